@@ -1,0 +1,30 @@
+// The three print operations and the output column, over standard output.
+#pragma once
+
+#include <string_view>
+
+namespace wordswap {
+
+inline constexpr int kLineWidth = 80;
+inline constexpr int kZoneWidth = 14;
+
+// Prints the text, then a line break.
+void printLine(std::string_view text);
+// Prints the text, then moves on to the next print zone (or ends the line).
+void printZoned(std::string_view text);
+// Prints the text; the next output continues right after it.
+void printStay(std::string_view text);
+
+// The building blocks of the print operations, also used by the questions
+// and the endings: the characters of a text without the room check (the
+// column grows, and on the screen the text wraps at column 80), and one
+// line break (CR LF; the column becomes 0).
+void outputText(std::string_view text);
+void outputLineBreak();
+
+// The number of character positions used on the current output line.
+int outputColumn() noexcept;
+
+// A failure to write to standard output raises RunError 57 "Device I/O error".
+
+}  // namespace wordswap

@@ -1,0 +1,111 @@
+#include "runtime/endings.h"
+
+#include <cstdio>
+#include <string>
+
+#include "runtime/console_output.h"
+#include "runtime/file_channels.h"
+#include "runtime/terminal.h"
+
+namespace wordswap {
+namespace {
+
+bool skipOnFailure = false;
+
+// Closes every channel as part of an ending. A failure here (buffered output
+// that cannot be written out) is reported; the report closes what is left.
+void closeChannelsForEnding() {
+  runStep(Operation::Ending, 2, OnFailure::Report, [] { closeAllFiles(); });
+}
+
+// Console output while a run ends: a console that cannot be written to any
+// more must not keep the run from ending.
+template <class Output>
+void outputWhileEnding(Output&& output) noexcept {
+  try {
+    output();
+  } catch (const RunError&) {
+  }
+}
+
+// After a report or a break, when both standard streams are the terminal:
+// a line end, the message, a pause, then one key that is not echoed.
+void keyWait() noexcept {
+  if (!bothStreamsAreTerminals()) {
+    return;
+  }
+  outputWhileEnding([] {
+    outputLineBreak();
+    outputText("Hit any key to return to system");
+  });
+  pauseBeforeKeyWait();
+  discardTypeAhead();
+  waitForOneKey();
+  discardTypeAhead();
+  outputWhileEnding([] { outputLineBreak(); });
+}
+
+}  // namespace
+
+void armSkipOnFailure() noexcept { skipOnFailure = true; }
+
+bool skipOnFailureArmed() noexcept { return skipOnFailure; }
+
+void settleStepFailure(RunError& error, Operation operation, int number, OnFailure rule) {
+  error.stampLocation({static_cast<std::uint16_t>(operation), static_cast<std::uint16_t>(number)});
+  if (rule == OnFailure::Skip && skipOnFailure && error.isOrdinary()) {
+    return;
+  }
+  throw error;
+}
+
+std::string formatRunErrorReport(const RunError& error) {
+  char address[10];
+  std::snprintf(address, sizeof address, "%04X:%04X", error.location().segment,
+                error.location().offset);
+  std::string report(error.text());
+  report += " in line 0 of module WORDSWAP at address ";
+  report += address;
+  return report;
+}
+
+void endProgram() {
+  skipOnFailure = false;
+  try {
+    closeChannelsForEnding();
+  } catch (const RunError& error) {
+    reportRunError(error);
+  }
+  throw ProgramExit{0};
+}
+
+void reportRunError(const RunError& error) {
+  outputWhileEnding([&error] {
+    outputLineBreak();
+    outputText(formatRunErrorReport(error));
+    outputLineBreak();
+  });
+  skipOnFailure = false;
+  // closeAllFiles closes every channel even when one of them fails; that
+  // failure cannot be reported any more, the run already ends with a report.
+  try {
+    closeAllFiles();
+  } catch (const RunError&) {
+  }
+  keyWait();
+  throw ProgramExit{255};
+}
+
+void breakProgram() {
+  discardTypeAhead();
+  outputWhileEnding([] { outputText("*Break*"); });
+  try {
+    closeChannelsForEnding();
+  } catch (const RunError& error) {
+    reportRunError(error);
+  }
+  keyWait();
+  throw ProgramExit{0};
+}
+
+}  // namespace wordswap

@@ -1,0 +1,72 @@
+// How failures are handled and how a run ends: the skip-on-failure switch, numbered steps, the three endings.
+#pragma once
+
+#include <cstdint>
+#include <new>
+#include <utility>
+
+#include "runtime/run_error.h"
+
+namespace wordswap {
+
+// The operations whose numbered steps run under runStep; the value is the
+// segment of the address printed in a failure report.
+enum class Operation : std::uint16_t {
+  Dialogue = 0x0101,         // the front end's steps
+  LoadCommandTable = 0x0201, // reading the language table
+  TranslateLine = 0x0301,    // the line translator
+  RunConversion = 0x0302,    // the conversion pass
+  Ending = 0x0403,           // closing the channels at an ending
+};
+
+// What a step's failure does.
+enum class OnFailure : std::uint8_t {
+  Skip,    // once the mode is armed, an ordinary failure abandons the step silently
+  Report,  // the failure always ends the run with the report
+};
+
+// Thrown by the endings; only the program entry catches it and returns the
+// status from main. Never derived from RunError, so no step swallows it.
+struct ProgramExit {
+  int status;
+};
+
+// The run-wide skip-on-failure switch: off at start, armed once.
+void armSkipOnFailure() noexcept;
+bool skipOnFailureArmed() noexcept;
+
+// Decides the fate of a failure raised inside step `number` of `operation`:
+// returns normally when the failure is skipped, rethrows otherwise.
+void settleStepFailure(RunError& error, Operation operation, int number, OnFailure rule);
+
+// Runs one numbered step. A RunError (or exhausted memory, as 7 "Out of
+// memory") raised inside it is stamped with the step's location, then either
+// skipped (rule Skip, mode armed, ordinary failure) or passed on.
+template <class Body>
+void runStep(Operation operation, int number, OnFailure rule, Body&& body) {
+  try {
+    std::forward<Body>(body)();
+  } catch (RunError& error) {
+    settleStepFailure(error, operation, number, rule);
+  } catch (const std::bad_alloc&) {
+    RunError error(err::OutOfMemory);
+    settleStepFailure(error, operation, number, rule);
+  }
+}
+
+// The normal ending: switch the mode off, close every channel, exit status 0.
+[[noreturn]] void endProgram();
+
+// The failure report: the text and its location on standard output, every
+// channel closed, the key wait when both streams are the terminal, exit 255.
+[[noreturn]] void reportRunError(const RunError& error);
+
+// The ending after the break key: "*Break*" at the cursor, channels closed,
+// the key wait, exit status 0.
+[[noreturn]] void breakProgram();
+
+// The one line of a failure report, between its two line ends, e.g.
+// "File not found in line 0 of module WORDSWAP at address 0302:0003".
+std::string formatRunErrorReport(const RunError& error);
+
+}  // namespace wordswap

@@ -1,0 +1,50 @@
+// File channels 1-255: opening, line and record reading, line writing, closing and deleting files by name.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace wordswap {
+
+enum class FileMode { LineInput, LineOutput, RecordAccess };
+
+inline constexpr int kMaxChannel = 255;
+inline constexpr int kRecordSize = 128;
+
+// Every operation raises RunError on failure; a failing operation delivers
+// no result (an output argument keeps what it held before the call).
+
+void openFile(int channel, std::string_view name, FileMode mode);
+
+// The next text line of a LineInput channel, without its terminator, into
+// `line` (its capacity is reused). On failure `line` is unchanged.
+void readLine(int channel, std::string& line);
+
+// Writes the text unchanged, then CR LF.
+void writeLine(int channel, std::string_view text);
+
+bool atEndOfFile(int channel);
+
+// The word at the reading position of a RecordAccess channel, into `word`.
+void readStringRecord(int channel, std::string& word);
+
+// Closes the channel if it is open; a LineOutput channel writes out its
+// buffer first (and is closed even when that fails).
+void closeFile(int channel);
+
+// Closes every open channel, even when one of them fails, and then raises
+// the first failure met.
+void closeAllFiles();
+
+// Deletes every ordinary file that the name matches (wildcards * and ? in
+// the last component).
+void deleteFiles(std::string_view name);
+
+// The host path that a name stands for, by the program's name rule.
+std::string resolveFileName(std::string_view name);
+
+// True when both names resolve to existing files that are the same host
+// file (same device and inode); raises nothing.
+bool namesSameFile(std::string_view first, std::string_view second) noexcept;
+
+}  // namespace wordswap

@@ -1,0 +1,78 @@
+#include "runtime/run_error.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace wordswap {
+namespace {
+
+// The texts of every ordinary failure the program can raise.
+constexpr std::array<std::pair<int, std::string_view>, 25> kErrorTexts{{
+    {err::IllegalFunctionCall, "Illegal function call"},
+    {err::Overflow, "Overflow"},
+    {err::OutOfMemory, "Out of memory"},
+    {err::TypeMismatch, "Type mismatch"},
+    {err::OutOfStringSpace, "Out of string space"},
+    {err::DeviceTimeout, "Device timeout"},
+    {err::DeviceFault, "Device fault"},
+    {err::OutOfPaper, "Out of paper"},
+    {err::BadFileNameOrNumber, "Bad file name or number"},
+    {err::FileNotFound, "File not found"},
+    {err::BadFileMode, "Bad file mode"},
+    {err::FileAlreadyOpen, "File already open"},
+    {err::DeviceIoError, "Device I/O error"},
+    {err::BadRecordLength, "Bad record length"},
+    {err::DiskFull, "Disk full"},
+    {err::InputPastEndOfFile, "Input past end of file"},
+    {err::BadFileName, "Bad file name"},
+    {err::TooManyFiles, "Too many files"},
+    {err::DeviceUnavailable, "Device unavailable"},
+    {err::PermissionDenied, "Permission denied"},
+    {err::DiskNotReady, "Disk not ready"},
+    {err::DiskMediaError, "Disk-media error"},
+    {err::PathFileAccessError, "Path/File access error"},
+    {err::PathNotFound, "Path not found"},
+    {err::UnprintableError, "Unprintable error"},
+}};
+
+constexpr std::string_view kStringSpaceCorrupt = "String space corrupt";
+constexpr std::string_view kOutOfStackSpace = "Out of stack space";
+
+}  // namespace
+
+std::string_view errorText(int number) {
+  const auto* found = std::find_if(kErrorTexts.begin(), kErrorTexts.end(),
+                                   [number](const auto& entry) { return entry.first == number; });
+  return found != kErrorTexts.end() ? found->second : errorText(err::UnprintableError);
+}
+
+RunError::RunError(int number) noexcept : number_(number) {}
+
+RunError::RunError(InternalFailure failure) noexcept : internal_(failure) {}
+
+std::string_view RunError::text() const noexcept {
+  switch (internal_) {
+    case InternalFailure::StringSpaceCorrupt:
+      return kStringSpaceCorrupt;
+    case InternalFailure::OutOfStackSpace:
+      return kOutOfStackSpace;
+    case InternalFailure::None:
+      break;
+  }
+  return errorText(number_);
+}
+
+const char* RunError::what() const noexcept {
+  // Every text is a literal, so its data is NUL-terminated.
+  return text().data();
+}
+
+void RunError::stampLocation(CodeLocation where) noexcept {
+  if (!hasLocation_) {
+    location_ = where;
+    hasLocation_ = true;
+  }
+}
+
+}  // namespace wordswap

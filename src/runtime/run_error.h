@@ -1,0 +1,79 @@
+// RunError: the one failure type of a run, with the fixed texts it is reported with.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string_view>
+
+namespace wordswap {
+
+// Error numbers that the program's operations raise.
+namespace err {
+inline constexpr int IllegalFunctionCall = 5;
+inline constexpr int Overflow = 6;
+inline constexpr int OutOfMemory = 7;
+inline constexpr int TypeMismatch = 13;
+inline constexpr int OutOfStringSpace = 14;
+inline constexpr int DeviceTimeout = 24;
+inline constexpr int DeviceFault = 25;
+inline constexpr int OutOfPaper = 27;
+inline constexpr int BadFileNameOrNumber = 52;
+inline constexpr int FileNotFound = 53;
+inline constexpr int BadFileMode = 54;
+inline constexpr int FileAlreadyOpen = 55;
+inline constexpr int DeviceIoError = 57;
+inline constexpr int BadRecordLength = 59;
+inline constexpr int DiskFull = 61;
+inline constexpr int InputPastEndOfFile = 62;
+inline constexpr int BadFileName = 64;
+inline constexpr int TooManyFiles = 67;
+inline constexpr int DeviceUnavailable = 68;
+inline constexpr int PermissionDenied = 70;
+inline constexpr int DiskNotReady = 71;
+inline constexpr int DiskMediaError = 72;
+inline constexpr int PathFileAccessError = 75;
+inline constexpr int PathNotFound = 76;
+inline constexpr int UnprintableError = 255;
+}  // namespace err
+
+// The two failures that are never skipped and carry no number.
+enum class InternalFailure : std::uint8_t { None, StringSpaceCorrupt, OutOfStackSpace };
+
+// Where a failure happened: the operation (segment) and its numbered step
+// (offset), printed as SSSS:OOOO in a report.
+struct CodeLocation {
+  std::uint16_t segment = 0;
+  std::uint16_t offset = 0;
+  friend bool operator==(const CodeLocation&, const CodeLocation&) = default;
+};
+
+// The text reported for an error number; "Unprintable error" for a number
+// without a text of its own.
+std::string_view errorText(int number);
+
+class RunError : public std::exception {
+ public:
+  // An ordinary failure, number 1 to 255.
+  explicit RunError(int number) noexcept;
+  // One of the two internal failures.
+  explicit RunError(InternalFailure failure) noexcept;
+
+  bool isOrdinary() const noexcept { return internal_ == InternalFailure::None; }
+  int number() const noexcept { return number_; }  // 0 for an internal failure
+  InternalFailure internal() const noexcept { return internal_; }
+  std::string_view text() const noexcept;
+  const char* what() const noexcept override;
+
+  bool hasLocation() const noexcept { return hasLocation_; }
+  CodeLocation location() const noexcept { return location_; }
+  // Records where the failure happened; the innermost step keeps its place.
+  void stampLocation(CodeLocation where) noexcept;
+
+ private:
+  int number_ = 0;
+  InternalFailure internal_ = InternalFailure::None;
+  bool hasLocation_ = false;
+  CodeLocation location_{};
+};
+
+}  // namespace wordswap

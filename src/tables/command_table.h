@@ -1,0 +1,25 @@
+// The CommandTable: the run's 273 pairs of an English command word and its translation.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+namespace wordswap {
+
+inline constexpr std::size_t kCommandCount = 273;
+inline constexpr std::size_t kMaxWordLength = 126;
+
+struct CommandPair {
+  std::string english;
+  std::string foreign;
+};
+
+// Entry n of the table is element n - 1.
+using CommandTable = std::array<CommandPair, kCommandCount>;
+
+// The run's one table: empty at start, filled once by loadCommandTable,
+// only read afterwards.
+CommandTable& commandTable() noexcept;
+
+}  // namespace wordswap

@@ -1,0 +1,20 @@
+// Loading the chosen language's table file into the CommandTable, with its progress lines.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace wordswap {
+
+// The table file's name and the language's display name for a LanguageCode.
+struct LanguageNames {
+  std::string fileName;
+  std::string displayName;
+};
+LanguageNames languageNames(std::string_view languageCode);
+
+// Fills commandTable() from the language's table file on channel 5, which
+// stays open, and completes the progress text.
+void loadCommandTable(std::string_view languageCode);
+
+}  // namespace wordswap

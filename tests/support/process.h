@@ -1,0 +1,63 @@
+// Test support: scratch folders, file bytes, and whole runs of the program as a child process.
+#pragma once
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wordswap::testing {
+
+// The executables under test, as built next to the tests.
+std::string wordswapExecutable();
+std::filesystem::path sourceDir();
+
+// A fresh folder under the system's temporary folder, removed (write bits
+// restored first) when the object goes.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+  void write(std::string_view name, std::string_view bytes) const;
+  std::string read(std::string_view name) const;
+  bool exists(std::string_view name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+void writeFileBytes(const std::filesystem::path& file, std::string_view bytes);
+std::string readFileBytes(const std::filesystem::path& file);
+
+struct ProcessOptions {
+  std::vector<std::string> args;       // after the program's name
+  std::string input;                   // standard input, from a file
+  bool closedInput = false;            // standard input closed instead
+  bool closedOutput = false;           // standard output closed
+  std::filesystem::path workingDir;    // empty: the current folder
+  std::optional<rlim_t> fileSizeLimit; // RLIMIT_FSIZE in bytes (SIGXFSZ ignored)
+  std::optional<rlim_t> openFileLimit; // RLIMIT_NOFILE
+  std::chrono::milliseconds timeout{20000};
+};
+
+struct ProcessResult {
+  int exitStatus = -1;    // the exit status, or -1 when ended by a signal
+  int signal = 0;         // the signal that ended it, if any
+  bool timedOut = false;  // killed after the timeout
+  std::string output;     // standard output, byte for byte
+  std::string errors;     // standard error
+};
+
+// Runs the executable with both standard streams redirected to files.
+ProcessResult runProcess(const std::string& executable, const ProcessOptions& options);
+
+}  // namespace wordswap::testing
