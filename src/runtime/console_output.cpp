@@ -43,5 +43,6 @@ void printZoned(std::string_view text) {
 void printStay(std::string_view text) { outputText(text); }
 
 int outputColumn() noexcept { return column; }
+void noteOutputColumn(int newColumn) noexcept { column = newColumn; }
 
 }  // namespace wordswap

@@ -24,6 +24,9 @@ void outputLineBreak();
 
 // The number of character positions used on the current output line.
 int outputColumn() noexcept;
+// Tells the console where the terminal's cursor stands after an answer was
+// drawn on standard output, so that later output wraps and zones right.
+void noteOutputColumn(int column) noexcept;
 
 // A failure to write to standard output raises RunError 57 "Device I/O error".
 

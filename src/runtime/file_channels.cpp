@@ -5,7 +5,7 @@
 
 namespace wordswap {
 
-void openFile(int, std::string_view, FileMode) { throw RunError(err::FileNotFound); }
+void openFile(int, std::string_view, FileMode, Creation) { throw RunError(err::FileNotFound); }
 void readLine(int, std::string&) { throw RunError(err::BadFileNameOrNumber); }
 void writeLine(int, std::string_view) { throw RunError(err::BadFileNameOrNumber); }
 bool atEndOfFile(int) { throw RunError(err::BadFileNameOrNumber); }

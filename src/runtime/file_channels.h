@@ -14,7 +14,13 @@ inline constexpr int kRecordSize = 128;
 // Every operation raises RunError on failure; a failing operation delivers
 // no result (an output argument keeps what it held before the call).
 
-void openFile(int channel, std::string_view name, FileMode mode);
+// Whether an open may create a missing file (LineOutput and RecordAccess
+// do by default); with ExistingOnly a missing file raises 53 "File not
+// found" and nothing is created.
+enum class Creation { CreateMissing, ExistingOnly };
+
+void openFile(int channel, std::string_view name, FileMode mode,
+              Creation creation = Creation::CreateMissing);
 
 // The next text line of a LineInput channel, without its terminator, into
 // `line` (its capacity is reused). On failure `line` is unchanged.

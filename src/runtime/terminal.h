@@ -1,6 +1,8 @@
 // The terminal side of the console: which standard streams are terminals, raw key input, the key wait, restoring the terminal.
 #pragma once
 
+#include "runtime/line_editor.h"
+
 namespace wordswap {
 
 // Whether standard input and standard output are each a terminal, found
@@ -14,6 +16,25 @@ bool bothStreamsAreTerminals() noexcept;
 void pauseBeforeKeyWait() noexcept;
 void discardTypeAhead() noexcept;
 void waitForOneKey() noexcept;
+
+// Showing an answer while it is typed, and reading keys from the keyboard.
+// An answer is shown whenever standard input or standard output is a
+// terminal: on standard output when that is the terminal, otherwise on the
+// controlling terminal. The question calls these in this order:
+// beginAnswerDisplay, then per key readTerminalKey (only when standard input
+// is a terminal) and showAnswer / answerBeep / toggleFunctionKeyLabels as
+// the key's outcome says, then endAnswerDisplay.
+bool answerIsShown() noexcept;
+// The prompt has just been written; the answer starts at this column.
+void beginAnswerDisplay(int promptColumn);
+// The next key typed at the keyboard, in raw mode.
+Key readTerminalKey();
+// Draws the answer and puts the cursor where the editing cursor is.
+void showAnswer(const AnswerLine& line);
+void answerBeep();
+void toggleFunctionKeyLabels();
+// Leaves the cursor right after the answer and the keyboard out of raw mode.
+void endAnswerDisplay(const AnswerLine& line);
 
 // Puts the terminal back the way the run found it; safe to call at any time,
 // more than once, and from a signal handler.
