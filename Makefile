@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR  := $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
 
-.PHONY: all build build-asan demo test test-plain test-asan clean
+.PHONY: all build build-asan demo test test-plain test-asan bench clean
 
 all: build
 
@@ -31,6 +31,10 @@ test-plain: build
 
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Times against cat and sed, peak memory; needs hyperfine and GNU time.
+bench: build
+	scripts/bench.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
