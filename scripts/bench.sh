@@ -66,6 +66,7 @@ bytes_packed=$(stat -c %s PACKED.TXT)
 # One run as a user would make it, to see that the conversion works.
 rm -f temp.txt
 console=$("$wordswap" SMALL.TXT <answer.txt) || die "wordswap failed on SMALL.TXT: $console"
+console=${console//$'\r'/}  # the console ends its lines with CR LF
 [[ $console == *"Done. No errors reported." ]] || die "wordswap did not finish SMALL.TXT: $console"
 [[ $(wc -l <temp.txt) -eq $(wc -l <SMALL.TXT) ]] || die "temp.txt lacks lines of SMALL.TXT"
 grep -q FR_DISP temp.txt || die "temp.txt holds no converted command"
