@@ -116,7 +116,8 @@ constexpr std::array<GuardRow, 12> kGuardRows{{
 }};
 
 // Whether the window, of which `shown` is the part that lies inside the
-// longer word, can equal the piece once the line goes on after the word.
+// longer word, can equal the piece once the line goes on after the word
+// (as "cosh" goes on with "(").
 bool windowCanMatch(std::string_view shown, std::string_view piece) {
   if (piece.empty() || shown.empty()) {
     return false;
@@ -293,6 +294,11 @@ bool guardProtects(std::string_view shorter, std::string_view longer) {
     }
     if (row.anywhere) {
       return true;
+    }
+    // What decides is the text after the guard word, so the longer word
+    // must go on after it.
+    if (at + row.guardWord.size() >= longer.size()) {
+      continue;
     }
     const std::string_view window = longer.substr(std::min(at + row.offset, longer.size()));
     if (windowCanMatch(window, row.prefixPiece) ||
