@@ -263,7 +263,7 @@ ParsedText parseTableText(std::string_view text) {
       } else if (word->empty()) {
         fail("empty " + std::string(side) + " word");
       } else if (word->size() > kMaxWordLength) {
-        fail(std::string(english ? "English" : "foreign") + " word of " +
+        fail(std::string(side) + " word of " +
              std::to_string(word->size()) + " bytes; a record holds at most 126");
       } else {
         (english ? pair.english : pair.foreign) = std::move(*word);
