@@ -129,11 +129,31 @@ LineTranslator::LineTranslator(const CommandTable& table) : pairs_(65536 / 64, 0
     entry.guardRule = guardRuleFor(pair.english);
     entry.guardOnOwnWord = entry.guardRule >= 0 &&
                            kGuardRules[static_cast<std::size_t>(entry.guardRule)].guardWord == pair.english;
-    entry.englishPairs = pairsOf(pair.english);
+    const std::vector<std::uint16_t> englishPairs = pairsOf(pair.english);
+    Key key{};
+    key.singleByte = englishPairs.empty();
+    if (key.singleByte) {
+      const auto byte = static_cast<unsigned char>(pair.english[0]);
+      std::fill(std::begin(key.pairs), std::end(key.pairs), byte);
+    } else {
+      key.pairs[0] = englishPairs.front();
+      key.pairs[1] = englishPairs[englishPairs.size() / 2];
+      key.pairs[2] = englishPairs.back();
+    }
+    keys_.push_back(key);
     entry.foreignPairs = pairsOf(pair.foreign);
     for (char c : pair.foreign) setByte(entry.foreignBytes, static_cast<unsigned char>(c));
     entries_.push_back(std::move(entry));
   }
+}
+
+// False when the English word cannot occur in the working line; true
+// tells nothing certain, the search decides.
+inline bool LineTranslator::mayOccur(std::size_t index) const {
+  const Key& key = keys_[index];
+  if (key.singleByte) return (bytes_[key.pairs[0] >> 6] >> (key.pairs[0] & 63) & 1) != 0;
+  const auto has = [this](std::uint16_t pair) { return (pairs_[pair >> 6] >> (pair & 63) & 1) != 0; };
+  return has(key.pairs[0]) && has(key.pairs[1]) && has(key.pairs[2]);
 }
 
 void LineTranslator::translate(std::string& line) {
@@ -150,9 +170,9 @@ void LineTranslator::translate(std::string& line) {
   }
 
   bool callEnded = false;
-  for (const Entry& entry : entries_) {
-    if (!mayOccur(entry)) continue;
-    translateEntry(entry, callEnded);
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (!mayOccur(i)) continue;
+    translateEntry(entries_[i], callEnded);
     if (callEnded) break;
   }
 
@@ -243,15 +263,6 @@ void LineTranslator::translateEntry(const Entry& entry, bool& callEnded) {
     occurrence = gapStart_ + found;
   }
   moveGapTo(0);
-}
-
-bool LineTranslator::mayOccur(const Entry& entry) const {
-  if (entry.english.size() == 1) {
-    const auto byte = static_cast<unsigned char>(entry.english[0]);
-    return (bytes_[byte >> 6] >> (byte & 63) & 1) != 0;
-  }
-  return std::all_of(entry.englishPairs.begin(), entry.englishPairs.end(),
-                     [this](std::uint16_t pair) { return (pairs_[pair >> 6] >> (pair & 63) & 1) != 0; });
 }
 
 void LineTranslator::resetPresence() {

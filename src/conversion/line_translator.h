@@ -61,13 +61,12 @@ class LineTranslator {
     bool searchesOnward = false;  // the foreign word contains the English word
     int guardRule = -1;           // the guard row that can stop this entry, or -1
     bool guardOnOwnWord = false;  // that row inspects the occurrence being replaced
-    std::vector<std::uint16_t> englishPairs;
     std::vector<std::uint16_t> foreignPairs;
     std::uint64_t foreignBytes[4] = {};
   };
 
   void translateEntry(const Entry& entry, bool& callEnded);
-  bool mayOccur(const Entry& entry) const;
+  bool mayOccur(std::size_t index) const;
   void resetPresence();
   void notePair(unsigned char left, unsigned char right);
   void noteInserted(const Entry& entry, std::size_t position, bool firstReplacement);
@@ -83,6 +82,13 @@ class LineTranslator {
   bool occursWithin(std::string_view word, std::size_t from, std::size_t to);
 
   std::vector<Entry> entries_;
+  // For each entry, side by side: three pairs of adjacent bytes of its
+  // English word (the first, a middle and the last), or its only byte.
+  struct Key {
+    std::uint16_t pairs[3];
+    bool singleByte;
+  };
+  std::vector<Key> keys_;
 
   // The working line as a gap buffer: the text before the gap is
   // buffer_[0, gapStart_), the text after it is buffer_[gapEnd_, size).
