@@ -22,7 +22,7 @@ volatile std::sig_atomic_t breakSignalled = 0;
 
 void onBreakSignal(int) { breakSignalled = 1; }
 
-// While an answer is read, SIGINT is the break key: its handler interrupts
+// While a question is asked, SIGINT is the break key: its handler interrupts
 // a waiting read (no SA_RESTART). Before and after, the disposition that
 // the run had (ignored) is back.
 class BreakSignalWhileReading {
@@ -64,11 +64,12 @@ Key readRedirectedByte() {
       }
       continue;
     }
+    // A closed standard input has no input left, like one at its end.
+    if (count == 0 || (count < 0 && errno == EBADF)) {
+      throw RunError(err::InputPastEndOfFile);
+    }
     if (count < 0) {
       throw RunError(err::DeviceIoError);
-    }
-    if (count == 0) {
-      throw RunError(err::InputPastEndOfFile);
     }
     redirected.next = 0;
     redirected.end = static_cast<std::size_t>(count);
@@ -123,7 +124,6 @@ void showOutcome(const AnswerLine& line, KeyOutcome outcome) {
 // Reads one answer line, edited key by key, until Enter; the break key ends
 // the run here.
 std::string readAnswerLine() {
-  const BreakSignalWhileReading breakSignal;
   AnswerLine line;
   beginAnswerDisplay(outputColumn());
   try {
@@ -149,6 +149,7 @@ std::string readAnswerLine() {
 // The prompt, the answer line, and the line break after it. Redirected
 // output gets the answer only once it is complete.
 std::string askLine(std::string_view prompt) {
+  const BreakSignalWhileReading breakSignal;
   outputText(prompt);
   std::string answer = readAnswerLine();
   if (!outputIsTerminal()) {
