@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/line_translator.h"
 #include "tables/table_file.h"
 
 namespace wordswap {
@@ -233,8 +234,11 @@ TEST(TableHazards, GuardRulesProtectTheirPairsAndNoOthers) {
       {"Line", "LineTan"},  {"Line", "LineVert"}, {"rand", "randMat"},  {"rand", "randNorm"},
       {"rand", "randPoly"}, {"Send", "SendCalc"}, {"Send", "SendChat"}, {"Text", "PxlText"},
   };
+  // The check's view of the guard rules agrees with the line translator's,
+  // for a command written with its opening parenthesis.
   for (const auto& [shorter, longer] : protectedPairs) {
     EXPECT_TRUE(guardProtects(shorter, longer)) << shorter << " in " << longer;
+    EXPECT_TRUE(guardSuppresses(std::string(longer) + "(x)", shorter)) << shorter << " in " << longer;
     EXPECT_TRUE(findTableHazards(tableWith({{1, {std::string(shorter), "A1"}},
                                             {2, {std::string(longer), "A2"}}}))
                     .empty())
@@ -247,6 +251,7 @@ TEST(TableHazards, GuardRulesProtectTheirPairsAndNoOthers) {
   };
   for (const auto& [shorter, longer] : unprotectedPairs) {
     EXPECT_FALSE(guardProtects(shorter, longer)) << shorter << " in " << longer;
+    EXPECT_FALSE(guardSuppresses(std::string(longer) + "(x)", shorter)) << shorter << " in " << longer;
   }
   EXPECT_EQ(findTableHazards(tableWith({{1, {"Text", "T"}}, {2, {"PtText", "P"}}})).size(), 1u);
 }
