@@ -283,6 +283,11 @@ TEST_F(ChannelFailures, CloseAllFilesClosesEveryChannelThenRaisesTheFirstFailure
 }
 
 TEST_F(ChannelFailures, NoFreeHandleIsTooManyFiles) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizer runtime needs a free descriptor of its own to check the
+  // type of the error thrown once none is left; the plain build runs this.
+  GTEST_SKIP() << "not under the sanitizers";
+#endif
   dir.write("in.txt", "x\r\n");
   expectInLimitedChild(
       [] {
