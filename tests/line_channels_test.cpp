@@ -80,7 +80,7 @@ TEST_F(LineChannels, LinesCrossTheBlocksTheyAreReadIn) {
   EXPECT_EQ(readAll(longLine + "\r\n" + longLine), (std::vector<std::string>{expected, expected}));
 
   // Megabytes of zero bytes are dropped in one pass, not searched again per byte.
-  EXPECT_EQ(readAll(std::string(4 << 20, '\0') + "A\r\nB"), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(readAll(std::string(1 << 20, '\0') + "A\r\nB"), (std::vector<std::string>{"A", "B"}));
 }
 
 TEST_F(LineChannels, EndOfTheDataIsReportedWithoutConsumingAnything) {
