@@ -102,6 +102,7 @@ void reportRunError(const RunError& error) {
 void breakProgram() {
   discardTypeAhead();
   outputWhileEnding([] { outputText("*Break*"); });
+  skipOnFailure = false;
   try {
     closeChannelsForEnding();
   } catch (const RunError& error) {
