@@ -1,5 +1,6 @@
 #include "conversion/conversion_pass.h"
 
+#include <optional>
 #include <string>
 
 #include "conversion/line_translator.h"
@@ -31,6 +32,7 @@ void runConversion(std::string_view programFileName, std::string_view languageCo
   constexpr Operation pass = Operation::RunConversion;
   std::string headerLine;
   std::string bodyLine;
+  std::optional<LineTranslator> translator;  // prepared once the table is loaded
 
   armSkipOnFailure();  // 1
 
@@ -45,7 +47,10 @@ void runConversion(std::string_view programFileName, std::string_view languageCo
   runStep(pass, 3, OnFailure::Report,
           [&] { openFile(kProgramChannel, programFileName, FileMode::LineInput); });
 
-  runStep(pass, 4, OnFailure::Report, [&] { loadCommandTable(languageCode); });
+  runStep(pass, 4, OnFailure::Report, [&] {
+    loadCommandTable(languageCode);
+    translator.emplace(commandTable());
+  });
 
   runStep(pass, 5, OnFailure::Report,
           [] { openFile(kOutputChannel, kOutputFileName, FileMode::LineOutput); });
@@ -68,8 +73,7 @@ void runConversion(std::string_view programFileName, std::string_view languageCo
       runStep(pass, 13, OnFailure::Report, [&] { writeLine(kOutputChannel, bodyLine); });
       endProgram();  // 14: the ending closes "temp.txt" and the program file
     }
-    runStep(pass, 15, OnFailure::Report,
-            [&] { bodyLine = translateLine(bodyLine, commandTable()); });
+    runStep(pass, 15, OnFailure::Report, [&] { translator->translate(bodyLine); });
     runStep(pass, 16, OnFailure::Report, [&] { writeLine(kOutputChannel, bodyLine); });
   }  // 17
 
