@@ -66,10 +66,11 @@ class ConversionPass : public ::testing::Test {
 
 TEST_F(ConversionPass, CopiesTheHeaderAndTranslatesTheBody) {
   const auto result =
-      convert(kHeader + "Prgm\r\nDisp \"Disp\"\r\n\r\nText a:Disp b\r\naab\r\nEndPrgm\r\n");
+      convert(kHeader + "Prgm\r\nDisp \"Disp\"\r\n\r\nDisp a:Text b:aab\r\naab\r\nEndPrgm\r\n");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.output, kDone);
-  EXPECT_EQ(output(), kHeader + "Prgm\r\nAFF \"AFF\"\r\n\r\nTexto a:Disp b\r\nb\r\nEndPrgm\r\n");
+  // The replacement by "Texto" ends the line's translation.
+  EXPECT_EQ(output(), kHeader + "Prgm\r\nAFF \"AFF\"\r\n\r\nAFF a:Texto b:aab\r\nb\r\nEndPrgm\r\n");
 }
 
 TEST_F(ConversionPass, HeaderLinesAreNeverTranslatedAndShortFilesRepeatTheLastOne) {
@@ -108,8 +109,8 @@ TEST_F(ConversionPass, MarkerLookAlikesAreOrdinaryBodyLines) {
 
 TEST_F(ConversionPass, LineEndsZeroBytesAndCtrlZ) {
   // A lone LF stays in its line, a zero byte is dropped, Ctrl-Z ends the data.
-  const auto result = convert(kHeader + "Disp\nDisp\r\nC\0D\r\r\nE\x1a" "Disp\r\n" +
-                              std::string("\0", 1));
+  using namespace std::string_literals;
+  const auto result = convert(kHeader + "Disp\nDisp\r\nC\0D\r\r\nE\x1a" "Disp\r\n\0"s);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(output(), kHeader + "AFF\nAFF\r\nCD\r\n\r\nE\r\n");
 }
