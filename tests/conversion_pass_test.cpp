@@ -9,6 +9,7 @@
 
 #include "support/process.h"
 #include "support/table_fixture.h"
+#include "support/transcripts.h"
 
 namespace wordswap::testing {
 namespace {
@@ -16,25 +17,14 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kMenu =
-    "Select language to translate into:\r\n"
-    "\r\n"
-    "1.) Portugese 2.) French\r\n"
-    "3.) Italian   4.) German\r\n"
-    "5.) Spanish\r\n"
-    "\r\n"
-    "Enter the number of the language: 2\r\n"
-    "\r\n"
-    "Getting English commands...";
+    kMenuScreen + kLanguagePrompt + "2\r\n" + "\r\n" + "Getting English commands...";
 const std::string kTablesLoaded = kMenu + "Done.\r\nGetting French commands...Done.\r\n";
 const std::string kDone = kTablesLoaded + "Done. No errors reported.\r\n";
 
 const std::string kHeader =
     "\\START92\\\r\n\\COMMENT=\r\n\\NAME=demo\r\n\\FILE=DEMO.89P\r\n()\r\n";
 
-std::string report(std::string_view text, std::string_view address) {
-  return "\r\n" + std::string(text) + " in line 0 of module WORDSWAP at address " +
-         std::string(address) + "\r\n";
-}
+const auto report = failureReport;
 
 // A scratch folder with a French table; every run checks that the program
 // file and the table are byte for byte as they were.
@@ -55,6 +45,18 @@ class ConversionPass : public ::testing::Test {
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(dir_.read(name), program) << "the program file changed";
     EXPECT_EQ(dir_.read("FRENCH.bin"), table_) << "the table changed";
+    return result;
+  }
+
+  // A run with the French menu answer and a program file name that the
+  // folder may or may not hold.
+  ProcessResult runWith(std::vector<std::string> args, std::string input = "2\r") {
+    ProcessOptions options;
+    options.args = std::move(args);
+    options.input = std::move(input);
+    options.workingDir = dir_.path();
+    ProcessResult result = runProcess(wordswapExecutable(), options);
+    EXPECT_FALSE(result.timedOut);
     return result;
   }
 
@@ -138,27 +140,20 @@ TEST_F(ConversionPass, VeryLongLinesGoThroughWhole) {
 }
 
 TEST_F(ConversionPass, AProgramFileThatCannotBeOpenedIsReported) {
-  ProcessOptions options;
-  options.args = {"MISSING.TXT"};
-  options.input = "2\r";
-  options.workingDir = dir_.path();
-  auto result = runProcess(wordswapExecutable(), options);
+  auto result = runWith({"MISSING.TXT"});
   EXPECT_EQ(result.exitStatus, 255);
   EXPECT_EQ(result.output, kMenu + report("File not found", "0302:0003"));
   EXPECT_FALSE(dir_.exists("temp.txt"));
 
   fs::create_directory(dir_ / "FOLDER");
-  options.args = {"FOLDER"};
-  result = runProcess(wordswapExecutable(), options);
+  result = runWith({"FOLDER"});
   EXPECT_EQ(result.exitStatus, 255);
   EXPECT_EQ(result.output, kMenu + report("Path/File access error", "0302:0003"));
 
   // An empty answer at the file-name prompt.
-  options.args = {};
-  options.input = "\r2\r";
-  result = runProcess(wordswapExecutable(), options);
+  result = runWith({}, "\r2\r");
   EXPECT_EQ(result.exitStatus, 255);
-  EXPECT_EQ(result.output, "Enter filename (should end with '.TXT'): \r\n\r\n" + kMenu +
+  EXPECT_EQ(result.output, kFileNamePrompt + "\r\n\r\n" + kMenu +
                                report("Bad file name or number", "0302:0003"));
   EXPECT_FALSE(dir_.exists("temp.txt"));
 }
@@ -167,11 +162,7 @@ TEST_F(ConversionPass, TheProgramFileIsNeverTempTxtItself) {
   const std::string program = kHeader + "Disp\r\n";
   for (const std::string name : {"temp.txt", "TEMP.TXT", "./Temp.Txt"}) {
     dir_.write("temp.txt", program);
-    ProcessOptions options;
-    options.args = {name};
-    options.input = "2\r";
-    options.workingDir = dir_.path();
-    const auto result = runProcess(wordswapExecutable(), options);
+    const auto result = runWith({name});
     EXPECT_EQ(result.exitStatus, 255) << name;
     EXPECT_EQ(result.output, kMenu + report("File already open", "0302:0002")) << name;
     EXPECT_EQ(output(), program) << name;
@@ -180,11 +171,7 @@ TEST_F(ConversionPass, TheProgramFileIsNeverTempTxtItself) {
   ASSERT_EQ(::link((dir_ / "temp.txt").c_str(), (dir_ / "LINKED.TXT").c_str()), 0);
   fs::create_symlink("temp.txt", dir_ / "SYMLINK.TXT");
   for (const std::string name : {"LINKED.TXT", "SYMLINK.TXT"}) {
-    ProcessOptions options;
-    options.args = {name};
-    options.input = "2\r";
-    options.workingDir = dir_.path();
-    const auto result = runProcess(wordswapExecutable(), options);
+    const auto result = runWith({name});
     EXPECT_EQ(result.exitStatus, 255) << name;
     EXPECT_EQ(output(), program) << name;
   }

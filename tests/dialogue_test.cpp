@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/transcripts.h"
 
 namespace wordswap {
 namespace {
@@ -33,23 +34,15 @@ const std::string kHelpScreen =
     "Italian, German, or Spanish).\r\n"
     "For more information, see the \"README.TXT\" file.\r\n";
 
-const std::string kFilePrompt = "Enter filename (should end with '.TXT'): ";
-const std::string kMenu =
-    "Select language to translate into:\r\n"
-    "\r\n"
-    "1.) Portugese 2.) French\r\n"
-    "3.) Italian   4.) German\r\n"
-    "5.) Spanish\r\n"
-    "\r\n";
-const std::string kLanguagePrompt = "Enter the number of the language: ";
+const std::string& kFilePrompt = testing::kFileNamePrompt;
+const std::string& kMenu = testing::kMenuScreen;
+using testing::kLanguagePrompt;
 const std::string kProgress = "\r\nGetting English commands...";
 const std::string kRedo = "\r\nRedo from start\r\n";
 
 // After the dialogue the conversion opens the program file, which these
 // scratch folders do not hold.
-std::string programReport(std::string_view text) {
-  return "\r\n" + std::string(text) + " in line 0 of module WORDSWAP at address 0302:0003\r\n";
-}
+std::string programReport(std::string_view text) { return testing::failureReport(text, "0302:0003"); }
 const std::string kNotFound = programReport("File not found");
 const std::string kEmptyName = programReport("Bad file name or number");
 const std::string kBadName = programReport("Bad file name");
@@ -72,7 +65,7 @@ void expectRun(const ProcessResult& result, const std::string& output, int statu
 }
 
 std::string endOfInputReport(const std::string& address) {
-  return "\r\nInput past end of file in line 0 of module WORDSWAP at address " + address + "\r\n";
+  return testing::failureReport("Input past end of file", address);
 }
 
 TEST(HelpSwitch, ShowsTheHelpScreenAndEndsWithStatus0) {
