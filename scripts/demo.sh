@@ -13,7 +13,7 @@ cp "$source/examples/DEMO.TXT" "$demo/"
 cp "$build"/tables/* "$demo/"
 cd "$demo"
 
-echo "In $demo:"
+echo "In ${demo#$source/}:"
 echo "\$ wordswap DEMO.TXT"
 status=0
 "$build/wordswap" DEMO.TXT || status=$?
