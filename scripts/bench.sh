@@ -116,7 +116,7 @@ row() {
   fi
   printf '| %s | %s | %s | %s |\n' "$1" "$2" "$3" "$met"
 }
-calc() { awk "BEGIN { print $1 }"; }
+calc() { awk "BEGIN { print ($1) }"; }
 
 r_cat=$(calc "$t_typical / $t_cat")
 r_sed=$(calc "($t_sed / $lines_small) / ($t_typical / $lines_typical)")

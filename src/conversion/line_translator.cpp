@@ -102,6 +102,34 @@ constexpr std::uint8_t kUnknown = 0;
 constexpr std::uint8_t kNo = 1;
 constexpr std::uint8_t kYes = 2;
 
+// Whether the `length` bytes at `a` and `b` agree; for the short words of a
+// table a plain loop beats a call of the library's comparison.
+bool sameBytes(const unsigned char* a, const char* b, std::size_t length) {
+  for (std::size_t k = 0; k < length; ++k) {
+    if (a[k] != static_cast<unsigned char>(b[k])) return false;
+  }
+  return true;
+}
+
+// Below this length a line is searched with a plain loop: most lines are
+// a few dozen bytes, where the library's search spends more on its setup.
+constexpr std::size_t kShortText = 64;
+
+// The first occurrence of `word` (not empty) in `text`, or npos.
+std::size_t findWord(std::string_view text, std::string_view word) {
+  if (text.size() > kShortText) return text.find(word);
+  const std::size_t length = word.size();
+  if (length > text.size()) return npos;
+  const char first = word[0];
+  for (std::size_t i = 0; i + length <= text.size(); ++i) {
+    if (text[i] != first) continue;
+    std::size_t k = 1;
+    while (k < length && text[i + k] == word[k]) ++k;
+    if (k == length) return i;
+  }
+  return npos;
+}
+
 // The candidate search's buckets of pairs of adjacent bytes.
 constexpr std::size_t kPairBuckets = 4096;
 
@@ -250,7 +278,7 @@ std::size_t LineTranslator::translateEntry(const Entry& entry, bool& callEnded) 
   const std::string_view english = entry.english;
   const std::string_view foreign = entry.foreign;
 
-  std::size_t found = afterGap().find(english);
+  std::size_t found = findWord(afterGap(), english);
   if (found == npos) return 0;
   std::size_t occurrence = gapStart_ + found;
 
@@ -263,7 +291,7 @@ std::size_t LineTranslator::translateEntry(const Entry& entry, bool& callEnded) 
   std::size_t firstGuard = npos;
   bool guardPresent = false;
   if (otherRule != nullptr) {
-    firstGuard = afterGap().find(otherWord);
+    firstGuard = findWord(afterGap(), otherWord);
     guardPresent = firstGuard != npos;
   }
 
@@ -311,7 +339,7 @@ std::size_t LineTranslator::translateEntry(const Entry& entry, bool& callEnded) 
     }
 
     if (!onward) moveGapTo(occurrence + 1 >= english.size() ? occurrence + 1 - english.size() : 0);
-    found = afterGap().find(english);
+    found = findWord(afterGap(), english);
     if (found == npos) break;
     occurrence = gapStart_ + found;
   }
@@ -346,7 +374,7 @@ void LineTranslator::noteCandidates(std::string_view text) {
       // The word would start keyOffset bytes before the pair at i - 1.
       const std::size_t start = i - 1 - probe.keyOffset;
       if (probe.keyOffset < i && start + probe.length <= size &&
-          std::memcmp(bytes + start, words + probe.word, probe.length) == 0) {
+          sameBytes(bytes + start, words + probe.word, probe.length)) {
         note(probe.entry);
       }
     }
