@@ -77,6 +77,7 @@ echo "bench: timing (hyperfine $(hyperfine --version | cut -d' ' -f2), log in $s
 run() { printf "printf '2\\\\r' | %q %s" "$wordswap" "$1"; }
 hyperfine --shell sh --warmup 2 --min-runs 5 --style basic --export-csv times.csv \
   -n cat "cat TYPICAL.TXT > out.txt" \
+  -n copy "./bench_data copy TYPICAL.TXT out.txt" \
   -n typical "$(run TYPICAL.TXT)" \
   -n large "$(run LARGE.TXT)" \
   -n packed "$(run PACKED.TXT)" \
@@ -87,6 +88,7 @@ hyperfine --shell sh --warmup 2 --min-runs 5 --style basic --export-csv times.cs
 # (command,mean,stddev,median,...).
 median() { awk -F, -v name="$1" '$1 == name { print $4 }' times.csv; }
 t_cat=$(median cat)
+t_copy=$(median copy)
 t_typical=$(median typical)
 t_large=$(median large)
 t_packed=$(median packed)
@@ -119,6 +121,7 @@ row() {
 calc() { awk "BEGIN { print ($1) }"; }
 
 r_cat=$(calc "$t_typical / $t_cat")
+r_copy=$(calc "$t_copy / $t_cat")
 r_sed=$(calc "($t_sed / $lines_small) / ($t_typical / $lines_typical)")
 r_large=$(calc "$t_large / $t_typical")
 r_packed=$(calc "($t_packed / $bytes_packed) / ($t_typical / $bytes_typical)")
@@ -134,6 +137,8 @@ x() { calc "sprintf(\"%.2fx\", $1)"; }
   echo "|---|---|---|---|"
   row "wordswap / cat, 1,000,000 lines ($(size "$bytes_typical"))" "$(x "$r_cat")" "at most 6x (goal 3x)" \
     "$(calc "$r_cat <= 6")"
+  printf '| %s | %s | %s | %s |\n' "line-by-line copy without translation / cat (for reference)" "$(x "$r_copy")" \
+    "none: the floor of any line-at-a-time converter" "-"
   row "sed script / wordswap, per line" "$(x "$r_sed")" "at least 30x" "$(calc "$r_sed >= 30")"
   row "4,000,000 lines / 1,000,000 lines" "$(x "$r_large")" "at most 4.6x" "$(calc "$r_large <= 4.6")"
   row "30,000-character lines / typical, per byte" "$(x "$r_packed")" "at most 3x" "$(calc "$r_packed <= 3")"
@@ -141,7 +146,7 @@ x() { calc "sprintf(\"%.2fx\", $1)"; }
     "$(mb "$rss_small") / $(mb "$rss_typical") / $(mb "$rss_large") / $(mb "$rss_packed")" "under 8 MB" \
     "$(calc "$rss_max < 8192")"
   echo
-  echo "Times: cat $(ms "$t_cat"), wordswap $(ms "$t_typical") for 1,000,000 lines," \
+  echo "Times: cat $(ms "$t_cat"), line-by-line copy $(ms "$t_copy"), wordswap $(ms "$t_typical") for 1,000,000 lines," \
     "$(ms "$t_large") for 4,000,000, $(ms "$t_packed") for the 30,000-character lines" \
     "($(size "$bytes_packed")); sed $(ms "$t_sed") for 100,000 lines."
 } >results.md

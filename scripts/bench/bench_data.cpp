@@ -7,13 +7,23 @@
 //   bench_data sed < DUMP > SCRIPT    one s/ENGLISH/FOREIGN/g line per table
 //                                     entry, in table order, from the text of
 //                                     `wordswap-table dump`
+//   bench_data copy FILE OUT          copies FILE line by line, each line
+//                                     taken out whole and written with CR LF,
+//                                     through 64 KiB blocks: what any
+//                                     line-at-a-time converter costs before
+//                                     it translates anything
 //
 // The programs are the same on every machine: the body lines come from fixed
 // templates filled by a fixed pseudo-random sequence. Lines end in CR LF and
 // no stop marker is written, so a converter reads the whole file.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -262,6 +272,82 @@ int writeSedScript() {
   return std::cout.flush() ? 0 : fail("cannot write the script");
 }
 
+bool writeAll(int descriptor, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(descriptor, data, size);
+    if (written <= 0) {
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+int copyLines(const char* from, const char* to) {
+  const int in = ::open(from, O_RDONLY);
+  if (in < 0) {
+    return fail(std::string("cannot open ") + from);
+  }
+  const int out = ::open(to, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (out < 0) {
+    ::close(in);
+    return fail(std::string("cannot create ") + to);
+  }
+  constexpr std::size_t kBlock = 64 * 1024;
+  std::vector<char> input(kBlock);
+  std::vector<char> output(kBlock);
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::size_t pending = 0;
+  std::string line;
+  bool ok = true;
+  bool atEnd = false;
+  while (ok) {
+    const char* cr = begin < end ? static_cast<const char*>(std::memchr(input.data() + begin, '\r', end - begin)) : nullptr;
+    // A CR at the end of the data read so far may be followed by its LF.
+    if ((cr == nullptr || cr + 1 == input.data() + end) && !atEnd) {
+      std::memmove(input.data(), input.data() + begin, end - begin);
+      end -= begin;
+      begin = 0;
+      if (end == input.size()) {
+        input.resize(2 * input.size());
+      }
+      const ssize_t count = ::read(in, input.data() + end, input.size() - end);
+      ok = count >= 0;
+      atEnd = count == 0;
+      end += static_cast<std::size_t>(count > 0 ? count : 0);
+      continue;
+    }
+    if (cr == nullptr && begin == end) {
+      break;
+    }
+    const std::size_t stop = cr != nullptr ? static_cast<std::size_t>(cr - input.data()) : end;
+    line.assign(input.data() + begin, stop - begin);
+    begin = stop == end ? end : stop + 1;
+    if (begin < end && input[begin] == '\n') {
+      ++begin;
+    }
+    if (pending + line.size() + 2 > output.size()) {
+      ok = writeAll(out, output.data(), pending);
+      pending = 0;
+      if (line.size() + 2 > output.size()) {
+        output.resize(line.size() + 2);
+      }
+    }
+    std::memcpy(output.data() + pending, line.data(), line.size());
+    pending += line.size();
+    output[pending++] = '\r';
+    output[pending++] = '\n';
+  }
+  ok = ok && writeAll(out, output.data(), pending);
+  ::close(in);
+  if (::close(out) != 0 || !ok) {
+    return fail(std::string("cannot copy ") + from);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -277,5 +363,8 @@ int main(int argc, char** argv) {
   if (command == "sed" && argc == 2) {
     return writeSedScript();
   }
-  return fail("usage: bench_data program LINES FILE | packed LINES WIDTH FILE | sed < DUMP > SCRIPT");
+  if (command == "copy" && argc == 4) {
+    return copyLines(argv[2], argv[3]);
+  }
+  return fail("usage: bench_data program LINES FILE | packed LINES WIDTH FILE | sed < DUMP > SCRIPT | copy FILE OUT");
 }

@@ -83,24 +83,13 @@ int guardRuleFor(std::string_view english) {
   return -1;
 }
 
-// Whether `word` can overlap `inserted` in some alignment: agree on every
-// position they share, with at least one position shared.
-bool canOverlap(std::string_view word, std::string_view inserted) {
-  const auto length = static_cast<std::ptrdiff_t>(word.size());
-  const auto span = static_cast<std::ptrdiff_t>(inserted.size());
-  for (std::ptrdiff_t shift = 1 - length; shift < span; ++shift) {  // word[k] over inserted[shift + k]
-    bool agree = true;
-    for (std::ptrdiff_t k = std::max<std::ptrdiff_t>(0, -shift); agree && k < length && shift + k < span; ++k) {
-      agree = word[static_cast<std::size_t>(k)] == inserted[static_cast<std::size_t>(shift + k)];
-    }
-    if (agree) return true;
-  }
-  return false;
+void setByte(std::uint64_t (&bytes)[4], unsigned char byte) {
+  bytes[byte >> 6] |= std::uint64_t{1} << (byte & 63);
 }
 
-constexpr std::uint8_t kUnknown = 0;
-constexpr std::uint8_t kNo = 1;
-constexpr std::uint8_t kYes = 2;
+bool hasByte(const std::uint64_t (&bytes)[4], unsigned char byte) {
+  return (bytes[byte >> 6] >> (byte & 63) & 1) != 0;
+}
 
 // Whether the `length` bytes at `a` and `b` agree; for the short words of a
 // table a plain loop beats a call of the library's comparison.
@@ -229,7 +218,7 @@ LineTranslator::LineTranslator(const CommandTable& table) {
   byteStart_.assign(start.begin(), start.begin() + 257);
   pairStart_.assign(start.begin() + 256, start.end());
   candidates_.assign((entries_.size() + 63) / 64, 0);
-  formsLaterWords_.assign(entries_.size(), kUnknown);
+  seams_.assign(entries_.size(), Seams{});
 }
 
 void LineTranslator::translate(std::string& line) {
@@ -247,18 +236,22 @@ void LineTranslator::translate(std::string& line) {
   if (length != 0) std::memcpy(buffer_.data() + gapEnd_, line.data(), length);
 
   // An occurrence that was not there before a replacement overlaps the
-  // foreign word put in (or, for an empty one, the seam it leaves). After
-  // an entry whose foreign word can form a later entry's word that way,
-  // the line is searched again.
+  // foreign word put in (or, for an empty one, the seam it leaves). When
+  // that may have formed a later entry's word, the line is searched again.
   bool callEnded = false;
   for (; index < entries_.size(); index = nextCandidate(index + 1)) {
-    if (translateEntry(entries_[index], callEnded) == 0) continue;
+    const std::size_t replacements = translateEntry(entries_[index], callEnded);
+    if (replacements == 0) continue;
     if (callEnded) break;
-    if (mayFormLaterWords(index)) noteCandidates(afterGap());
+    if (mayFormLaterWords(index, replacements)) noteCandidates(afterGap());
   }
 
-  line.assign(buffer_.data(), gapStart_);
-  line.append(buffer_.data() + gapEnd_, buffer_.size() - gapEnd_);
+  if (gapStart_ == 0) {
+    line.assign(afterGap());  // the gap is back at the start unless "Texto" ended the call
+  } else {
+    line.assign(buffer_.data(), gapStart_);
+    line.append(afterGap());
+  }
 }
 
 // Replaces the entry's occurrences in the working line, which holds the gap
@@ -320,6 +313,7 @@ std::size_t LineTranslator::translateEntry(const Entry& entry, bool& callEnded) 
 
     moveGapTo(occurrence);
     replaceAtGap(english.size(), foreign);
+    lastReplacement_ = occurrence;
     if (entry.endsCall) {
       callEnded = true;
       return 1;
@@ -381,16 +375,45 @@ void LineTranslator::noteCandidates(std::string_view text) {
   }
 }
 
-bool LineTranslator::mayFormLaterWords(std::size_t index) {
-  if (formsLaterWords_[index] == kUnknown) {
-    const std::string_view foreign = entries_[index].foreign;
-    bool forms = foreign.empty();
-    for (std::size_t later = index + 1; !forms && later < entries_.size(); ++later) {
-      forms = canOverlap(entries_[later].english, foreign);
+// Whether the replacements just made by entry `index` may have formed the
+// English word of a later entry. A word formed by one foreign word F put in
+// at o lies inside F, or overlaps its start (the byte before o is then the
+// byte of the word right before its part in F), or overlaps its end (the
+// byte after F is the byte of the word right after its part in F). What the
+// table allows of the three is worked out once per entry, when it first
+// replaces something; after more than one replacement the answer is yes.
+bool LineTranslator::mayFormLaterWords(std::size_t index, std::size_t replacements) {
+  Seams& seams = seams_[index];
+  const std::string_view foreign = entries_[index].foreign;
+  if (!seams.known) {
+    seams.known = true;
+    seams.always = foreign.empty();  // the two sides of the gap meet
+    for (std::size_t later = index + 1; !seams.always && later < entries_.size(); ++later) {
+      const std::string_view word = entries_[later].english;
+      if (foreign.find(word) != npos) {
+        seams.always = true;
+        break;
+      }
+      for (std::size_t m = 1; m < word.size() && m <= foreign.size(); ++m) {
+        if (word.substr(word.size() - m) == foreign.substr(0, m)) {
+          setByte(seams.before, static_cast<unsigned char>(word[word.size() - m - 1]));
+        }
+        if (word.substr(0, m) == foreign.substr(foreign.size() - m)) {
+          setByte(seams.after, static_cast<unsigned char>(word[m]));
+        }
+      }
+      for (std::size_t p = 1; p + foreign.size() <= word.size(); ++p) {
+        if (word.substr(p, foreign.size()) == foreign) {
+          setByte(seams.before, static_cast<unsigned char>(word[p - 1]));
+        }
+      }
     }
-    formsLaterWords_[index] = forms ? kYes : kNo;
   }
-  return formsLaterWords_[index] == kYes;
+  if (seams.always || replacements > 1) return true;
+  const std::string_view line = afterGap();
+  const std::size_t end = lastReplacement_ + foreign.size();
+  return (lastReplacement_ > 0 && hasByte(seams.before, static_cast<unsigned char>(line[lastReplacement_ - 1]))) ||
+         (end < line.size() && hasByte(seams.after, static_cast<unsigned char>(line[end])));
 }
 
 // The first candidate entry at `from` or later, or the number of entries.

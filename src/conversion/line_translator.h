@@ -75,7 +75,7 @@ class LineTranslator {
   std::size_t translateEntry(const Entry& entry, bool& callEnded);
   void noteCandidates(std::string_view text);
   std::size_t nextCandidate(std::size_t from) const;
-  bool mayFormLaterWords(std::size_t index);
+  bool mayFormLaterWords(std::size_t index, std::size_t replacements);
 
   // The gap buffer, in positions of the working line counted from 0.
   std::size_t size() const;
@@ -111,10 +111,19 @@ class LineTranslator {
   bool byteWords_ = false;
   std::vector<std::uint64_t> candidates_;  // one bit per entry
 
-  // Per entry, worked out when it first replaces something: whether its
+  // Per entry, worked out when it first replaces something: how its
   // foreign word, put into a line, can make a later entry's English word
-  // occur where it did not (unknown, no, yes).
-  std::vector<std::uint8_t> formsLaterWords_;
+  // occur where it did not. `before` and `after` hold the bytes that, right
+  // before or right after the foreign word, can complete such a word;
+  // `always` is set when the foreign word is empty or holds such a word.
+  struct Seams {
+    bool known = false;
+    bool always = false;
+    std::uint64_t before[4] = {};
+    std::uint64_t after[4] = {};
+  };
+  std::vector<Seams> seams_;
+  std::size_t lastReplacement_ = 0;  // where the latest replacement put its foreign word
 };
 
 }  // namespace wordswap
