@@ -1,15 +1,39 @@
 // Program entry: the command line, the dialogue, and the exit status of the run.
-#include "conversion/conversion_pass.h"
-#include "runtime/endings.h"
+#include <csignal>
+#include <new>
 
-int main(int, char**) {
+#include "frontend/command_line.h"
+#include "frontend/dialogue.h"
+#include "runtime/endings.h"
+#include "runtime/run_error.h"
+#include "runtime/terminal.h"
+
+namespace {
+
+// A closed pipe on standard output is a write failure (EPIPE), not the end
+// of the process; SIGINT means something only while an answer is read.
+void ignoreSignal(int number) {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(number, &action, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ignoreSignal(SIGPIPE);
+  ignoreSignal(SIGINT);
   try {
     try {
-      wordswap::runConversion("", "");
+      wordswap::runDialogue(wordswap::commandLineText(argc, argv));
     } catch (const wordswap::RunError& error) {
       wordswap::reportRunError(error);
+    } catch (const std::bad_alloc&) {
+      wordswap::reportRunError(wordswap::RunError(wordswap::err::OutOfMemory));
     }
   } catch (const wordswap::ProgramExit& exit) {
+    wordswap::restoreTerminal();
     return exit.status;
   }
 }

@@ -1,28 +1,195 @@
-// Placeholder until the questions land.
 #include "runtime/console_input.h"
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+
+#include "runtime/answer_reading.h"
 #include "runtime/console_output.h"
+#include "runtime/endings.h"
+#include "runtime/line_editor.h"
 #include "runtime/run_error.h"
+#include "runtime/terminal.h"
 
 namespace wordswap {
+namespace {
 
-std::string askText(std::string_view prompt) {
-  outputText(prompt);
-  std::string answer;
-  char byte = 0;
-  while (::read(STDIN_FILENO, &byte, 1) == 1) {
-    if (byte == '\r' || byte == '\n') {
-      outputText(answer);
-      outputLineBreak();
-      return answer;
-    }
-    answer.push_back(byte);
+// Set by SIGINT while an answer is read; the reading loop takes it as the
+// break key.
+volatile std::sig_atomic_t breakSignalled = 0;
+
+void onBreakSignal(int) { breakSignalled = 1; }
+
+// While a question is asked, SIGINT is the break key: its handler interrupts
+// a waiting read (no SA_RESTART). Before and after, the disposition that
+// the run had (ignored) is back.
+class BreakSignalWhileReading {
+ public:
+  BreakSignalWhileReading() {
+    breakSignalled = 0;
+    struct sigaction action {};
+    action.sa_handler = onBreakSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, &previous_);
   }
-  throw RunError(err::InputPastEndOfFile);
+  ~BreakSignalWhileReading() { ::sigaction(SIGINT, &previous_, nullptr); }
+  BreakSignalWhileReading(const BreakSignalWhileReading&) = delete;
+  BreakSignalWhileReading& operator=(const BreakSignalWhileReading&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+};
+
+// Redirected standard input, taken byte by byte as keys. A carriage return
+// is Enter; a line feed right after one is dropped, any other line feed is
+// Enter too. Whether the last byte was a carriage return carries over from
+// one answer to the next, so "CR LF" ends one answer, not two.
+struct RedirectedInput {
+  unsigned char buffer[512];
+  std::size_t next = 0;
+  std::size_t end = 0;
+  bool afterCarriageReturn = false;
+};
+RedirectedInput redirected;
+
+// The next byte; key::Break when SIGINT interrupts the wait.
+Key readRedirectedByte() {
+  while (redirected.next == redirected.end) {
+    const ssize_t count = ::read(STDIN_FILENO, redirected.buffer, sizeof redirected.buffer);
+    if (count < 0 && errno == EINTR) {
+      if (breakSignalled) {
+        return key::Break;
+      }
+      continue;
+    }
+    // A closed standard input has no input left, like one at its end.
+    if (count == 0 || (count < 0 && errno == EBADF)) {
+      throw RunError(err::InputPastEndOfFile);
+    }
+    if (count < 0) {
+      throw RunError(err::DeviceIoError);
+    }
+    redirected.next = 0;
+    redirected.end = static_cast<std::size_t>(count);
+  }
+  return redirected.buffer[redirected.next++];
 }
 
-float askNumber(std::string_view prompt) { return static_cast<float>(std::stod("0" + askText(prompt))); }
+Key readRedirectedKey() {
+  for (;;) {
+    const Key byte = readRedirectedByte();
+    if (byte == key::Break) {
+      return byte;
+    }
+    const bool followsCarriageReturn = redirected.afterCarriageReturn;
+    redirected.afterCarriageReturn = byte == '\r';
+    if (byte != '\n') {
+      return byte;
+    }
+    if (!followsCarriageReturn) {
+      return '\r';
+    }
+  }
+}
+
+// The key source: the keyboard, or redirected standard input.
+Key nextKey() {
+  const Key key = breakSignalled       ? key::Break
+                  : inputIsTerminal() ? readTerminalKey()
+                                      : readRedirectedKey();
+  return breakSignalled ? key::Break : key;
+}
+
+// The display: what a key's outcome shows, when the answer is shown at all.
+void showOutcome(const AnswerLine& line, KeyOutcome outcome) {
+  switch (outcome) {
+    case KeyOutcome::Edited:
+      showAnswer(line);
+      break;
+    case KeyOutcome::Beep:
+      answerBeep();
+      break;
+    case KeyOutcome::ToggleLabels:
+      toggleFunctionKeyLabels();
+      break;
+    case KeyOutcome::Ignored:
+    case KeyOutcome::Enter:
+    case KeyOutcome::Break:
+      break;
+  }
+}
+
+// Reads one answer line, edited key by key, until Enter; the break key ends
+// the run here.
+std::string readAnswerLine() {
+  AnswerLine line;
+  beginAnswerDisplay(outputColumn());
+  try {
+    for (;;) {
+      const KeyOutcome outcome = applyKey(line, nextKey());
+      if (outcome == KeyOutcome::Enter || outcome == KeyOutcome::Break) {
+        endAnswerDisplay(line);
+        if (outcome == KeyOutcome::Break) {
+          breakProgram();
+        }
+        return std::move(line.text);
+      }
+      if (answerIsShown()) {
+        showOutcome(line, outcome);
+      }
+    }
+  } catch (const RunError&) {
+    endAnswerDisplay(line);
+    throw;
+  }
+}
+
+// The prompt, the answer line, and the line break after it. Redirected
+// output gets the answer only once it is complete.
+std::string askLine(std::string_view prompt) {
+  const BreakSignalWhileReading breakSignal;
+  outputText(prompt);
+  std::string answer = readAnswerLine();
+  if (!outputIsTerminal()) {
+    outputText(answer);
+  }
+  outputLineBreak();
+  return answer;
+}
+
+// After an answer that could not be taken: a blank line, the message if
+// there is one, and "Redo from start".
+void redoFromStart(int message) {
+  outputLineBreak();
+  if (message != 0) {
+    outputText(errorText(message));
+    outputLineBreak();
+  }
+  outputText("Redo from start");
+  outputLineBreak();
+}
+
+}  // namespace
+
+std::string askText(std::string_view prompt) {
+  for (;;) {
+    if (std::optional<std::string> value = readTextAnswer(askLine(prompt))) {
+      return std::move(*value);
+    }
+    redoFromStart(0);
+  }
+}
+
+float askNumber(std::string_view prompt) {
+  for (;;) {
+    const NumberAnswer answer = readNumberAnswer(askLine(prompt));
+    if (answer.verdict == NumberVerdict::Accepted) {
+      return answer.value;
+    }
+    redoFromStart(answer.verdict == NumberVerdict::Message ? answer.message : 0);
+  }
+}
 
 }  // namespace wordswap

@@ -1,6 +1,7 @@
 // The three print operations and the output column, over standard output.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace wordswap {
@@ -29,5 +30,19 @@ int outputColumn() noexcept;
 void noteOutputColumn(int column) noexcept;
 
 // A failure to write to standard output raises RunError 57 "Device I/O error".
+
+// The column arithmetic behind the operations above, free of any output:
+// each appends the bytes to be written to `bytes` and moves the position.
+struct OutputPosition {
+  int column = 0;
+  bool screen = false;  // a terminal: a character beyond column 79 goes to the next line
+};
+
+enum class PrintEnd { LineBreak, Zone, Stay };
+
+void layOutText(OutputPosition& position, std::string_view text, std::string& bytes);
+void layOutLineBreak(OutputPosition& position, std::string& bytes);
+// The room check, the text, and the print operation's own ending.
+void layOutPrint(OutputPosition& position, std::string_view text, PrintEnd end, std::string& bytes);
 
 }  // namespace wordswap

@@ -99,6 +99,7 @@ void reportRunError(const RunError& error) {
 void breakProgram() {
   discardTypeAhead();
   outputWhileEnding([] { outputText("*Break*"); });
+  skipOnFailure = false;
   try {
     closeChannelsForEnding();
   } catch (const RunError& error) {

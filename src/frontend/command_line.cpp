@@ -1,0 +1,34 @@
+#include "frontend/command_line.h"
+
+#include <algorithm>
+
+namespace wordswap {
+
+std::string normalizeCommandLine(std::string_view raw) {
+  raw = raw.substr(0, raw.find_first_of(std::string_view("\r\0", 2)));
+  raw.remove_prefix(std::min(raw.find_first_not_of(' '), raw.size()));
+  std::string text(raw);
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return text;
+}
+
+std::string commandLineText(int argc, const char* const* argv) {
+  std::string raw;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) {
+      raw += ' ';
+    }
+    raw += argv[i];
+  }
+  return normalizeCommandLine(raw);
+}
+
+bool isHelpSwitch(std::string_view commandLine) {
+  return commandLine == "/?" || commandLine == "/HELP";
+}
+
+}  // namespace wordswap

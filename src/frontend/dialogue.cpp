@@ -1,0 +1,84 @@
+#include "frontend/dialogue.h"
+
+#include <utility>
+
+#include "conversion/conversion_pass.h"
+#include "frontend/command_line.h"
+#include "runtime/console_input.h"
+#include "runtime/console_output.h"
+#include "runtime/endings.h"
+
+namespace wordswap {
+namespace {
+
+struct MenuEntry {
+  float answer;
+  std::string_view languageCode;
+};
+
+constexpr MenuEntry kLanguageMenu[] = {
+    {1.0F, "PORT"}, {2.0F, "FRENCH"}, {3.0F, "ITALIAN"}, {4.0F, "GERMAN"}, {5.0F, "SPANISH"},
+};
+
+// Each step of the dialogue; a failure in one is reported with its number.
+template <class Body>
+void dialogueStep(int number, Body&& body) {
+  runStep(Operation::Dialogue, number, OnFailure::Report, std::forward<Body>(body));
+}
+
+}  // namespace
+
+std::string_view languageCodeFor(float answer) {
+  for (const MenuEntry& entry : kLanguageMenu) {
+    if (answer == entry.answer) {
+      return entry.languageCode;
+    }
+  }
+  return {};
+}
+
+void runDialogue(std::string_view commandLine) {
+  dialogueStep(2, [&] {
+    if (isHelpSwitch(commandLine)) {
+      for (const std::string_view line : kHelpScreen) {
+        printLine(line);
+      }
+      endProgram();
+    }
+  });
+
+  std::string programFileName(commandLine);
+  dialogueStep(3, [&] {
+    if (commandLine.empty()) {
+      programFileName = askText("Enter filename (should end with '.TXT'): ");
+      printLine("");
+    }
+  });
+
+  dialogueStep(4, [] {
+    printLine("Select language to translate into:");
+    printLine("");
+    printZoned("1.) Portugese");
+    printLine("2.) French");
+    printZoned("3.) Italian");
+    printLine("4.) German");
+    printLine("5.) Spanish");
+    printLine("");
+  });
+
+  float answer = 0.0F;
+  dialogueStep(5, [&] { answer = askNumber("Enter the number of the language: "); });
+
+  std::string languageCode;
+  dialogueStep(6, [&] { languageCode = languageCodeFor(answer); });
+
+  dialogueStep(7, [] {
+    printLine("");
+    printStay("Getting English commands...");
+  });
+
+  // The pass runs its own numbered steps and ends the run.
+  runConversion(programFileName, languageCode);
+}
+
+}  // namespace wordswap

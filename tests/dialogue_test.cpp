@@ -1,0 +1,245 @@
+// Whole runs of the dialogue with redirected streams: help screen, prompts, "Redo from start", failure report, break.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/process.h"
+
+namespace wordswap {
+namespace {
+
+using testing::ProcessOptions;
+using testing::ProcessResult;
+using testing::ScratchDir;
+
+const std::string kHelpScreen =
+    "\r\n"
+    "Quorridge\r\n"
+    "by Vellacourt\r\n"
+    "\r\n"
+    "Written in C++20\r\n"
+    "\r\n"
+    "\r\n"
+    "This program is designed to take a TI-89 text program and\r\n"
+    "convert it's commands into another language (Portugese, French,\r\n"
+    "Italian, German, or Spanish).\r\n"
+    "For more information, see the \"README.TXT\" file.\r\n";
+
+const std::string kFilePrompt = "Enter filename (should end with '.TXT'): ";
+const std::string kMenu =
+    "Select language to translate into:\r\n"
+    "\r\n"
+    "1.) Portugese 2.) French\r\n"
+    "3.) Italian   4.) German\r\n"
+    "5.) Spanish\r\n"
+    "\r\n";
+const std::string kLanguagePrompt = "Enter the number of the language: ";
+const std::string kProgress = "\r\nGetting English commands...";
+const std::string kRedo = "\r\nRedo from start\r\n";
+
+ProcessResult run(std::vector<std::string> args, std::string input) {
+  const ScratchDir dir;
+  ProcessOptions options;
+  options.args = std::move(args);
+  options.input = std::move(input);
+  options.workingDir = dir.path();
+  options.timeout = std::chrono::milliseconds(10000);
+  return testing::runProcess(testing::wordswapExecutable(), options);
+}
+
+void expectRun(const ProcessResult& result, const std::string& output, int status) {
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.output, output);
+  EXPECT_EQ(result.exitStatus, status);
+  EXPECT_EQ(result.errors, "");
+}
+
+std::string endOfInputReport(const std::string& address) {
+  return "\r\nInput past end of file in line 0 of module WORDSWAP at address " + address + "\r\n";
+}
+
+TEST(HelpSwitch, ShowsTheHelpScreenAndEndsWithStatus0) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"/?"}, {"/help"}, {"/HELP"}, {"/Help"}, {"  /?"}}) {
+    SCOPED_TRACE(args[0]);
+    expectRun(run(args, ""), kHelpScreen, 0);
+  }
+}
+
+TEST(HelpSwitch, TextThatOnlyBeginsWithTheSwitchIsAFileName) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"/? "}, {"/?", ""}, {"/help", "me"}, {"/", "?"}}) {
+    SCOPED_TRACE(args[0]);
+    expectRun(run(args, "2\r"), kMenu + kLanguagePrompt + "2\r\n" + kProgress, 0);
+  }
+}
+
+TEST(Dialogue, FileNameOnTheCommandLineGoesStraightToTheMenu) {
+  expectRun(run({"prog.txt"}, "2\r"), kMenu + kLanguagePrompt + "2\r\n" + kProgress, 0);
+}
+
+TEST(Dialogue, AsksForTheFileNameWhenTheCommandLineIsEmpty) {
+  expectRun(run({}, "  test.txt  \r\n2\r\n"),
+            kFilePrompt + "  test.txt  \r\n\r\n" + kMenu + kLanguagePrompt + "2\r\n" + kProgress, 0);
+  expectRun(run({"   "}, "\r5\r"), kFilePrompt + "\r\n\r\n" + kMenu + kLanguagePrompt + "5\r\n" + kProgress,
+            0);
+}
+
+TEST(Dialogue, LineFeedsEndAnswersUnlessTheyFollowACarriageReturn) {
+  // "\n\n": an empty file name, then an empty number (0).
+  expectRun(run({}, "\n\n"), kFilePrompt + "\r\n\r\n" + kMenu + kLanguagePrompt + "\r\n" + kProgress, 0);
+  expectRun(run({}, "a\r\n\r\n"),
+            kFilePrompt + "a\r\n\r\n" + kMenu + kLanguagePrompt + "\r\n" + kProgress, 0);
+}
+
+TEST(Dialogue, MalformedNumbersGetOneBlankLineTheMessageAndRedoFromStart) {
+  expectRun(run({"p"}, "two\r1E39\r2.5%\r2,3\r 2.00000001 \r"),
+            kMenu + kLanguagePrompt + "two\r\n" + kRedo +                        //
+                kLanguagePrompt + "1E39\r\n\r\nOverflow" + kRedo +              //
+                kLanguagePrompt + "2.5%\r\n\r\nType mismatch" + kRedo +         //
+                kLanguagePrompt + "2,3\r\n" + kRedo +                           //
+                kLanguagePrompt + " 2.00000001 \r\n" + kProgress,
+            0);
+}
+
+TEST(Dialogue, ARejectedFileNameIsAskedAgain) {
+  expectRun(run({}, "a, b\r\"a, b\"\r1\r"),
+            kFilePrompt + "a, b\r\n" + kRedo + kFilePrompt + "\"a, b\"\r\n\r\n" + kMenu +
+                kLanguagePrompt + "1\r\n" + kProgress,
+            0);
+}
+
+TEST(Dialogue, RedirectedInputEditsLikeTheKeyboard) {
+  // Backspace, Home, Ctrl-End and Tab act on the answer before it is written.
+  expectRun(run({"p"}, "3\b2\r"), kMenu + kLanguagePrompt + "2\r\n" + kProgress, 0);
+  expectRun(run({"p"}, "99\x0b\x05" "4\r"), kMenu + kLanguagePrompt + "4\r\n" + kProgress, 0);
+  expectRun(run({"p"}, "\t1\r"), kMenu + kLanguagePrompt + "        1\r\n" + kProgress, 0);
+  // Keys without a meaning beep only where the answer is shown: nowhere here.
+  expectRun(run({"p"}, "\a1\x0c\r"), kMenu + kLanguagePrompt + "1\r\n" + kProgress, 0);
+}
+
+TEST(FailureReport, EndOfInputAtAPromptIsReportedWithStatus255AndNoKeyWait) {
+  expectRun(run({}, ""), kFilePrompt + endOfInputReport("0101:0003"), 255);
+  expectRun(run({"prog.txt"}, ""), kMenu + kLanguagePrompt + endOfInputReport("0101:0005"), 255);
+  // Some characters typed, then the end: the answer is never written.
+  expectRun(run({"prog.txt"}, "2"), kMenu + kLanguagePrompt + endOfInputReport("0101:0005"), 255);
+  expectRun(run({"prog.txt"}, "x\r"),
+            kMenu + kLanguagePrompt + "x\r\n" + kRedo + kLanguagePrompt + endOfInputReport("0101:0005"),
+            255);
+}
+
+TEST(FailureReport, AClosedStandardInputIsTheEndOfInput) {
+  const ScratchDir dir;
+  ProcessOptions options;
+  options.args = {"p"};
+  options.closedInput = true;
+  options.workingDir = dir.path();
+  expectRun(testing::runProcess(testing::wordswapExecutable(), options),
+            kMenu + kLanguagePrompt + endOfInputReport("0101:0005"), 255);
+}
+
+TEST(FailureReport, OutputThatCannotBeWrittenEndsTheRunWithStatus255) {
+  const ScratchDir dir;
+  ProcessOptions options;
+  options.args = {"/?"};
+  options.closedOutput = true;
+  options.workingDir = dir.path();
+  const ProcessResult result = testing::runProcess(testing::wordswapExecutable(), options);
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(result.signal, 0);
+}
+
+TEST(Break, TheByte3EndsTheRunWithBreakAndStatus0) {
+  expectRun(run({"p"}, "2\x03" "5\r"), kMenu + kLanguagePrompt + "*Break*", 0);
+  expectRun(run({}, "\x03"), kFilePrompt + "*Break*", 0);
+}
+
+// A child with standard input a pipe held by the test and standard output
+// the given descriptor.
+struct Child {
+  pid_t pid = -1;
+  int input = -1;  // write end of the child's standard input
+};
+
+Child spawn(const std::vector<std::string>& args, int outputFd) {
+  int inputPipe[2];
+  EXPECT_EQ(::pipe(inputPipe), 0);
+  std::vector<std::string> argv{testing::wordswapExecutable()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> pointers;
+  for (std::string& arg : argv) {
+    pointers.push_back(arg.data());
+  }
+  pointers.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(inputPipe[0], STDIN_FILENO);
+    ::dup2(outputFd, STDOUT_FILENO);
+    ::close(inputPipe[0]);
+    ::close(inputPipe[1]);
+    ::setsid();
+    ::execv(pointers[0], pointers.data());
+    ::_exit(127);
+  }
+  ::close(inputPipe[0]);
+  return {pid, inputPipe[1]};
+}
+
+// The exit status, minus the signal that ended the child, or -1000 after
+// ten seconds (the child is then killed).
+int waitForExit(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) != pid) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return -1000;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+TEST(Break, SigintWhileAnAnswerIsReadActsAsTheBreakKey) {
+  const ScratchDir dir;
+  const auto outputPath = dir / "out";
+  const int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(out, 0);
+  const Child child = spawn({"p"}, out);
+  ::close(out);
+  const std::string expectedBeforeBreak = kMenu + kLanguagePrompt;
+  // Once the prompt is out, the question has its break handler.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (testing::readFileBytes(outputPath) != expectedBeforeBreak &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(::write(child.input, "2", 1), 1);
+  ::kill(child.pid, SIGINT);
+  const int status = waitForExit(child.pid);
+  ::close(child.input);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(testing::readFileBytes(outputPath), expectedBeforeBreak + "*Break*");
+}
+
+TEST(FailureReport, AClosedPipeOnStandardOutputIsAWriteFailureNotASignal) {
+  int outputPipe[2];
+  ASSERT_EQ(::pipe(outputPipe), 0);
+  ::close(outputPipe[0]);  // nobody reads
+  const Child child = spawn({"/?"}, outputPipe[1]);
+  ::close(outputPipe[1]);
+  ::close(child.input);
+  EXPECT_EQ(waitForExit(child.pid), 255);
+}
+
+}  // namespace
+}  // namespace wordswap
