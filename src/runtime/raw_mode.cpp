@@ -22,7 +22,9 @@ char screenRestore[64];
 volatile sig_atomic_t screenRestoreLength = 0;
 volatile sig_atomic_t screenRestoreFd = -1;
 
-constexpr int kRestoringSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT};
+// SIGINT is not among them: the console takes it as the break key while a
+// question is asked, and the run ignores it otherwise.
+constexpr int kRestoringSignals[] = {SIGHUP, SIGQUIT, SIGTERM, SIGABRT};
 struct sigaction previousActions[std::size(kRestoringSignals)];
 bool restoreArranged = false;
 

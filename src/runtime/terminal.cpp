@@ -25,7 +25,6 @@ namespace wordswap {
 namespace {
 
 constexpr int kDefaultScreenRows = 25;
-constexpr long kKeyWaitPauseMilliseconds = 300;
 
 // Bytes read from the keyboard that are not yet keys (a paste, or the rest
 // of a read that held more than one key).
@@ -102,10 +101,12 @@ void finishDisplay() {
   leaveRawMode();
 }
 
-enum class ReadResult { Key, EndOfInput, Failed };
+enum class ReadResult { Key, Interrupted, EndOfInput, Failed };
 
 // Reads one key from the keyboard: blocks for its first byte, then waits up
-// to kEscapeSequenceTimeout for each further byte of an escape sequence.
+// to kEscapeSequenceTimeout for each further byte of an escape sequence. A
+// signal handler that interrupts the wait (the console's SIGINT, the only
+// one installed without SA_RESTART) ends it.
 ReadResult readKey(Key& key) noexcept {
   bool moreMayCome = true;
   for (;;) {
@@ -124,7 +125,7 @@ ReadResult readKey(Key& key) noexcept {
         continue;
       }
       if (polled < 0 && errno == EINTR) {
-        continue;
+        return ReadResult::Interrupted;
       }
     }
     char bytes[64];
@@ -132,11 +133,11 @@ ReadResult readKey(Key& key) noexcept {
     if (count > 0) {
       pendingBytes.append(bytes, static_cast<std::size_t>(count));
       moreMayCome = true;
-    } else if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
-      if (errno == EAGAIN) {
-        pollfd ready{STDIN_FILENO, POLLIN, 0};
-        ::poll(&ready, 1, -1);
-      }
+    } else if (count < 0 && errno == EINTR) {
+      return ReadResult::Interrupted;
+    } else if (count < 0 && errno == EAGAIN) {
+      pollfd ready{STDIN_FILENO, POLLIN, 0};
+      ::poll(&ready, 1, -1);
     } else if (!pendingBytes.empty()) {
       moreMayCome = false;  // decide what has come
     } else {
@@ -160,7 +161,7 @@ bool bothStreamsAreTerminals() noexcept { return inputIsTerminal() && outputIsTe
 void pauseBeforeKeyWait() noexcept {
   // Keys typed during the pause are not echoed; the key wait drops them.
   enterRawMode(STDIN_FILENO);
-  timespec pause{0, kKeyWaitPauseMilliseconds * 1000000L};
+  timespec pause{0, static_cast<long>(std::chrono::nanoseconds(kKeyWaitPause).count())};
   while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
   }
 }
@@ -210,6 +211,9 @@ Key readTerminalKey() {
   switch (readKey(key)) {
     case ReadResult::Key:
       return key;
+    case ReadResult::Interrupted:
+      // SIGINT while a question is asked: the break key.
+      return key::Break;
     case ReadResult::EndOfInput:
       finishDisplay();
       leaveRawMode();
