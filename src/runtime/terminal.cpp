@@ -26,8 +26,10 @@ namespace {
 
 constexpr int kDefaultScreenRows = 25;
 
-// Bytes read from the keyboard that are not yet keys (a paste, or the rest
-// of a read that held more than one key).
+// Bytes read from the keyboard that are not yet a key: the start of an
+// escape sequence. The keyboard is read a byte at a time, so that keys typed
+// ahead stay queued in the terminal for the next question, or for the shell
+// after the run.
 std::string pendingBytes;
 
 // Where an answer is shown: standard output when it is the terminal,
@@ -128,10 +130,10 @@ ReadResult readKey(Key& key) noexcept {
         return ReadResult::Interrupted;
       }
     }
-    char bytes[64];
-    const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    char byte = 0;
+    const ssize_t count = ::read(STDIN_FILENO, &byte, 1);
     if (count > 0) {
-      pendingBytes.append(bytes, static_cast<std::size_t>(count));
+      pendingBytes += byte;
       moreMayCome = true;
     } else if (count < 0 && errno == EINTR) {
       return ReadResult::Interrupted;
