@@ -10,6 +10,7 @@
 
 #include "runtime/terminal.h"
 #include "support/process.h"
+#include "support/table_fixture.h"
 #include "support/tmux_session.h"
 
 namespace wordswap {
@@ -117,7 +118,9 @@ class TerminalSession : public ::testing::Test {
   std::optional<TmuxSession> session;
 };
 
-TEST_F(TerminalSession, TheDialogueScreenAndEditsThatDecideTheAnswer) {
+TEST_F(TerminalSession, TheDialogueScreenAndEditsThatChooseTheLanguage) {
+  dir.write("FRENCH.bin", testing::tableFileBytes({{"Disp", "AFF"}}));
+  dir.write("prog.txt", "\\START92\\\r\n\\COMMENT=\r\n\\NAME=demo\r\n\\FILE=DEMO.89P\r\n()\r\nDisp 1\r\n");
   start("");
   expectScreen(0, {kFilePrompt}, kFilePromptEnd, 0);
   session->type("prog.txt");
@@ -141,10 +144,12 @@ TEST_F(TerminalSession, TheDialogueScreenAndEditsThatDecideTheAnswer) {
   session->type("+");
   expectScreen(8, {kLanguagePrompt + " +2"}, 35, 8);
   session->sendKeys({"Enter"});
-  ASSERT_TRUE(session->waitFor([](const TmuxSession::Screen& screen) {
-    return screen[9].empty() && screen[10].rfind("Getting English commands...", 0) == 0;
-  })) << session->dump();
-  finishTheRun();
+  expectScreen(8,
+               {kLanguagePrompt + " +2", "", "Getting English commands...Done.",
+                "Getting French commands...Done.", "Done. No errors reported.", "[exit 0]",
+                std::string(kTerminalRestored)},
+               0, 15);
+  EXPECT_EQ(dir.read("temp.txt").substr(dir.read("prog.txt").size() - 8), "AFF 1\r\n");
 }
 
 TEST_F(TerminalSession, ARejectedAnswerGetsRedoFromStartAndThePromptAgain) {
