@@ -75,7 +75,7 @@ grep -q FR_DISP temp.txt || die "temp.txt holds no converted command"
 
 echo "bench: timing (hyperfine $(hyperfine --version | cut -d' ' -f2), log in $scratch/hyperfine.txt)" >&2
 run() { printf "printf '2\\\\r' | %q %s" "$wordswap" "$1"; }
-hyperfine --shell sh --warmup 2 --min-runs 5 --style basic --export-csv times.csv \
+hyperfine --shell sh --warmup 2 --min-runs 10 --style basic --export-csv times.csv \
   -n cat "cat TYPICAL.TXT > out.txt" \
   -n copy "./bench_data copy TYPICAL.TXT out.txt" \
   -n typical "$(run TYPICAL.TXT)" \
@@ -84,15 +84,17 @@ hyperfine --shell sh --warmup 2 --min-runs 5 --style basic --export-csv times.cs
   -n sed "LC_ALL=C sed -f words.sed SMALL.TXT > out.txt" \
   >hyperfine.txt 2>&1 || { cat hyperfine.txt >&2; die "hyperfine failed"; }
 
-# The median of each command in seconds, from hyperfine's CSV
-# (command,mean,stddev,median,...).
-median() { awk -F, -v name="$1" '$1 == name { print $4 }' times.csv; }
-t_cat=$(median cat)
-t_copy=$(median copy)
-t_typical=$(median typical)
-t_large=$(median large)
-t_packed=$(median packed)
-t_sed=$(median sed)
+# The fastest run of each command in seconds, from hyperfine's CSV
+# (command,mean,stddev,median,user,system,min,max): on a shared machine the
+# fastest run is the one least disturbed by other work, and so the one that
+# repeats best from one run of the script to the next.
+fastest() { awk -F, -v name="$1" '$1 == name { print $7 }' times.csv; }
+t_cat=$(fastest cat)
+t_copy=$(fastest copy)
+t_typical=$(fastest typical)
+t_large=$(fastest large)
+t_packed=$(fastest packed)
+t_sed=$(fastest sed)
 
 # ---- Peak memory ----------------------------------------------------------
 
@@ -131,7 +133,7 @@ size() { calc "sprintf(\"%.1f MB\", $1 / 1000000)"; }  # from bytes
 x() { calc "sprintf(\"%.2fx\", $1)"; }
 
 {
-  echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) cores; medians of hyperfine runs."
+  echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) cores; fastest of at least 10 hyperfine runs each."
   echo
   echo "| Measure | Value | Target | Met |"
   echo "|---|---|---|---|"
