@@ -5,8 +5,8 @@
 #   scripts/bench.sh [BUILD]      (make bench runs it on build/)
 #
 # Needs hyperfine and GNU time (Debian: apt-get install hyperfine time); it
-# installs nothing. Everything it makes goes to BUILD/bench/. It prints a
-# table of measures and targets, keeps it in BUILD/bench/results.md, and
+# installs nothing. Everything it makes goes to BUILD/bench-run/. It prints a
+# table of measures and targets, keeps it in BUILD/bench-run/results.md, and
 # exits 1 when a target is missed.
 set -euo pipefail
 
@@ -31,7 +31,7 @@ for candidate in "$build/wordswap-table" "$build/tools/wordswap-table"; do
 done
 [[ -n $tabletool ]] || die "wordswap-table is not built in $build; run make build"
 
-scratch=$build/bench
+scratch=$build/bench-run  # build/bench/ is the translator benchmark's
 mkdir -p "$scratch"
 cd "$scratch"
 
