@@ -119,16 +119,53 @@ std::size_t findWord(std::string_view text, std::string_view word) {
   return npos;
 }
 
-// The candidate search's buckets of pairs of adjacent bytes.
-constexpr std::size_t kPairBuckets = 4096;
-
-std::uint16_t pairIndex(unsigned char left, unsigned char right) {
-  return static_cast<std::uint16_t>(left << 8 | right);
+// The pair of bytes at `bytes` as one 16-bit value: the index of the scan's
+// tables, read with one load.
+std::uint16_t pairKey(const void* bytes) {
+  std::uint16_t key;
+  std::memcpy(&key, bytes, sizeof key);
+  return key;
 }
 
-std::size_t pairBucket(unsigned char left, unsigned char right) {
-  return static_cast<std::uint32_t>(pairIndex(left, right) * 2654435761U) >> 20;
+// Adds to `before` and `after` the bytes that, right before or right after
+// `foreign` put into a line, can complete an occurrence of `word` that
+// overlaps it, and gives true when `foreign` holds `word` itself.
+bool noteSeams(std::string_view foreign, std::string_view word, std::uint64_t (&before)[4],
+               std::uint64_t (&after)[4]) {
+  if (foreign.find(word) != npos) return true;
+  for (std::size_t m = 1; m < word.size() && m <= foreign.size(); ++m) {
+    if (word.substr(word.size() - m) == foreign.substr(0, m)) {
+      setByte(before, static_cast<unsigned char>(word[word.size() - m - 1]));
+    }
+    if (word.substr(0, m) == foreign.substr(foreign.size() - m)) setByte(after, static_cast<unsigned char>(word[m]));
+  }
+  for (std::size_t p = 1; p + foreign.size() <= word.size(); ++p) {
+    if (word.substr(p, foreign.size()) == foreign) setByte(before, static_cast<unsigned char>(word[p - 1]));
+  }
+  return false;
 }
+
+// Whether a word that the seams allow may have formed around the foreign
+// word of `length` bytes put into `line` at `position`.
+bool seamMayForm(bool always, const std::uint64_t (&before)[4], const std::uint64_t (&after)[4],
+                 std::string_view line, std::size_t position, std::size_t length) {
+  if (always) return true;
+  const std::size_t end = position + length;
+  return (position > 0 && hasByte(before, static_cast<unsigned char>(line[position - 1]))) ||
+         (end < line.size() && hasByte(after, static_cast<unsigned char>(line[end])));
+}
+
+// The candidate scan tests this many positions before it looks up the
+// pairs that hit: the test of one position has no branch to mispredict.
+constexpr std::size_t kScanChunk = 256;
+
+// Lines up to this long are rewritten in place in the caller's string,
+// while the working line stays within kLongLine; each replacement moves
+// the rest of the line, which for a short line costs less than keeping a
+// gap. Longer lines go through the gap buffer, whose work stays linear
+// however many occurrences a line holds.
+constexpr std::size_t kShortLine = 256;
+constexpr std::size_t kLongLine = 1024;
 
 // Counts of keys into the offsets of their slices: start[k] to start[k + 1].
 void sliceOffsets(std::vector<std::uint16_t>& start) {
@@ -177,73 +214,113 @@ LineTranslator::LineTranslator(const CommandTable& table) {
   std::vector<std::uint16_t> holders(65536, 0);
   for (const Entry& entry : entries_) {
     const std::string_view word = entry.english;
-    for (std::size_t i = 0; i + 1 < word.size(); ++i) {
-      ++holders[pairIndex(static_cast<unsigned char>(word[i]), static_cast<unsigned char>(word[i + 1]))];
-    }
+    for (std::size_t i = 0; i + 1 < word.size(); ++i) ++holders[pairKey(word.data() + i)];
   }
   std::vector<Probe> filed;
-  std::vector<std::size_t> buckets;
-  keyPairs_.assign(65536 / 64, 0);
+  std::vector<std::size_t> slices;  // per probe: its byte (0 to 255), or 256 + its key pair
+  keyPairs_.assign(65536, 0);
+  pairSlice_.assign(65536, 0);
   for (std::size_t index = 0; index < entries_.size(); ++index) {
     const std::string_view word = entries_[index].english;
     std::size_t keyOffset = 0;
-    std::size_t bucket = static_cast<unsigned char>(word[0]);
+    std::size_t slice = static_cast<unsigned char>(word[0]);
     if (word.size() >= 2) {
-      const auto holdersAt = [&](std::size_t i) {
-        return holders[pairIndex(static_cast<unsigned char>(word[i]), static_cast<unsigned char>(word[i + 1]))];
-      };
       for (std::size_t i = 1; i + 1 < word.size(); ++i) {
-        if (holdersAt(i) < holdersAt(keyOffset)) keyOffset = i;
+        if (holders[pairKey(word.data() + i)] < holders[pairKey(word.data() + keyOffset)]) keyOffset = i;
       }
-      const std::uint16_t key =
-          pairIndex(static_cast<unsigned char>(word[keyOffset]), static_cast<unsigned char>(word[keyOffset + 1]));
-      keyPairs_[key >> 6] |= std::uint64_t{1} << (key & 63);
-      bucket = 256 +
-               pairBucket(static_cast<unsigned char>(word[keyOffset]), static_cast<unsigned char>(word[keyOffset + 1]));
+      slice = 256 + pairKey(word.data() + keyOffset);
     } else {
       byteWords_ = true;
     }
     filed.push_back({static_cast<std::uint16_t>(index), static_cast<std::uint16_t>(keyOffset),
                      static_cast<std::uint16_t>(words_.size()), static_cast<std::uint16_t>(word.size())});
     words_ += word;
-    buckets.push_back(bucket);
+    slices.push_back(slice);
   }
-  // Buckets 0 to 255 are bytes, the others pairs; each slice keeps table order.
-  std::vector<std::uint16_t> start(256 + kPairBuckets + 1, 0);
-  for (const std::size_t bucket : buckets) ++start[bucket];
+  // Slices 0 to 255 are bytes, then come the key pairs in the order of
+  // their values; each slice keeps table order.
+  std::uint16_t keys = 0;
+  for (std::size_t& slice : slices) {
+    if (slice < 256) continue;
+    const std::size_t key = slice - 256;
+    if (keyPairs_[key] == 0) {
+      keyPairs_[key] = 1;
+      ++keys;
+    }
+  }
+  std::uint16_t rank = 0;
+  for (std::size_t key = 0; key < keyPairs_.size(); ++key) {
+    if (keyPairs_[key] != 0) pairSlice_[key] = rank++;
+  }
+  for (std::size_t& slice : slices) {
+    if (slice >= 256) slice = 256 + pairSlice_[slice - 256];
+  }
+  std::vector<std::uint16_t> start(256 + keys + 1, 0);
+  for (const std::size_t slice : slices) ++start[slice];
   sliceOffsets(start);
   probes_.resize(filed.size());
   std::vector<std::uint16_t> next(start.begin(), start.end() - 1);
-  for (std::size_t k = 0; k < filed.size(); ++k) probes_[next[buckets[k]]++] = filed[k];
+  for (std::size_t k = 0; k < filed.size(); ++k) probes_[next[slices[k]]++] = filed[k];
   byteStart_.assign(start.begin(), start.begin() + 257);
   pairStart_.assign(start.begin() + 256, start.end());
-  candidates_.assign((entries_.size() + 63) / 64, 0);
+
+  pending_.reserve(entries_.size());
+  mark_.assign(entries_.size(), 0);
+  firstAt_.assign(entries_.size(), 0);
+  twice_.assign(entries_.size(), 0);
   seams_.assign(entries_.size(), Seams{});
 }
 
 void LineTranslator::translate(std::string& line) {
   // Only the entries whose words occur are tried; a line that holds none
   // stays as it is.
-  std::fill(candidates_.begin(), candidates_.end(), 0);
-  noteCandidates(line);
-  std::size_t index = nextCandidate(0);
-  if (index == entries_.size()) return;
-
-  const std::size_t length = line.size();
-  if (buffer_.size() < length + kGapSlack) buffer_.resize(std::max(length + kGapSlack, 2 * buffer_.size()));
-  gapStart_ = 0;
-  gapEnd_ = buffer_.size() - length;
-  if (length != 0) std::memcpy(buffer_.data() + gapEnd_, line.data(), length);
+  if (entries_.empty()) return;
+  if (++call_ == 0) {
+    std::fill(mark_.begin(), mark_.end(), 0);
+    call_ = 1;
+  }
+  pending_.clear();
+  noteCandidates(line, 0);
+  if (pending_.empty()) return;
 
   // An occurrence that was not there before a replacement overlaps the
   // foreign word put in (or, for an empty one, the seam it leaves). When
   // that may have formed a later entry's word, the line is searched again.
   bool callEnded = false;
-  for (; index < entries_.size(); index = nextCandidate(index + 1)) {
-    const std::size_t replacements = translateEntry(entries_[index], callEnded);
+  std::size_t k = 0;
+  std::size_t carried = 0;  // replacements made in place by the entry that moves on to the gap buffer
+  if (line.size() <= kShortLine) {
+    bool changed = false;  // until the first replacement, the scan's positions hold
+    for (; k < pending_.size(); ++k) {
+      const std::size_t index = pending_[k];
+      const Entry& entry = entries_[index];
+      if (entry.searchesOnward) break;  // its search onward is kept in the gap buffer
+      bool grewLong = false;
+      const std::size_t replacements = changed ? translateInPlace(index, line, npos, false, callEnded, grewLong)
+                                               : translateInPlace(index, line, firstAt_[index], twice_[index] == 0,
+                                                                  callEnded, grewLong);
+      if (grewLong) {
+        carried = replacements;
+        break;
+      }
+      if (replacements == 0) continue;
+      if (callEnded) return;
+      changed = true;
+      if (mayFormLaterWords(index, replacements, line)) noteCandidates(line, index + 1);
+    }
+    if (k == pending_.size()) return;
+  }
+
+  // The entry at k starts again on the working line as it is: it replaces
+  // from the first occurrence left, which is what it would do next anyway.
+  loadGap(line);
+  for (; k < pending_.size(); ++k) {
+    const std::size_t index = pending_[k];
+    const std::size_t replacements = translateEntry(entries_[index], callEnded) + carried;
+    carried = 0;
     if (replacements == 0) continue;
     if (callEnded) break;
-    if (mayFormLaterWords(index, replacements)) noteCandidates(afterGap());
+    if (mayFormLaterWords(index, replacements, afterGap())) noteCandidates(afterGap(), index + 1);
   }
 
   if (gapStart_ == 0) {
@@ -252,6 +329,70 @@ void LineTranslator::translate(std::string& line) {
     line.assign(buffer_.data(), gapStart_);
     line.append(afterGap());
   }
+}
+
+// Replaces the entry's occurrences in `line` itself and gives the number
+// of replacements made. The first occurrence is at `first` when the caller
+// knows it, else it is searched for; `alone` tells that the line holds no
+// other. Sets `grewLong`, and leaves the rest of the entry's work to the
+// gap buffer, before a replacement that would make the line long or that
+// would exceed the entry's budget.
+//
+// As in the gap buffer, the search after a replacement at q starts at
+// q - length(E) + 1, the first place where the rebuilt line can hold an
+// occurrence; the occurrence found is then the first of the line. After
+// the replacement of an occurrence that was alone, a new one can only have
+// formed across the seams of the foreign word.
+std::size_t LineTranslator::translateInPlace(std::size_t index, std::string& line, std::size_t first, bool alone,
+                                             bool& callEnded, bool& grewLong) {
+  const Entry& entry = entries_[index];
+  const std::string_view english = entry.english;
+  const std::string_view foreign = entry.foreign;
+  std::size_t occurrence = first != npos ? first : findWord(line, english);
+  if (occurrence == npos) return 0;
+
+  const GuardRule* rule =
+      entry.guardRule >= 0 ? &kGuardRules[static_cast<std::size_t>(entry.guardRule)] : nullptr;
+  const std::size_t budget = kRescanFactor * (line.size() + kRescanSlack);
+  std::size_t replacements = 0;
+  for (;;) {
+    if (rule != nullptr) {
+      const std::size_t guard = entry.guardOnOwnWord ? occurrence : findWord(line, rule->guardWord);
+      if (guard != npos && triggerHolds(*rule, pieceOf(line, guard + rule->windowOffset, rule->windowLength))) {
+        break;
+      }
+    }
+    if (line.size() - english.size() + foreign.size() > kLongLine || replacements >= budget) {
+      grewLong = true;
+      break;
+    }
+    line.replace(occurrence, english.size(), foreign);
+    ++replacements;
+    lastReplacement_ = occurrence;
+    if (entry.endsCall) {
+      callEnded = true;
+      break;
+    }
+    if (alone) {
+      const Seams& seams = seamsOf(index);
+      if (!seamMayForm(seams.ownAlways, seams.ownBefore, seams.ownAfter, line, occurrence, foreign.size())) break;
+      alone = false;
+    }
+    const std::size_t from = occurrence + 1 >= english.size() ? occurrence + 1 - english.size() : 0;
+    const std::size_t found = findWord(std::string_view(line).substr(from), english);
+    if (found == npos) break;
+    occurrence = from + found;
+  }
+  return replacements;
+}
+
+// Puts the working line into the gap buffer, the gap at its start.
+void LineTranslator::loadGap(std::string_view line) {
+  const std::size_t length = line.size();
+  if (buffer_.size() < length + kGapSlack) buffer_.resize(std::max(length + kGapSlack, 2 * buffer_.size()));
+  gapStart_ = 0;
+  gapEnd_ = buffer_.size() - length;
+  if (length != 0) std::memcpy(buffer_.data() + gapEnd_, line.data(), length);
 }
 
 // Replaces the entry's occurrences in the working line, which holds the gap
@@ -341,89 +482,93 @@ std::size_t LineTranslator::translateEntry(const Entry& entry, bool& callEnded) 
   return replacements;
 }
 
-// Marks as candidates the entries whose English words occur in the text.
-void LineTranslator::noteCandidates(std::string_view text) {
+
+// Makes candidates of the entries from `firstEntry` on whose English words
+// occur in the text.
+void LineTranslator::noteCandidates(std::string_view text, std::size_t firstEntry) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
-  std::uint64_t* const candidates = candidates_.data();
   const Probe* const probes = probes_.data();
-  const auto note = [candidates](std::size_t entry) { candidates[entry >> 6] |= std::uint64_t{1} << (entry & 63); };
   if (byteWords_) {
     const std::uint16_t* const byteStart = byteStart_.data();
     for (std::size_t i = 0; i < size; ++i) {
-      for (std::size_t k = byteStart[bytes[i]]; k < byteStart[bytes[i] + 1]; ++k) note(probes[k].entry);
+      for (std::size_t k = byteStart[bytes[i]]; k < byteStart[bytes[i] + 1]; ++k) {
+        addCandidate(probes[k].entry, i, firstEntry);
+      }
     }
   }
   if (size < 2) return;
-  const std::uint64_t* const keyPairs = keyPairs_.data();
+  const std::uint8_t* const keyPairs = keyPairs_.data();
+  const std::uint16_t* const pairSlice = pairSlice_.data();
   const std::uint16_t* const pairStart = pairStart_.data();
   const char* const words = words_.data();
-  std::uint16_t pair = bytes[0];
-  for (std::size_t i = 1; i < size; ++i) {
-    pair = static_cast<std::uint16_t>(pair << 8 | bytes[i]);
-    if ((keyPairs[pair >> 6] >> (pair & 63) & 1) == 0) continue;
-    const std::size_t bucket = pairBucket(bytes[i - 1], bytes[i]);
-    for (std::size_t k = pairStart[bucket]; k < pairStart[bucket + 1]; ++k) {
-      const Probe probe = probes[k];
-      // The word would start keyOffset bytes before the pair at i - 1.
-      const std::size_t start = i - 1 - probe.keyOffset;
-      if (probe.keyOffset < i && start + probe.length <= size &&
-          sameBytes(bytes + start, words + probe.word, probe.length)) {
-        note(probe.entry);
+  std::uint16_t hits[kScanChunk];
+  for (std::size_t base = 0; base + 1 < size; base += kScanChunk) {
+    const std::size_t end = std::min(size - 1, base + kScanChunk);
+    std::size_t count = 0;
+    for (std::size_t i = base; i < end; ++i) {
+      hits[count] = static_cast<std::uint16_t>(i - base);
+      count += keyPairs[pairKey(bytes + i)];
+    }
+    for (std::size_t h = 0; h < count; ++h) {
+      const std::size_t i = base + hits[h];  // the key pair starts at i
+      const std::size_t slice = pairSlice[pairKey(bytes + i)];
+      for (std::size_t k = pairStart[slice]; k < pairStart[slice + 1]; ++k) {
+        const Probe probe = probes[k];
+        if (probe.keyOffset > i) continue;
+        const std::size_t start = i - probe.keyOffset;  // where the word would start
+        if (start + probe.length <= size && sameBytes(bytes + start, words + probe.word, probe.length)) {
+          addCandidate(probe.entry, start, firstEntry);
+        }
       }
     }
   }
 }
 
-// Whether the replacements just made by entry `index` may have formed the
-// English word of a later entry. A word formed by one foreign word F put in
-// at o lies inside F, or overlaps its start (the byte before o is then the
-// byte of the word right before its part in F), or overlaps its end (the
-// byte after F is the byte of the word right after its part in F). What the
-// table allows of the three is worked out once per entry, when it first
-// replaces something; after more than one replacement the answer is yes.
-bool LineTranslator::mayFormLaterWords(std::size_t index, std::size_t replacements) {
+// Makes `entry` a candidate unless its turn has passed or it already is
+// one; pending_ stays in table order.
+void LineTranslator::addCandidate(std::size_t entry, std::size_t position, std::size_t firstEntry) {
+  if (entry < firstEntry) return;
+  if (mark_[entry] == call_) {
+    twice_[entry] = 1;
+    return;
+  }
+  mark_[entry] = call_;
+  firstAt_[entry] = position;
+  twice_[entry] = 0;
+  pending_.push_back(static_cast<std::uint16_t>(entry));
+  std::size_t k = pending_.size() - 1;
+  for (; k > 0 && pending_[k - 1] > entry; --k) pending_[k] = pending_[k - 1];
+  pending_[k] = static_cast<std::uint16_t>(entry);
+}
+
+// The seams of entry `index`, worked out on first use.
+const LineTranslator::Seams& LineTranslator::seamsOf(std::size_t index) {
   Seams& seams = seams_[index];
+  if (seams.known) return seams;
+  seams.known = true;
   const std::string_view foreign = entries_[index].foreign;
-  if (!seams.known) {
-    seams.known = true;
-    seams.always = foreign.empty();  // the two sides of the gap meet
-    for (std::size_t later = index + 1; !seams.always && later < entries_.size(); ++later) {
-      const std::string_view word = entries_[later].english;
-      if (foreign.find(word) != npos) {
-        seams.always = true;
-        break;
-      }
-      for (std::size_t m = 1; m < word.size() && m <= foreign.size(); ++m) {
-        if (word.substr(word.size() - m) == foreign.substr(0, m)) {
-          setByte(seams.before, static_cast<unsigned char>(word[word.size() - m - 1]));
-        }
-        if (word.substr(0, m) == foreign.substr(foreign.size() - m)) {
-          setByte(seams.after, static_cast<unsigned char>(word[m]));
-        }
-      }
-      for (std::size_t p = 1; p + foreign.size() <= word.size(); ++p) {
-        if (word.substr(p, foreign.size()) == foreign) {
-          setByte(seams.before, static_cast<unsigned char>(word[p - 1]));
-        }
-      }
-    }
+  // An empty foreign word makes the two sides of the occurrence meet.
+  seams.always = foreign.empty();
+  for (std::size_t later = index + 1; !seams.always && later < entries_.size(); ++later) {
+    seams.always = noteSeams(foreign, entries_[later].english, seams.before, seams.after);
   }
-  if (seams.always || replacements > 1) return true;
-  const std::string_view line = afterGap();
-  const std::size_t end = lastReplacement_ + foreign.size();
-  return (lastReplacement_ > 0 && hasByte(seams.before, static_cast<unsigned char>(line[lastReplacement_ - 1]))) ||
-         (end < line.size() && hasByte(seams.after, static_cast<unsigned char>(line[end])));
+  seams.ownAlways = foreign.empty() || noteSeams(foreign, entries_[index].english, seams.ownBefore, seams.ownAfter);
+  return seams;
 }
 
-// The first candidate entry at `from` or later, or the number of entries.
-std::size_t LineTranslator::nextCandidate(std::size_t from) const {
-  for (std::size_t word = from >> 6; word < candidates_.size(); ++word) {
-    std::uint64_t bits = candidates_[word];
-    if (word == from >> 6) bits &= ~std::uint64_t{0} << (from & 63);
-    if (bits != 0) return std::min(entries_.size(), word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-  }
-  return entries_.size();
+// Whether the replacements just made by entry `index` in `line` may have
+// formed the English word of a later entry. A word formed by one foreign
+// word F put in at o lies inside F, or overlaps its start (the byte before
+// o is then the byte of the word right before its part in F), or overlaps
+// its end (the byte after F is the byte of the word right after its part
+// in F). What the table allows of the three is worked out once per entry,
+// when it first replaces something; after more than one replacement the
+// answer is yes.
+bool LineTranslator::mayFormLaterWords(std::size_t index, std::size_t replacements, std::string_view line) {
+  if (replacements > 1) return true;
+  const Seams& seams = seamsOf(index);
+  return seamMayForm(seams.always, seams.before, seams.after, line, lastReplacement_, entries_[index].foreign.size());
 }
 
 std::size_t LineTranslator::size() const { return gapStart_ + (buffer_.size() - gapEnd_); }

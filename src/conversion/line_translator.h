@@ -72,10 +72,32 @@ class LineTranslator {
     std::uint16_t length;  // and its length
   };
 
+  // Per entry, worked out when it first replaces something: how its
+  // foreign word, put into a line, can make an English word occur where it
+  // did not, for the later entries' words and for its own. `before` and
+  // `after` hold the bytes that, right before or right after the foreign
+  // word, can complete such a word; `always` is set when the foreign word
+  // is empty or holds such a word.
+  struct Seams {
+    bool known = false;
+    bool always = false;
+    bool ownAlways = false;
+    std::uint64_t before[4] = {};
+    std::uint64_t after[4] = {};
+    std::uint64_t ownBefore[4] = {};
+    std::uint64_t ownAfter[4] = {};
+  };
+
+  // Short lines are rewritten in place in the caller's string; long ones,
+  // and short ones that grow long, in the gap buffer.
+  std::size_t translateInPlace(std::size_t index, std::string& line, std::size_t first, bool alone,
+                               bool& callEnded, bool& grewLong);
   std::size_t translateEntry(const Entry& entry, bool& callEnded);
-  void noteCandidates(std::string_view text);
-  std::size_t nextCandidate(std::size_t from) const;
-  bool mayFormLaterWords(std::size_t index, std::size_t replacements);
+  void noteCandidates(std::string_view text, std::size_t firstEntry);
+  void addCandidate(std::size_t entry, std::size_t position, std::size_t firstEntry);
+  const Seams& seamsOf(std::size_t index);
+  bool mayFormLaterWords(std::size_t index, std::size_t replacements, std::string_view line);
+  void loadGap(std::string_view line);
 
   // The gap buffer, in positions of the working line counted from 0.
   std::size_t size() const;
@@ -99,29 +121,31 @@ class LineTranslator {
   // The entries whose English words occur in the working line, found
   // without trying every entry on every line: each word of two bytes or
   // more is filed under one of its pairs of adjacent bytes (the pair fewest
-  // words share), in a bucket chosen by a hash of the pair, and a word of
-  // one byte under that byte. A pass over the line looks up each pair in
-  // its bucket and compares the words filed there in place; a word found
-  // makes its entry a candidate. Buckets hold probes_[start[b], start[b + 1]).
+  // words share), and a word of one byte under that byte. One pass over the
+  // line looks up each pair of adjacent bytes in keyPairs_; only where it
+  // is a key are the words filed under it compared in place, and a word
+  // found makes its entry a candidate. Pairs are indexed by the two bytes
+  // as one 16-bit value (pairKey). The probes of a key pair are
+  // probes_[pairStart_[s], pairStart_[s + 1]) for its slice s = pairSlice_[key],
+  // those of byte b probes_[byteStart_[b], byteStart_[b + 1]).
+  std::vector<std::uint8_t> keyPairs_;     // 1 for each pair that is a key
+  std::vector<std::uint16_t> pairSlice_;
   std::vector<std::uint16_t> pairStart_;
   std::vector<std::uint16_t> byteStart_;
   std::vector<Probe> probes_;
   std::string words_;  // the English words of the probes, one after another
-  std::vector<std::uint64_t> keyPairs_;  // one bit for each pair that is a key
   bool byteWords_ = false;
-  std::vector<std::uint64_t> candidates_;  // one bit per entry
 
-  // Per entry, worked out when it first replaces something: how its
-  // foreign word, put into a line, can make a later entry's English word
-  // occur where it did not. `before` and `after` hold the bytes that, right
-  // before or right after the foreign word, can complete such a word;
-  // `always` is set when the foreign word is empty or holds such a word.
-  struct Seams {
-    bool known = false;
-    bool always = false;
-    std::uint64_t before[4] = {};
-    std::uint64_t after[4] = {};
-  };
+  // The candidates of the current call: pending_ holds the entries still to
+  // run, in table order; an entry is marked with the call's number when it
+  // becomes a candidate, and firstAt_ keeps where the scan of the given
+  // line found its word first, and twice_ whether it found it again.
+  std::vector<std::uint16_t> pending_;
+  std::vector<std::uint32_t> mark_;
+  std::vector<std::size_t> firstAt_;
+  std::vector<std::uint8_t> twice_;
+  std::uint32_t call_ = 0;
+
   std::vector<Seams> seams_;
   std::size_t lastReplacement_ = 0;  // where the latest replacement put its foreign word
 };
