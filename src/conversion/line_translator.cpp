@@ -155,6 +155,13 @@ bool seamMayForm(bool always, const std::uint64_t (&before)[4], const std::uint6
          (end < line.size() && hasByte(after, static_cast<unsigned char>(line[end])));
 }
 
+// The hash table of key pairs: far more slots than the 273 keys there can
+// be, so that a look-up mostly reads one slot.
+constexpr std::size_t kKeySlots = 1024;
+constexpr std::uint32_t kEmptySlot = 0xFFFFFFFF;
+
+std::size_t keySlot(std::uint16_t key) { return static_cast<std::uint32_t>(key * 2654435761U) >> 22; }
+
 // The candidate scan tests this many positions before it looks up the
 // pairs that hit: the test of one position has no branch to mispredict.
 constexpr std::size_t kScanChunk = 256;
@@ -219,7 +226,6 @@ LineTranslator::LineTranslator(const CommandTable& table) {
   std::vector<Probe> filed;
   std::vector<std::size_t> slices;  // per probe: its byte (0 to 255), or 256 + its key pair
   keyPairs_.assign(65536, 0);
-  pairSlice_.assign(65536, 0);
   for (std::size_t index = 0; index < entries_.size(); ++index) {
     const std::string_view word = entries_[index].english;
     std::size_t keyOffset = 0;
@@ -232,8 +238,12 @@ LineTranslator::LineTranslator(const CommandTable& table) {
     } else {
       byteWords_ = true;
     }
+    const std::size_t headLength = std::min<std::size_t>(word.size(), 8);
+    std::uint64_t head = 0;
+    std::memcpy(&head, word.data(), headLength);
+    const std::uint64_t mask = headLength == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * headLength)) - 1;
     filed.push_back({static_cast<std::uint16_t>(index), static_cast<std::uint16_t>(keyOffset),
-                     static_cast<std::uint16_t>(words_.size()), static_cast<std::uint16_t>(word.size())});
+                     static_cast<std::uint16_t>(words_.size()), static_cast<std::uint16_t>(word.size()), head, mask});
     words_ += word;
     slices.push_back(slice);
   }
@@ -248,12 +258,18 @@ LineTranslator::LineTranslator(const CommandTable& table) {
       ++keys;
     }
   }
-  std::uint16_t rank = 0;
+  std::vector<std::uint16_t> rankOf(65536, 0);
+  keySlots_.assign(kKeySlots, kEmptySlot);
+  std::uint32_t rank = 0;
   for (std::size_t key = 0; key < keyPairs_.size(); ++key) {
-    if (keyPairs_[key] != 0) pairSlice_[key] = rank++;
+    if (keyPairs_[key] == 0) continue;
+    std::size_t slot = keySlot(static_cast<std::uint16_t>(key));
+    while (keySlots_[slot] != kEmptySlot) slot = (slot + 1) % kKeySlots;
+    keySlots_[slot] = static_cast<std::uint32_t>(key) | rank << 16;
+    rankOf[key] = static_cast<std::uint16_t>(rank++);
   }
   for (std::size_t& slice : slices) {
-    if (slice >= 256) slice = 256 + pairSlice_[slice - 256];
+    if (slice >= 256) slice = 256 + rankOf[slice - 256];
   }
   std::vector<std::uint16_t> start(256 + keys + 1, 0);
   for (const std::size_t slice : slices) ++start[slice];
@@ -269,6 +285,26 @@ LineTranslator::LineTranslator(const CommandTable& table) {
   firstAt_.assign(entries_.size(), 0);
   twice_.assign(entries_.size(), 0);
   seams_.assign(entries_.size(), Seams{});
+}
+
+// The seams of entry `index`, worked out on first use.
+inline const LineTranslator::Seams& LineTranslator::seamsOf(std::size_t index) {
+  if (!seams_[index].known) learnSeams(index);
+  return seams_[index];
+}
+
+// Whether the replacements just made by entry `index` in `line` may have
+// formed the English word of a later entry. A word formed by one foreign
+// word F put in at o lies inside F, or overlaps its start (the byte before
+// o is then the byte of the word right before its part in F), or overlaps
+// its end (the byte after F is the byte of the word right after its part
+// in F). What the table allows of the three is worked out once per entry,
+// when it first replaces something; after more than one replacement the
+// answer is yes.
+inline bool LineTranslator::mayFormLaterWords(std::size_t index, std::size_t replacements, std::string_view line) {
+  if (replacements > 1) return true;
+  const Seams& seams = seamsOf(index);
+  return seamMayForm(seams.always, seams.before, seams.after, line, lastReplacement_, entries_[index].foreign.size());
 }
 
 void LineTranslator::translate(std::string& line) {
@@ -499,27 +535,56 @@ void LineTranslator::noteCandidates(std::string_view text, std::size_t firstEntr
   }
   if (size < 2) return;
   const std::uint8_t* const keyPairs = keyPairs_.data();
-  const std::uint16_t* const pairSlice = pairSlice_.data();
+  const std::uint32_t* const keySlots = keySlots_.data();
   const std::uint16_t* const pairStart = pairStart_.data();
   const char* const words = words_.data();
+  // The first eight bytes of a word found at `start`, read with one load
+  // that stays within the text (the same as its head only on little-endian
+  // machines; elsewhere the words are compared byte by byte).
+  std::uint64_t shortText = 0;
+  if (size < 8) std::memcpy(&shortText, bytes, size);
+  const auto headAt = [bytes, size, shortText](std::size_t start) {
+    if (size < 8) return shortText >> (8 * start);
+    const std::size_t from = std::min(start, size - 8);
+    std::uint64_t loaded;
+    std::memcpy(&loaded, bytes + from, sizeof loaded);
+    return loaded >> (8 * (start - from));
+  };
   std::uint16_t hits[kScanChunk];
   for (std::size_t base = 0; base + 1 < size; base += kScanChunk) {
     const std::size_t end = std::min(size - 1, base + kScanChunk);
     std::size_t count = 0;
-    for (std::size_t i = base; i < end; ++i) {
+    std::size_t i = base;
+    for (; i + 2 <= end; i += 2) {
+      const std::uint8_t first = keyPairs[pairKey(bytes + i)];
+      const std::uint8_t second = keyPairs[pairKey(bytes + i + 1)];
+      hits[count] = static_cast<std::uint16_t>(i - base);
+      count += first;
+      hits[count] = static_cast<std::uint16_t>(i + 1 - base);
+      count += second;
+    }
+    if (i < end) {
       hits[count] = static_cast<std::uint16_t>(i - base);
       count += keyPairs[pairKey(bytes + i)];
     }
     for (std::size_t h = 0; h < count; ++h) {
       const std::size_t i = base + hits[h];  // the key pair starts at i
-      const std::size_t slice = pairSlice[pairKey(bytes + i)];
+      const std::uint16_t key = pairKey(bytes + i);
+      std::size_t slot = keySlot(key);
+      while ((keySlots[slot] & 0xFFFF) != key) slot = (slot + 1) % kKeySlots;
+      const std::size_t slice = keySlots[slot] >> 16;
       for (std::size_t k = pairStart[slice]; k < pairStart[slice + 1]; ++k) {
         const Probe probe = probes[k];
         if (probe.keyOffset > i) continue;
         const std::size_t start = i - probe.keyOffset;  // where the word would start
-        if (start + probe.length <= size && sameBytes(bytes + start, words + probe.word, probe.length)) {
-          addCandidate(probe.entry, start, firstEntry);
+        if (start + probe.length > size || probe.entry < firstEntry) continue;
+        if constexpr (std::endian::native == std::endian::little) {
+          if ((headAt(start) & probe.mask) != probe.head) continue;
+          if (probe.length > 8 && !sameBytes(bytes + start + 8, words + probe.word + 8, probe.length - 8u)) continue;
+        } else if (!sameBytes(bytes + start, words + probe.word, probe.length)) {
+          continue;
         }
+        addCandidate(probe.entry, start, firstEntry);
       }
     }
   }
@@ -542,10 +607,9 @@ void LineTranslator::addCandidate(std::size_t entry, std::size_t position, std::
   pending_[k] = static_cast<std::uint16_t>(entry);
 }
 
-// The seams of entry `index`, worked out on first use.
-const LineTranslator::Seams& LineTranslator::seamsOf(std::size_t index) {
+// Works out the seams of entry `index`.
+void LineTranslator::learnSeams(std::size_t index) {
   Seams& seams = seams_[index];
-  if (seams.known) return seams;
   seams.known = true;
   const std::string_view foreign = entries_[index].foreign;
   // An empty foreign word makes the two sides of the occurrence meet.
@@ -554,21 +618,6 @@ const LineTranslator::Seams& LineTranslator::seamsOf(std::size_t index) {
     seams.always = noteSeams(foreign, entries_[later].english, seams.before, seams.after);
   }
   seams.ownAlways = foreign.empty() || noteSeams(foreign, entries_[index].english, seams.ownBefore, seams.ownAfter);
-  return seams;
-}
-
-// Whether the replacements just made by entry `index` in `line` may have
-// formed the English word of a later entry. A word formed by one foreign
-// word F put in at o lies inside F, or overlaps its start (the byte before
-// o is then the byte of the word right before its part in F), or overlaps
-// its end (the byte after F is the byte of the word right after its part
-// in F). What the table allows of the three is worked out once per entry,
-// when it first replaces something; after more than one replacement the
-// answer is yes.
-bool LineTranslator::mayFormLaterWords(std::size_t index, std::size_t replacements, std::string_view line) {
-  if (replacements > 1) return true;
-  const Seams& seams = seamsOf(index);
-  return seamMayForm(seams.always, seams.before, seams.after, line, lastReplacement_, entries_[index].foreign.size());
 }
 
 std::size_t LineTranslator::size() const { return gapStart_ + (buffer_.size() - gapEnd_); }

@@ -70,6 +70,8 @@ class LineTranslator {
     std::uint16_t keyOffset;
     std::uint16_t word;    // where the English word starts in words_
     std::uint16_t length;  // and its length
+    std::uint64_t head;    // its first eight bytes (fewer for a shorter word) as read by one load
+    std::uint64_t mask;    // the bits of `head` that the word fills
   };
 
   // Per entry, worked out when it first replaces something: how its
@@ -96,6 +98,7 @@ class LineTranslator {
   void noteCandidates(std::string_view text, std::size_t firstEntry);
   void addCandidate(std::size_t entry, std::size_t position, std::size_t firstEntry);
   const Seams& seamsOf(std::size_t index);
+  void learnSeams(std::size_t index);
   bool mayFormLaterWords(std::size_t index, std::size_t replacements, std::string_view line);
   void loadGap(std::string_view line);
 
@@ -126,10 +129,11 @@ class LineTranslator {
   // is a key are the words filed under it compared in place, and a word
   // found makes its entry a candidate. Pairs are indexed by the two bytes
   // as one 16-bit value (pairKey). The probes of a key pair are
-  // probes_[pairStart_[s], pairStart_[s + 1]) for its slice s = pairSlice_[key],
-  // those of byte b probes_[byteStart_[b], byteStart_[b + 1]).
-  std::vector<std::uint8_t> keyPairs_;     // 1 for each pair that is a key
-  std::vector<std::uint16_t> pairSlice_;
+  // probes_[pairStart_[s], pairStart_[s + 1]) for its slice s, found in the
+  // small hash table keySlots_ (each slot the key in its low 16 bits and s
+  // above them), those of byte b probes_[byteStart_[b], byteStart_[b + 1]).
+  std::vector<std::uint8_t> keyPairs_;  // 1 for each pair that is a key
+  std::vector<std::uint32_t> keySlots_;
   std::vector<std::uint16_t> pairStart_;
   std::vector<std::uint16_t> byteStart_;
   std::vector<Probe> probes_;
