@@ -34,7 +34,12 @@ struct CandidateCase {
 // later entry's word only after an earlier replacement, or in places where
 // a search that looked only at the line as given would miss it.
 TEST(LineTranslatorCandidates, FindsEveryWordThatOccursWhenItsTurnComes) {
+  // A foreign word long enough that the fourth replacement makes the short
+  // line long: the first one formed "Wb", the last one nothing.
+  const std::string tall = std::string(299, 'y') + "W";
   const std::vector<CandidateCase> cases = {
+      {"formed before the line grew long", {{"Q", tall}, {"Wb", "!"}}, "QbQQQ",
+       std::string(299, 'y') + "!" + tall + tall + tall},
       {"word at the start, the end and as the whole line", {{"Disp", "AFF"}}, "Disp", "AFF"},
       {"one-byte words", {{"x", "y"}, {"y", "z"}}, "x+y", "z+z"},
       {"a one-byte word next to a longer one", {{"ab", "Q"}, {"Q", "R"}}, "abab", "RR"},

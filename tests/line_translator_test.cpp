@@ -289,5 +289,46 @@ TEST(TranslateLine, AgreesWithTheNaiveReferenceOnRandomTablesAndLines) {
   EXPECT_LT(runaway, 200);
 }
 
+// The same comparison on lines long enough to be worked on in the gap
+// buffer, and on short lines that long foreign words make long while they
+// are translated, so that the translator changes its way of working in the
+// middle of a line.
+TEST(TranslateLine, AgreesWithTheNaiveReferenceOnLongAndGrowingLines) {
+  const std::string longB(40, 'b');
+  const std::string longX = "x" + std::string(70, 'y') + "Disp";
+  const std::vector<std::string> words = {"Disp", "DispG", "Line", "LineTan", "Text", "PxlText", "Texto", "cos",
+                                          "cosh", "(", "\\^", "a", "b", "ab", "ba", "aab", " ", ":", longB, longX};
+  std::mt19937 random(20240612);
+  const auto pick = [&random](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+
+  int longGiven = 0;
+  int grown = 0;
+  for (int t = 0; t < 400; ++t) {
+    CommandTable table;
+    const std::size_t count = 1 + pick(8);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string& english = words[pick(words.size() - 2)];  // the long words only as foreign words
+      const std::string& foreign = words[pick(words.size())];
+      if (foreign != "Texto" && foreign.find(english) != std::string::npos) continue;
+      table[pick(table.size())] = {english, foreign};
+    }
+    LineTranslator translator(table);
+    for (int l = 0; l < 8; ++l) {
+      std::string line;
+      const std::size_t pieces = 20 + pick(l % 2 == 0 ? 60 : 300);
+      for (std::size_t i = 0; i < pieces; ++i) line += words[pick(words.size() - 2)];
+      const std::optional<std::string> expected = testing::referenceTranslateLine(line, table);
+      if (!expected) continue;
+      std::string translated = line;
+      translator.translate(translated);
+      ASSERT_EQ(translated, *expected) << "table " << t << ", line \"" << line << "\"";
+      if (line.size() > 256) ++longGiven;
+      if (line.size() <= 256 && expected->size() > 1024) ++grown;
+    }
+  }
+  EXPECT_GT(longGiven, 1000);
+  EXPECT_GT(grown, 20);
+}
+
 }  // namespace
 }  // namespace wordswap

@@ -158,7 +158,7 @@ bool seamMayForm(bool always, const std::uint64_t (&before)[4], const std::uint6
 // The hash table of key pairs: far more slots than the 273 keys there can
 // be, so that a look-up mostly reads one slot.
 constexpr std::size_t kKeySlots = 1024;
-constexpr std::uint32_t kEmptySlot = 0xFFFFFFFF;
+constexpr std::uint64_t kEmptySlot = ~std::uint64_t{0};
 
 std::size_t keySlot(std::uint16_t key) { return static_cast<std::uint32_t>(key * 2654435761U) >> 22; }
 
@@ -265,7 +265,7 @@ LineTranslator::LineTranslator(const CommandTable& table) {
     if (keyPairs_[key] == 0) continue;
     std::size_t slot = keySlot(static_cast<std::uint16_t>(key));
     while (keySlots_[slot] != kEmptySlot) slot = (slot + 1) % kKeySlots;
-    keySlots_[slot] = static_cast<std::uint32_t>(key) | rank << 16;
+    keySlots_[slot] = key | std::uint64_t{rank} << 16;  // the slice for now, its probes below
     rankOf[key] = static_cast<std::uint16_t>(rank++);
   }
   for (std::size_t& slice : slices) {
@@ -277,8 +277,12 @@ LineTranslator::LineTranslator(const CommandTable& table) {
   probes_.resize(filed.size());
   std::vector<std::uint16_t> next(start.begin(), start.end() - 1);
   for (std::size_t k = 0; k < filed.size(); ++k) probes_[next[slices[k]]++] = filed[k];
+  for (std::uint64_t& slot : keySlots_) {
+    if (slot == kEmptySlot) continue;
+    const std::size_t slice = 256 + (slot >> 16);
+    slot = (slot & 0xFFFF) | std::uint64_t{start[slice]} << 16 | std::uint64_t{start[slice + 1]} << 32;
+  }
   byteStart_.assign(start.begin(), start.begin() + 257);
-  pairStart_.assign(start.begin() + 256, start.end());
 
   pending_.reserve(entries_.size());
   mark_.assign(entries_.size(), 0);
@@ -519,6 +523,23 @@ std::size_t LineTranslator::translateEntry(const Entry& entry, bool& callEnded) 
 }
 
 
+// Makes `entry` a candidate unless its turn has passed or it already is
+// one; pending_ stays in table order.
+inline void LineTranslator::addCandidate(std::size_t entry, std::size_t position, std::size_t firstEntry) {
+  if (entry < firstEntry) return;
+  if (mark_[entry] == call_) {
+    twice_[entry] = 1;
+    return;
+  }
+  mark_[entry] = call_;
+  firstAt_[entry] = position;
+  twice_[entry] = 0;
+  pending_.push_back(static_cast<std::uint16_t>(entry));
+  std::size_t k = pending_.size() - 1;
+  for (; k > 0 && pending_[k - 1] > entry; --k) pending_[k] = pending_[k - 1];
+  pending_[k] = static_cast<std::uint16_t>(entry);
+}
+
 // Makes candidates of the entries from `firstEntry` on whose English words
 // occur in the text.
 void LineTranslator::noteCandidates(std::string_view text, std::size_t firstEntry) {
@@ -535,8 +556,7 @@ void LineTranslator::noteCandidates(std::string_view text, std::size_t firstEntr
   }
   if (size < 2) return;
   const std::uint8_t* const keyPairs = keyPairs_.data();
-  const std::uint32_t* const keySlots = keySlots_.data();
-  const std::uint16_t* const pairStart = pairStart_.data();
+  const std::uint64_t* const keySlots = keySlots_.data();
   const char* const words = words_.data();
   // The first eight bytes of a word found at `start`, read with one load
   // that stays within the text (the same as its head only on little-endian
@@ -554,16 +574,7 @@ void LineTranslator::noteCandidates(std::string_view text, std::size_t firstEntr
   for (std::size_t base = 0; base + 1 < size; base += kScanChunk) {
     const std::size_t end = std::min(size - 1, base + kScanChunk);
     std::size_t count = 0;
-    std::size_t i = base;
-    for (; i + 2 <= end; i += 2) {
-      const std::uint8_t first = keyPairs[pairKey(bytes + i)];
-      const std::uint8_t second = keyPairs[pairKey(bytes + i + 1)];
-      hits[count] = static_cast<std::uint16_t>(i - base);
-      count += first;
-      hits[count] = static_cast<std::uint16_t>(i + 1 - base);
-      count += second;
-    }
-    if (i < end) {
+    for (std::size_t i = base; i < end; ++i) {
       hits[count] = static_cast<std::uint16_t>(i - base);
       count += keyPairs[pairKey(bytes + i)];
     }
@@ -572,9 +583,9 @@ void LineTranslator::noteCandidates(std::string_view text, std::size_t firstEntr
       const std::uint16_t key = pairKey(bytes + i);
       std::size_t slot = keySlot(key);
       while ((keySlots[slot] & 0xFFFF) != key) slot = (slot + 1) % kKeySlots;
-      const std::size_t slice = keySlots[slot] >> 16;
-      for (std::size_t k = pairStart[slice]; k < pairStart[slice + 1]; ++k) {
-        const Probe probe = probes[k];
+      const Probe* const last = probes + (keySlots[slot] >> 32 & 0xFFFF);
+      for (const Probe* next = probes + (keySlots[slot] >> 16 & 0xFFFF); next != last; ++next) {
+        const Probe& probe = *next;
         if (probe.keyOffset > i) continue;
         const std::size_t start = i - probe.keyOffset;  // where the word would start
         if (start + probe.length > size || probe.entry < firstEntry) continue;
@@ -588,23 +599,6 @@ void LineTranslator::noteCandidates(std::string_view text, std::size_t firstEntr
       }
     }
   }
-}
-
-// Makes `entry` a candidate unless its turn has passed or it already is
-// one; pending_ stays in table order.
-void LineTranslator::addCandidate(std::size_t entry, std::size_t position, std::size_t firstEntry) {
-  if (entry < firstEntry) return;
-  if (mark_[entry] == call_) {
-    twice_[entry] = 1;
-    return;
-  }
-  mark_[entry] = call_;
-  firstAt_[entry] = position;
-  twice_[entry] = 0;
-  pending_.push_back(static_cast<std::uint16_t>(entry));
-  std::size_t k = pending_.size() - 1;
-  for (; k > 0 && pending_[k - 1] > entry; --k) pending_[k] = pending_[k - 1];
-  pending_[k] = static_cast<std::uint16_t>(entry);
 }
 
 // Works out the seams of entry `index`.

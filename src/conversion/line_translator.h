@@ -129,12 +129,11 @@ class LineTranslator {
   // is a key are the words filed under it compared in place, and a word
   // found makes its entry a candidate. Pairs are indexed by the two bytes
   // as one 16-bit value (pairKey). The probes of a key pair are
-  // probes_[pairStart_[s], pairStart_[s + 1]) for its slice s, found in the
-  // small hash table keySlots_ (each slot the key in its low 16 bits and s
-  // above them), those of byte b probes_[byteStart_[b], byteStart_[b + 1]).
+  // found through the small hash table keySlots_, each slot the key in its
+  // low 16 bits, the first of its probes in the next 16 and the end of them
+  // in the 16 after; those of byte b are probes_[byteStart_[b], byteStart_[b + 1]).
   std::vector<std::uint8_t> keyPairs_;  // 1 for each pair that is a key
-  std::vector<std::uint32_t> keySlots_;
-  std::vector<std::uint16_t> pairStart_;
+  std::vector<std::uint64_t> keySlots_;
   std::vector<std::uint16_t> byteStart_;
   std::vector<Probe> probes_;
   std::string words_;  // the English words of the probes, one after another
