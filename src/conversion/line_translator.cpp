@@ -297,20 +297,6 @@ inline const LineTranslator::Seams& LineTranslator::seamsOf(std::size_t index) {
   return seams_[index];
 }
 
-// Whether the replacements just made by entry `index` in `line` may have
-// formed the English word of a later entry. A word formed by one foreign
-// word F put in at o lies inside F, or overlaps its start (the byte before
-// o is then the byte of the word right before its part in F), or overlaps
-// its end (the byte after F is the byte of the word right after its part
-// in F). What the table allows of the three is worked out once per entry,
-// when it first replaces something; after more than one replacement the
-// answer is yes.
-inline bool LineTranslator::mayFormLaterWords(std::size_t index, std::size_t replacements, std::string_view line) {
-  if (replacements > 1) return true;
-  const Seams& seams = seamsOf(index);
-  return seamMayForm(seams.always, seams.before, seams.after, line, lastReplacement_, entries_[index].foreign.size());
-}
-
 void LineTranslator::translate(std::string& line) {
   // Only the entries whose words occur are tried; a line that holds none
   // stays as it is.
@@ -323,12 +309,11 @@ void LineTranslator::translate(std::string& line) {
   noteCandidates(line, 0);
   if (pending_.empty()) return;
 
-  // An occurrence that was not there before a replacement overlaps the
-  // foreign word put in (or, for an empty one, the seam it leaves). When
-  // that may have formed a later entry's word, the line is searched again.
+  // When an entry's replacements may have formed a later entry's word, the
+  // line is searched again for the later entries.
   bool callEnded = false;
   std::size_t k = 0;
-  std::size_t carried = 0;  // replacements made in place by the entry that moves on to the gap buffer
+  bool carried = false;  // formsLater_ of the entry that moves on to the gap buffer
   if (line.size() <= kShortLine) {
     bool changed = false;  // until the first replacement, the scan's positions hold
     for (; k < pending_.size(); ++k) {
@@ -336,17 +321,18 @@ void LineTranslator::translate(std::string& line) {
       const Entry& entry = entries_[index];
       if (entry.searchesOnward) break;  // its search onward is kept in the gap buffer
       bool grewLong = false;
+      formsLater_ = false;
       const std::size_t replacements = changed ? translateInPlace(index, line, npos, false, callEnded, grewLong)
                                                : translateInPlace(index, line, firstAt_[index], twice_[index] == 0,
                                                                   callEnded, grewLong);
       if (grewLong) {
-        carried = replacements;
+        carried = formsLater_;
         break;
       }
       if (replacements == 0) continue;
       if (callEnded) return;
       changed = true;
-      if (mayFormLaterWords(index, replacements, line)) noteCandidates(line, index + 1);
+      if (formsLater_) noteCandidates(line, index + 1);
     }
     if (k == pending_.size()) return;
   }
@@ -356,11 +342,11 @@ void LineTranslator::translate(std::string& line) {
   loadGap(line);
   for (; k < pending_.size(); ++k) {
     const std::size_t index = pending_[k];
-    const std::size_t replacements = translateEntry(entries_[index], callEnded) + carried;
-    carried = 0;
-    if (replacements == 0) continue;
+    formsLater_ = carried;
+    carried = false;
+    translateEntry(index, callEnded);
     if (callEnded) break;
-    if (mayFormLaterWords(index, replacements, afterGap())) noteCandidates(afterGap(), index + 1);
+    if (formsLater_) noteCandidates(afterGap(), index + 1);
   }
 
   if (gapStart_ == 0) {
@@ -380,9 +366,10 @@ void LineTranslator::translate(std::string& line) {
 //
 // As in the gap buffer, the search after a replacement at q starts at
 // q - length(E) + 1, the first place where the rebuilt line can hold an
-// occurrence; the occurrence found is then the first of the line. After
-// the replacement of an occurrence that was alone, a new one can only have
-// formed across the seams of the foreign word.
+// occurrence, or after the foreign word when its seams cannot have formed
+// one; the occurrence found is then the first of the line. After the
+// replacement of an occurrence that was alone, only the seams can have
+// formed another.
 std::size_t LineTranslator::translateInPlace(std::size_t index, std::string& line, std::size_t first, bool alone,
                                              bool& callEnded, bool& grewLong) {
   const Entry& entry = entries_[index];
@@ -408,17 +395,19 @@ std::size_t LineTranslator::translateInPlace(std::size_t index, std::string& lin
     }
     line.replace(occurrence, english.size(), foreign);
     ++replacements;
-    lastReplacement_ = occurrence;
     if (entry.endsCall) {
       callEnded = true;
       break;
     }
-    if (alone) {
-      const Seams& seams = seamsOf(index);
-      if (!seamMayForm(seams.ownAlways, seams.ownBefore, seams.ownAfter, line, occurrence, foreign.size())) break;
-      alone = false;
+    const Seams& seams = seamsOf(index);
+    if (!formsLater_) formsLater_ = seamMayForm(seams.always, seams.before, seams.after, line, occurrence, foreign.size());
+    std::size_t from = occurrence + foreign.size();
+    if (seamMayForm(seams.ownAlways, seams.ownBefore, seams.ownAfter, line, occurrence, foreign.size())) {
+      from = occurrence + 1 >= english.size() ? occurrence + 1 - english.size() : 0;
+    } else if (alone) {
+      break;
     }
-    const std::size_t from = occurrence + 1 >= english.size() ? occurrence + 1 - english.size() : 0;
+    alone = false;
     const std::size_t found = findWord(std::string_view(line).substr(from), english);
     if (found == npos) break;
     occurrence = from + found;
@@ -436,25 +425,29 @@ void LineTranslator::loadGap(std::string_view line) {
 }
 
 // Replaces the entry's occurrences in the working line, which holds the gap
-// at its start on entry and on return (unless the call ended), and gives
-// the number of replacements made.
+// at its start on entry and on return (unless the call ended); sets
+// formsLater_ when a replacement may have formed a later entry's word.
 //
 // Without rescanning from the start of the line: when the first occurrence
 // lies at q, no occurrence starts before q, and the replacement changes
 // nothing before q, so in the rebuilt line no occurrence can start before
 // q - length(E) + 1. The search goes on from there; the gap is moved there
 // first, so everything that may still hold an occurrence lies after the gap.
+// When the seams of the foreign word cannot have formed an occurrence, the
+// search goes on after the foreign word, where the gap already is.
 // The rows that guard the entry's own word inspect its first occurrence,
 // which is the occurrence found; the other rows inspect the first
 // occurrence of their guard word, kept current after every replacement by
 // the same argument.
-std::size_t LineTranslator::translateEntry(const Entry& entry, bool& callEnded) {
+void LineTranslator::translateEntry(std::size_t index, bool& callEnded) {
+  const Entry& entry = entries_[index];
   const std::string_view english = entry.english;
   const std::string_view foreign = entry.foreign;
 
   std::size_t found = findWord(afterGap(), english);
-  if (found == npos) return 0;
+  if (found == npos) return;
   std::size_t occurrence = gapStart_ + found;
+  const Seams& seams = seamsOf(index);
 
   const GuardRule* rule =
       entry.guardRule >= 0 ? &kGuardRules[static_cast<std::size_t>(entry.guardRule)] : nullptr;
@@ -494,12 +487,12 @@ std::size_t LineTranslator::translateEntry(const Entry& entry, bool& callEnded) 
 
     moveGapTo(occurrence);
     replaceAtGap(english.size(), foreign);
-    lastReplacement_ = occurrence;
     if (entry.endsCall) {
       callEnded = true;
-      return 1;
+      return;
     }
     if (++replacements >= budget) onward = true;
+    if (!formsLater_) formsLater_ = seamMayFormAtGap(seams.always, seams.before, seams.after, occurrence);
 
     if (otherRule != nullptr) {
       const std::size_t earliest = occurrence + 1 >= otherWord.size() ? occurrence + 1 - otherWord.size() : 0;
@@ -513,13 +506,23 @@ std::size_t LineTranslator::translateEntry(const Entry& entry, bool& callEnded) 
       }
     }
 
-    if (!onward) moveGapTo(occurrence + 1 >= english.size() ? occurrence + 1 - english.size() : 0);
+    if (!onward && seamMayFormAtGap(seams.ownAlways, seams.ownBefore, seams.ownAfter, occurrence)) {
+      moveGapTo(occurrence + 1 >= english.size() ? occurrence + 1 - english.size() : 0);
+    }
     found = findWord(afterGap(), english);
     if (found == npos) break;
     occurrence = gapStart_ + found;
   }
   moveGapTo(0);
-  return replacements;
+}
+
+// seamMayForm for the foreign word just put in at `position`, which ends
+// at the gap.
+bool LineTranslator::seamMayFormAtGap(bool always, const std::uint64_t (&before)[4], const std::uint64_t (&after)[4],
+                                      std::size_t position) const {
+  if (always) return true;
+  return (position > 0 && hasByte(before, static_cast<unsigned char>(buffer_[position - 1]))) ||
+         (gapEnd_ < buffer_.size() && hasByte(after, static_cast<unsigned char>(buffer_[gapEnd_])));
 }
 
 

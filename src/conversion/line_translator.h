@@ -94,12 +94,13 @@ class LineTranslator {
   // and short ones that grow long, in the gap buffer.
   std::size_t translateInPlace(std::size_t index, std::string& line, std::size_t first, bool alone,
                                bool& callEnded, bool& grewLong);
-  std::size_t translateEntry(const Entry& entry, bool& callEnded);
+  void translateEntry(std::size_t index, bool& callEnded);
   void noteCandidates(std::string_view text, std::size_t firstEntry);
   void addCandidate(std::size_t entry, std::size_t position, std::size_t firstEntry);
   const Seams& seamsOf(std::size_t index);
   void learnSeams(std::size_t index);
-  bool mayFormLaterWords(std::size_t index, std::size_t replacements, std::string_view line);
+  bool seamMayFormAtGap(bool always, const std::uint64_t (&before)[4], const std::uint64_t (&after)[4],
+                        std::size_t position) const;
   void loadGap(std::string_view line);
 
   // The gap buffer, in positions of the working line counted from 0.
@@ -150,7 +151,7 @@ class LineTranslator {
   std::uint32_t call_ = 0;
 
   std::vector<Seams> seams_;
-  std::size_t lastReplacement_ = 0;  // where the latest replacement put its foreign word
+  bool formsLater_ = false;  // the current entry may have formed a later entry's word
 };
 
 }  // namespace wordswap
