@@ -68,10 +68,18 @@ std::string_view pieceOf(std::string_view text, std::size_t start, std::size_t l
 // Whether the rule's trigger holds for its window (a window cut short by the
 // end of the line is simply shorter, and so never equals a longer piece).
 bool triggerHolds(const GuardRule& rule, std::string_view window) {
+  // The pieces are a few bytes long: compared in place, without a call.
+  const auto equal = [](std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+      if (a[k] != b[k]) return false;
+    }
+    return true;
+  };
   if (rule.windowLength == 0) return true;
-  if (!rule.fourCharacterPiece.empty() && window.substr(0, 4) == rule.fourCharacterPiece) return true;
+  if (!rule.fourCharacterPiece.empty() && equal(window.substr(0, 4), rule.fourCharacterPiece)) return true;
   return std::any_of(rule.pieces.begin(), rule.pieces.end(),
-                     [window](std::string_view piece) { return !piece.empty() && window == piece; });
+                     [&](std::string_view piece) { return !piece.empty() && equal(window, piece); });
 }
 
 // The row whose suppressed word is `english`, or -1. No two rows share a
@@ -424,6 +432,15 @@ void LineTranslator::loadGap(std::string_view line) {
   if (length != 0) std::memcpy(buffer_.data() + gapEnd_, line.data(), length);
 }
 
+// seamMayForm for the foreign word just put in at `position`, which ends
+// at the gap.
+inline bool LineTranslator::seamMayFormAtGap(bool always, const std::uint64_t (&before)[4], const std::uint64_t (&after)[4],
+                                      std::size_t position) const {
+  if (always) return true;
+  return (position > 0 && hasByte(before, static_cast<unsigned char>(buffer_[position - 1]))) ||
+         (gapEnd_ < buffer_.size() && hasByte(after, static_cast<unsigned char>(buffer_[gapEnd_])));
+}
+
 // Replaces the entry's occurrences in the working line, which holds the gap
 // at its start on entry and on return (unless the call ended); sets
 // formsLater_ when a replacement may have formed a later entry's word.
@@ -516,14 +533,6 @@ void LineTranslator::translateEntry(std::size_t index, bool& callEnded) {
   moveGapTo(0);
 }
 
-// seamMayForm for the foreign word just put in at `position`, which ends
-// at the gap.
-bool LineTranslator::seamMayFormAtGap(bool always, const std::uint64_t (&before)[4], const std::uint64_t (&after)[4],
-                                      std::size_t position) const {
-  if (always) return true;
-  return (position > 0 && hasByte(before, static_cast<unsigned char>(buffer_[position - 1]))) ||
-         (gapEnd_ < buffer_.size() && hasByte(after, static_cast<unsigned char>(buffer_[gapEnd_])));
-}
 
 
 // Makes `entry` a candidate unless its turn has passed or it already is
