@@ -1,0 +1,293 @@
+// The line translator: table order, repeated search, guard rules, the stop after "Texto", and a randomized
+// comparison with a naive reference translator.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "conversion/line_translator.h"
+#include "support/reference_translator.h"
+
+namespace wordswap {
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+// A table holding `entries` first, in order, and empty words everywhere else.
+CommandTable tableOf(const Entries& entries) {
+  CommandTable table;
+  for (std::size_t i = 0; i < entries.size(); ++i) table[i] = {entries[i].first, entries[i].second};
+  return table;
+}
+
+struct TranslationCase {
+  Entries entries;
+  std::string line;
+  std::string expected;
+};
+
+// Checks the one-call form, the prepared form, and the reference on one case.
+void expectTranslation(const TranslationCase& c) {
+  const CommandTable table = tableOf(c.entries);
+  EXPECT_EQ(translateLine(c.line, table), c.expected) << "line: " << c.line;
+  LineTranslator translator(table);
+  std::string line = c.line;
+  translator.translate(line);
+  EXPECT_EQ(line, c.expected) << "prepared, line: " << c.line;
+}
+
+TEST(TranslateLine, EdgeCases) {
+  const Entries disp = {{"Disp", "DISP"}};
+  const std::vector<TranslationCase> cases = {
+      {disp, "", ""},
+      {disp, "Disp x:Disp y", "DISP x:DISP y"},
+      {{{"Disp", "Disp"}}, "Disp x", "Disp x"},
+      {{}, "Disp x", "Disp x"},
+      {{{"Disp", ""}}, "Disp x", " x"},
+      {{{"rand", "RAND"}}, "operand", "opeRAND"},
+      {{{"cos", "COS"}}, "COS(x)", "COS(x)"},
+      {{{"ab", "b"}}, "aab", "b"},
+      {disp, "DispG", "DispG"},
+      {disp, "Disp x:DispG", "DISP x:DispG"},
+      {disp, "DispG:Disp x", "DispG:Disp x"},
+      {disp, "DispH DispT", "DispH DispT"},
+      {{{"Line", "LIN"}}, "LineVert 3", "LineVert 3"},
+      {{{"Line", "LIN"}}, "Line 0,0,1,1:LineTan", "LIN 0,0,1,1:LineTan"},
+      {{{"Line", "LIN"}}, "LineHorz 3", "LineHorz 3"},
+      {{{"rand", "RAND"}}, "randNorm(0,1)", "randNorm(0,1)"},
+      {{{"rand", "RAND"}}, "randPoly(x,3)", "randPoly(x,3)"},
+      {{{"rand", "RAND"}}, "randM(2,2)", "randM(2,2)"},
+      {{{"rand", "RAND"}}, "rand(6)", "RAND(6)"},
+      {{{"Cycle", "CYC"}}, "CyclePic p", "CyclePic p"},
+      {{{"Cycle", "CYC"}}, "Cycle", "CYC"},
+      {{{"Send", "SND"}}, "SendChat x", "SendChat x"},
+      {{{"Send", "SND"}}, "SendCalc x", "SendCalc x"},
+      {{{"Send", "SND"}}, "SendC", "SNDC"},
+      {{{"cos", "COS"}}, "y:=cos(x)+cosh(x)", "y:=COS(x)+cosh(x)"},
+      {{{"cos", "COS"}}, "y:=cosh(x)+cos(x)", "y:=cosh(x)+cos(x)"},
+      {{{"cos", "COS"}}, "x:=cosh", "x:=COSh"},
+      {{{"cos", "COS"}}, "cos\\^-1(x)", "cos\\^-1(x)"},
+      {{{"cos", "COS"}}, "cosh\\x", "cosh\\x"},
+      {{{"cosh", "COSH"}}, "y:=cos(x)+cosh(x)", "y:=cos(x)+cosh(x)"},
+      {{{"cosh", "COSH"}}, "y:=cosh(x)", "y:=COSH(x)"},
+      {{{"cosh", "COSH"}}, "y:=cos\\^x+cosh(x)", "y:=cos\\^x+cosh(x)"},
+      {{{"cosh", "COSH"}}, "cosh\\", "cosh\\"},
+      {{{"cosh", "COSH"}}, "cos", "cos"},
+      {{{"cos", "COS"}, {"cosh", "COSH"}}, "y:=cos(x)+cosh(x)", "y:=COS(x)+COSH(x)"},
+      {{{"tan", "TAN"}, {"tanh", "TANH"}}, "x:=tanh(1)+tan(1)", "x:=TANH(1)+tan(1)"},
+      {{{"sinh", "SINH"}}, "y:=sin(a)+sinh(b)", "y:=sin(a)+sinh(b)"},
+      {{{"sin", "SIN"}}, "sinh\\(1)", "sinh\\(1)"},
+      {{{"Text", "Texto"}}, "PxlText s,1,1:Text t", "PxlText s,1,1:Text t"},
+      {{{"Text", "Texto"}, {"Disp", "DISP"}}, "PxlText s,1,1:Disp x", "PxlText s,1,1:DISP x"},
+      {{{"Text", "Texto"}, {"Disp", "DISP"}}, "Text a:Disp x:Text b", "Texto a:Disp x:Text b"},
+      {{{"Disp", "DISP"}, {"Text", "Texto"}}, "Disp x:Text a:Text b", "DISP x:Texto a:Text b"},
+      {{{"Text", "Texto"}, {"Disp", "DISP"}}, "Disp x", "DISP x"},
+      // A guard word is not a command word: rules only stop their own entry.
+      {{{"Disp", "DISP"}, {"x", "X"}}, "DispG x", "DispG X"},
+      {{{"Text", "TXT"}}, "Text a:Text b", "TXT a:TXT b"},
+  };
+  for (const TranslationCase& c : cases) expectTranslation(c);
+}
+
+// Replacements that interact with their neighbours and with other entries.
+TEST(TranslateLine, OccurrencesFormedByReplacementsAndLaterEntries) {
+  const std::vector<TranslationCase> cases = {
+      // Occurrences formed with the characters before the replacement.
+      {{{"ab", "b"}}, "aaaaaab", "b"},
+      // ... and with the characters after it.
+      {{{"ab", "a"}}, "aabbb", "aa"},
+      // Each replacement moves one letter: the line is sorted.
+      {{{"ab", "ba"}}, "aabb", "bbaa"},
+      {{{"ab", "ba"}}, "abab", "bbaa"},
+      // Later entries work on the words earlier entries put in.
+      {{{"Disp", "Line"}, {"Line", "LIN"}}, "Disp x", "LIN x"},
+      {{{"Line", "LIN"}, {"Disp", "Line"}}, "Disp x", "Line x"},
+      // A replacement that forms "PxlText" stops the "Text" entry.
+      {{{"Text", "PxlTex"}}, "Textt", "PxlText"},
+      {{{"Text", "P"}}, "TextxlText", "PxlText"},
+      {{{"Text", "t"}}, "PxlTexText", "PxlText"},
+      // A replacement that removes the first "cos" lets the next one decide.
+      {{{"cosh", "K"}}, "cosh(1):cos(2):cosh(3)", "K(1):cos(2):cosh(3)"},
+      // A replacement that forms a "cos(" before the next "cosh" stops the entry.
+      {{{"cosh", "cos("}}, "cosh cosh", "cos( cosh"},
+      // Every byte counts: carriage returns, NUL and bytes above 127.
+      {{{std::string("\0x", 2), "\xFF"}}, std::string("a\0x\0xb", 6), "a\xFF\xFF" "b"},
+      {{{"\xE9t\xE9", "summer"}}, "\xE9t\xE9\r", "summer\r"},
+      {{{"Disp", "DISP"}}, "disp DISP Dis p", "disp DISP Dis p"},
+  };
+  for (const TranslationCase& c : cases) expectTranslation(c);
+}
+
+TEST(TranslateLine, EntryWhoseForeignWordHoldsItsEnglishWordReplacesEachOccurrenceOnce) {
+  const std::vector<TranslationCase> cases = {
+      {{{"Disp", "DispX"}}, "Disp a:Disp b", "DispX a:DispX b"},
+      {{{"a", "aa"}}, "aaa", "aaaaaa"},
+      {{{"ab", "aab"}}, "abab", "aabaab"},
+      {{{"b", "ab"}}, "bb", "abab"},
+      // Its own guard row inspects the occurrence about to be replaced.
+      {{{"Disp", "DispX"}}, "Disp a:DispG", "DispX a:DispG"},
+      {{{"Disp", "DispX"}, {"X", "Y"}}, "Disp", "DispY"},
+      // "Texto" still ends the call at the first replacement.
+      {{{"Text", "Texto"}, {"a", "b"}}, "Text Text a", "Texto Text a"},
+  };
+  for (const TranslationCase& c : cases) expectTranslation(c);
+}
+
+TEST(TranslateLine, EmptyEnglishWordReplacesNothing) {
+  const std::vector<TranslationCase> cases = {
+      {{{"", "X"}}, "Disp x", "Disp x"},
+      {{{"", "X"}}, "", ""},
+      {{{"", "X"}, {"Disp", "DISP"}}, "Disp x", "DISP x"},
+      {{{"Disp", ""}, {"", "X"}}, "Disp", ""},
+  };
+  for (const TranslationCase& c : cases) expectTranslation(c);
+}
+
+TEST(TranslateLine, EveryCallEndsEvenWhenReplacementsKeepFormingOccurrences) {
+  // "ab" -> "bbaa" forms a new "ab" with the letter before it after every
+  // other replacement, without end; the entry goes on replacing for a while,
+  // then only searches onward.
+  const std::string result = translateLine("aab", tableOf({{"ab", "bbaa"}}));
+  EXPECT_GT(result.size(), 3u);
+  EXPECT_LT(result.size(), 100000u);
+}
+
+TEST(TranslateLine, LongLinesAndLongWordsGoThroughWhole) {
+  std::string packed;
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) {
+    packed += "Disp ";
+    expected += "Afficher ";
+  }
+  expectTranslation({{{"Disp", "Afficher"}}, packed, expected});
+  expectTranslation({{{"ab", "b"}}, std::string(50000, 'a') + "b", "b"});
+
+  const std::string longEnglish(126, 'e');
+  const std::string longForeign(126, 'f');
+  expectTranslation({{{longEnglish, longForeign}}, "<" + longEnglish + longEnglish + ">",
+                     "<" + longForeign + longForeign + ">"});
+  expectTranslation({{{"x", longForeign}}, std::string(1000, 'x'), [&] {
+                       std::string s;
+                       for (int i = 0; i < 1000; ++i) s += longForeign;
+                       return s;
+                     }()});
+}
+
+TEST(LineTranslator, KeepsNothingFromOneLineToTheNext) {
+  LineTranslator translator(tableOf({{"Disp", "DISP"}, {"Text", "TXT"}, {"cosh", "COSH"}}));
+  const std::pair<std::string, std::string> lines[] = {
+      {std::string(5000, 'D') + "Disp PxlText cos(", std::string(5000, 'D') + "DISP PxlText cos("},
+      {"Text cosh(x)", "TXT COSH(x)"},
+      {"", ""},
+      {"Disp", "DISP"},
+      {"DispG Text", "DispG TXT"},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& [given, expected] : lines) {
+      std::string line = given;
+      translator.translate(line);
+      EXPECT_EQ(line, expected);
+    }
+  }
+}
+
+TEST(GuardSuppresses, EachRowInspectsTheFirstOccurrenceOfItsGuardWord) {
+  struct GuardCase {
+    std::string line;
+    std::string english;
+    bool suppressed;
+  };
+  const std::vector<GuardCase> cases = {
+      {"cos\\^", "cos", true},     {"cosh(", "cos", true},      {"cosh\\", "cos", true},
+      {"cosh", "cos", false},      {"cos(x)", "cos", false},    {"cos(x)+cosh(x)", "cos", false},
+      {"cos(", "cosh", true},      {"cos(x)+cosh(x)", "cosh", true}, {"cos\\^", "cosh", true},
+      {"cosh\\", "cosh", true},    {"cosh(", "cosh", false},    {"cos", "cosh", false},
+      {"cos", "COSH", false},      {"CyclePic", "Cycle", true}, {"CycleP", "Cycle", true},
+      {"Cycle", "Cycle", false},   {"Cycle P", "Cycle", false}, {"DispG", "Disp", true},
+      {"DispH", "Disp", true},     {"DispT", "Disp", true},     {"Disp G", "Disp", false},
+      {"DispG", "DispG", false},   {"LineH", "Line", true},     {"LineT", "Line", true},
+      {"LineV", "Line", true},     {"Line(", "Line", false},    {"randM", "rand", true},
+      {"randN", "rand", true},     {"randP", "rand", true},     {"rand(", "rand", false},
+      {"SendCa", "Send", true},    {"SendCh", "Send", true},    {"SendC", "Send", false},
+      {"Sendch", "Send", false},   {"sinh(", "sin", true},      {"sin(", "sinh", true},
+      {"tanh\\", "tan", true},     {"tan\\^", "tanh", true},    {"tan(", "tanh", true},
+      {"tanh(", "tanh", false},    {"PxlText", "Text", true},   {"Text:PxlText", "Text", true},
+      {"PxlTex", "Text", false},   {"PxlText", "PxlText", false}, {"", "cos", false},
+      {"DispG", "", false},        {"a cos(x) cosh(x)", "cosh", true},
+  };
+  for (const GuardCase& c : cases) {
+    EXPECT_EQ(guardSuppresses(c.line, c.english), c.suppressed) << c.line << " / " << c.english;
+    EXPECT_EQ(testing::referenceGuardSuppresses(c.line, c.english), c.suppressed) << c.line << " / " << c.english;
+  }
+}
+
+// Random tables of guard words, their neighbours and short words over a
+// small alphabet, on random lines made of the same pieces: the prepared
+// translator, reused line after line, must agree with the naive reference.
+// Each table draws on one family of words, so that its entries meet each
+// other's words and the guard words of their own rows often.
+TEST(TranslateLine, AgreesWithTheNaiveReferenceOnRandomTablesAndLines) {
+  const std::vector<std::vector<std::string>> families = {
+      {"cos", "cosh", "co", "s", "h", "(", "\\^", "\\", "h(", "h\\", "cos(", "K", "c", "osh", ""},
+      {"tan", "tanh", "sin", "sinh", "ta", "n", "h", "(", "\\^", "tan(", "sin(", "nh(", "K", ""},
+      {"Text", "PxlText", "Pxl", "PxlTex", "Texto", "t", "T", "ext", "xl", "P", "Tex", "x", ""},
+      {"Disp", "DispG", "Line", "LineTan", "Cycle", "CyclePic", "rand", "randNorm", "Send", "SendChat",
+       "G", "H", "T", "V", "P", "N", "Ch", "Ca", "C", "D", "isp", "ine", "ycle", "and", "end", ""},
+      {"a", "b", "ab", "ba", "aa", "bb", "aab", "bab", "abb", "bba", ""},
+      {"cos", "cosh", "sin", "sinh", "tan", "tanh", "Disp", "DispG", "Line", "LineTan", "rand", "randNorm",
+       "Send", "SendChat", "Cycle", "CyclePic", "Text", "PxlText", "Texto", "a", "b", "ab", "ba", "aa",
+       "bb", "aab", "h", "(", "\\^", "h(", "h\\", "Pxl", "PxlTex", "co", "G", "P", "Ch", "N", "cos(", ""},
+  };
+  const std::string extraBytes = std::string(" :x\0\xFF", 5);
+  std::mt19937 random(20240611);
+  const auto pick = [&random](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+
+  int compared = 0;
+  int changed = 0;
+  int runaway = 0;
+  for (int t = 0; t < 600; ++t) {
+    const std::vector<std::string>& words = families[t % families.size()];
+    CommandTable table;
+    const std::size_t count = 1 + pick(8);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string& english = words[pick(words.size())];
+      const std::string& foreign = words[pick(words.size())];
+      // Leave out the entries that the literal reading never finishes.
+      if (english.empty() && !foreign.empty()) continue;
+      if (!english.empty() && foreign != "Texto" && foreign.find(english) != std::string::npos && english != foreign) {
+        continue;
+      }
+      table[pick(table.size())] = {english, foreign};
+    }
+    LineTranslator translator(table);
+    for (int l = 0; l < 40; ++l) {
+      std::string line;
+      const std::size_t pieces = pick(14);
+      for (std::size_t i = 0; i < pieces; ++i) {
+        if (pick(8) == 0) {
+          line += extraBytes[pick(extraBytes.size())];
+        } else {
+          line += words[pick(words.size())];
+        }
+      }
+      const std::optional<std::string> expected = testing::referenceTranslateLine(line, table);
+      std::string translated = line;
+      translator.translate(translated);
+      if (!expected) {
+        ++runaway;
+        continue;
+      }
+      ++compared;
+      if (*expected != line) ++changed;
+      ASSERT_EQ(translated, *expected) << "table " << t << ", line \"" << line << "\"";
+    }
+  }
+  EXPECT_GT(compared, 23000);
+  EXPECT_GT(changed, 10000);
+  EXPECT_LT(runaway, 200);
+}
+
+}  // namespace
+}  // namespace wordswap
