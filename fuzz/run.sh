@@ -23,8 +23,12 @@ for target in "${targets[@]}"; do
   findings="$build/fuzz-findings/$name"
   mkdir -p "$corpus" "$findings"
   log="$build/fuzz-findings/$name.log"
+  options=()
+  if [[ -f "$source_dir/$name.dict" ]]; then
+    options+=(-dict="$source_dir/$name.dict")
+  fi
   echo "== $name: ${seconds}s"
-  "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  "$target" "${options[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$findings/" \
     "$corpus" "$seeds" >"$log" 2>&1
   status=$?
