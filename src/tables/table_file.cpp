@@ -1,0 +1,370 @@
+#include "tables/table_file.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <stdexcept>
+
+#include "runtime/run_error.h"
+
+namespace wordswap {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// Entry number and side of a record, e.g. "record 300 (foreign word of entry 27)".
+std::string recordName(std::size_t record) {
+  const bool english = record <= kCommandCount;
+  const std::size_t entry = english ? record : record - kCommandCount;
+  return "record " + std::to_string(record) + " (" + (english ? "English" : "foreign") +
+         " word of entry " + std::to_string(entry) + ")";
+}
+
+std::string converterStops(int number) {
+  return "; the converter stops with " + std::to_string(number) + " \"" +
+         std::string(errorText(number)) + "\"";
+}
+
+std::string quoted(std::string_view word) { return "\"" + escapeWord(word) + "\""; }
+
+int hexValue(char digit) {
+  if (digit >= '0' && digit <= '9') {
+    return digit - '0';
+  }
+  if (digit >= 'A' && digit <= 'F') {
+    return digit - 'A' + 10;
+  }
+  if (digit >= 'a' && digit <= 'f') {
+    return digit - 'a' + 10;
+  }
+  return -1;
+}
+
+constexpr std::string_view kEscapeHelp = " (write \\\\, \\t, \\n, \\r or \\xHH)";
+
+// The word that an escaped text stands for; on a bad escape, nothing and
+// the error message.
+std::optional<std::string> unescapeWord(std::string_view text, std::string_view side,
+                                        std::string& error) {
+  const auto bad = [&](std::string_view sequence) {
+    // Shown escaped itself, so that a control byte after the backslash stays readable.
+    error = "bad escape \\" + escapeWord(sequence) + " in the " + std::string(side) + " word" +
+            std::string(kEscapeHelp);
+    return std::nullopt;
+  };
+  std::string word;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      word += text[i];
+      continue;
+    }
+    const std::string_view rest = text.substr(i + 1);
+    if (rest.empty()) {
+      error = "a backslash ends the " + std::string(side) + " word" + std::string(kEscapeHelp);
+      return std::nullopt;
+    }
+    switch (rest[0]) {
+      case '\\': word += '\\'; break;
+      case 't': word += '\t'; break;
+      case 'n': word += '\n'; break;
+      case 'r': word += '\r'; break;
+      case 'x': {
+        const int high = rest.size() > 1 ? hexValue(rest[1]) : -1;
+        const int low = rest.size() > 2 ? hexValue(rest[2]) : -1;
+        if (high < 0 || low < 0) {
+          return bad(rest.substr(0, 3));
+        }
+        word += static_cast<char>(high * 16 + low);
+        i += 2;
+        break;
+      }
+      default:
+        return bad(rest.substr(0, 1));
+    }
+    ++i;
+  }
+  return word;
+}
+
+// One row of the line translator's guard rules, as far as it protects a
+// longer command: the row looks at the first occurrence of the guard word
+// and compares the window that starts `offset` characters into it with the
+// pieces (`prefixPiece` with the window's first characters only). Row 12
+// fires wherever its guard word occurs.
+struct GuardRow {
+  std::string_view guardWord;
+  std::size_t offset;
+  std::array<std::string_view, 3> pieces;
+  std::string_view prefixPiece;
+  std::string_view suppressed;
+  bool anywhere;
+};
+
+constexpr std::array<GuardRow, 12> kGuardRows{{
+    {"cos", 0, {"cos\\^", "cosh(", "cosh\\"}, "", "cos", false},
+    {"cos", 0, {"cos\\^", "cosh\\", ""}, "cos(", "cosh", false},
+    {"Cycle", 5, {"P", "", ""}, "", "Cycle", false},
+    {"Disp", 4, {"G", "H", "T"}, "", "Disp", false},
+    {"Line", 4, {"H", "T", "V"}, "", "Line", false},
+    {"rand", 4, {"M", "N", "P"}, "", "rand", false},
+    {"Send", 4, {"Ca", "Ch", ""}, "", "Send", false},
+    {"sin", 0, {"sin\\^", "sinh(", "sinh\\"}, "", "sin", false},
+    {"sin", 0, {"sin\\^", "sinh\\", ""}, "sin(", "sinh", false},
+    {"tan", 0, {"tan\\^", "tanh(", "tanh\\"}, "", "tan", false},
+    {"tan", 0, {"tan\\^", "tanh\\", ""}, "tan(", "tanh", false},
+    {"PxlText", 0, {"", "", ""}, "", "Text", true},
+}};
+
+// Whether the window, of which `shown` is the part that lies inside the
+// longer word, can equal the piece once the line goes on after the word
+// (as "cosh" goes on with "(").
+bool windowCanMatch(std::string_view shown, std::string_view piece) {
+  if (piece.empty() || shown.empty()) {
+    return false;
+  }
+  const std::size_t common = std::min(shown.size(), piece.size());
+  return shown.substr(0, common) == piece.substr(0, common);
+}
+
+}  // namespace
+
+std::string encodeTable(const CommandTable& table) {
+  std::string bytes(kTableFileSize, '\0');
+  for (std::size_t record = 0; record < kTableRecordCount; ++record) {
+    const CommandPair& pair = table[record % kCommandCount];
+    const std::string& word = record < kCommandCount ? pair.english : pair.foreign;
+    if (word.empty() || word.size() > kMaxWordLength) {
+      throw std::invalid_argument("a table word needs 1 to 126 bytes");
+    }
+    const std::size_t start = record * kTableRecordSize;
+    bytes[start] = static_cast<char>(word.size() & 0xFF);
+    bytes[start + 1] = static_cast<char>(word.size() >> 8);
+    word.copy(bytes.data() + start + 2, word.size());
+  }
+  return bytes;
+}
+
+DecodedTable decodeTable(std::string_view bytes) {
+  DecodedTable decoded;
+  for (std::size_t record = 1; record <= kTableRecordCount; ++record) {
+    const std::size_t start = (record - 1) * kTableRecordSize;
+    const auto endsEarly = [&] {
+      decoded.faults.push_back({record, err::InputPastEndOfFile,
+                                recordName(record) +
+                                    ": the file ends before the word is complete" +
+                                    converterStops(err::InputPastEndOfFile)});
+    };
+    if (bytes.size() < start + 2) {
+      endsEarly();
+      break;
+    }
+    const std::size_t length = static_cast<unsigned char>(bytes[start]) |
+                               static_cast<std::size_t>(static_cast<unsigned char>(bytes[start + 1])) << 8;
+    if (length == 0 || length > kMaxWordLength) {
+      decoded.faults.push_back({record, err::BadRecordLength,
+                                recordName(record) + ": length " + std::to_string(length) +
+                                    ", but a word needs 1 to 126 bytes" +
+                                    converterStops(err::BadRecordLength)});
+      continue;
+    }
+    if (bytes.size() < start + 2 + length) {
+      endsEarly();
+      break;
+    }
+    CommandPair& pair = decoded.table[(record - 1) % kCommandCount];
+    (record <= kCommandCount ? pair.english : pair.foreign) = bytes.substr(start + 2, length);
+  }
+  return decoded;
+}
+
+std::string escapeWord(std::string_view word) {
+  std::string text;
+  text.reserve(word.size());
+  for (const char c : word) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '\\': text += "\\\\"; break;
+      case '\t': text += "\\t"; break;
+      case '\n': text += "\\n"; break;
+      case '\r': text += "\\r"; break;
+      default:
+        if (byte < 32 || byte >= 127) {
+          text += "\\x";
+          text += kHexDigits[byte >> 4];
+          text += kHexDigits[byte & 0xF];
+        } else {
+          text += c;
+        }
+    }
+  }
+  return text;
+}
+
+std::string formatTableText(const CommandTable& table) {
+  std::string text;
+  for (const CommandPair& pair : table) {
+    const std::size_t mark = text.size();
+    text += escapeWord(pair.english);
+    if (text.size() > mark && text[mark] == '#') {  // not a comment line
+      text.replace(mark, 1, "\\x23");
+    }
+    text += '\t';
+    text += escapeWord(pair.foreign);
+    text += '\n';
+  }
+  return text;
+}
+
+ParsedText parseTableText(std::string_view text) {
+  ParsedText parsed;
+  std::size_t lineNumber = 0;
+  std::size_t entries = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    if (end == std::string_view::npos) {
+      end = text.size();
+    }
+    std::string_view line = text.substr(start, end - start);
+    start = next;
+    if (end < text.size() && !line.empty() && line.back() == '\r') {  // CR LF line end
+      line.remove_suffix(1);
+    }
+    ++lineNumber;
+    if (!line.empty() && line.front() == '#') {
+      continue;
+    }
+    if (++entries > kCommandCount) {
+      parsed.errors.push_back({lineNumber, "more than 273 entries; a table holds exactly 273"});
+      return parsed;
+    }
+    const auto fail = [&](std::string message) {
+      parsed.errors.push_back({lineNumber, std::move(message)});
+    };
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) {
+      fail("no tab between the English and the foreign word");
+      continue;
+    }
+    if (line.find('\t', tab + 1) != std::string_view::npos) {
+      fail("more than one tab (write a tab inside a word as \\t)");
+      continue;
+    }
+    CommandPair& pair = parsed.table[entries - 1];
+    bool good = true;
+    for (const bool english : {true, false}) {
+      const std::string_view side = english ? "English" : "foreign";
+      const std::string_view escaped = english ? line.substr(0, tab) : line.substr(tab + 1);
+      std::string error;
+      std::optional<std::string> word = unescapeWord(escaped, side, error);
+      if (!word) {
+        fail(error);
+      } else if (word->empty()) {
+        fail("empty " + std::string(side) + " word");
+      } else if (word->size() > kMaxWordLength) {
+        fail(std::string(side) + " word of " +
+             std::to_string(word->size()) + " bytes; a record holds at most 126");
+      } else {
+        (english ? pair.english : pair.foreign) = std::move(*word);
+        continue;
+      }
+      good = false;
+      break;
+    }
+    if (!good) {
+      pair = CommandPair{};
+    }
+  }
+  if (entries < kCommandCount) {
+    parsed.errors.push_back({lineNumber + 1, "the text ends after " + std::to_string(entries) +
+                                                 " entries; a table holds exactly 273"});
+  }
+  return parsed;
+}
+
+bool guardProtects(std::string_view shorter, std::string_view longer) {
+  for (const GuardRow& row : kGuardRows) {
+    if (row.suppressed != shorter) {
+      continue;
+    }
+    const std::size_t at = longer.find(row.guardWord);
+    if (at == std::string_view::npos) {
+      continue;
+    }
+    if (row.anywhere) {
+      return true;
+    }
+    // What decides is the text after the guard word, so the longer word
+    // must go on after it.
+    if (at + row.guardWord.size() >= longer.size()) {
+      continue;
+    }
+    const std::string_view window = longer.substr(std::min(at + row.offset, longer.size()));
+    if (windowCanMatch(window, row.prefixPiece) ||
+        std::any_of(row.pieces.begin(), row.pieces.end(),
+                    [&](std::string_view piece) { return windowCanMatch(window, piece); })) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> findTableHazards(const CommandTable& table) {
+  std::vector<std::string> hazards;
+  const auto entry = [](std::size_t index) { return std::to_string(index + 1); };
+  // An entry that is applied: both words present and different.
+  const auto applied = [&](std::size_t index) {
+    const CommandPair& pair = table[index];
+    return !pair.english.empty() && !pair.foreign.empty() && pair.english != pair.foreign;
+  };
+  const auto endsLine = [&](std::size_t index) { return table[index].foreign == "Texto"; };
+
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const CommandPair& pair = table[i];
+    if (applied(i) && !endsLine(i) && pair.foreign.find(pair.english) != std::string::npos) {
+      hazards.push_back("entry " + entry(i) + ": the foreign word " + quoted(pair.foreign) +
+                        " contains its English word " + quoted(pair.english));
+    }
+  }
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const std::string& earlier = table[i].english;
+    if (earlier.empty()) {
+      continue;
+    }
+    for (std::size_t j = i + 1; j < table.size(); ++j) {
+      const std::string& later = table[j].english;
+      if (later.empty()) {
+        continue;
+      }
+      if (later == earlier) {
+        hazards.push_back("entries " + entry(i) + " and " + entry(j) + ": the same English word " +
+                          quoted(earlier));
+      } else if (applied(i) && later.find(earlier) != std::string::npos &&
+                 !guardProtects(earlier, later)) {
+        hazards.push_back("entries " + entry(i) + " and " + entry(j) + ": " + quoted(earlier) +
+                          " (entry " + entry(i) + ") occurs inside the later " + quoted(later) +
+                          " (entry " + entry(j) + "), which it would change first");
+      }
+    }
+  }
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (!applied(i) || endsLine(i)) {
+      continue;
+    }
+    const std::string& inserted = table[i].foreign;
+    for (std::size_t j = i + 1; j < table.size(); ++j) {
+      const std::string& later = table[j].english;
+      if (applied(j) && inserted.find(later) != std::string::npos &&
+          !guardProtects(later, inserted)) {
+        hazards.push_back("entries " + entry(i) + " and " + entry(j) + ": the foreign word " +
+                          quoted(inserted) + " (entry " + entry(i) +
+                          ") contains the later English word " + quoted(later) + " (entry " +
+                          entry(j) + "), which would change it again");
+      }
+    }
+  }
+  return hazards;
+}
+
+}  // namespace wordswap

@@ -1,0 +1,324 @@
+// wordswap-table as a process: dump and build round trip, exact error messages, check, usage; the sample tables and demo program.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+#include "tables/table_file.h"
+
+#ifdef WORDSWAP_TABLE_EXE
+
+namespace wordswap {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProcessOptions;
+using testing::ProcessResult;
+using testing::ScratchDir;
+using testing::runProcess;
+using testing::sourceDir;
+
+ProcessResult tool(const ScratchDir& folder, std::vector<std::string> args) {
+  ProcessOptions options;
+  options.args = std::move(args);
+  options.workingDir = folder.path();
+  return runProcess(WORDSWAP_TABLE_EXE, options);
+}
+
+std::vector<std::string> folderContents(const ScratchDir& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+CommandTable oddTable() {
+  CommandTable table;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    table[i] = {"Cmd" + std::to_string(i + 1) + "q", "Fgn" + std::to_string(i + 1) + "q"};
+  }
+  table[0] = {"a b, \"c\"", "x\r\ny\tz\\"};
+  table[1] = {std::string(126, 'E'), std::string("\0\x7F\x80\xFF", 4)};
+  table[2] = {"#hash", "# also"};
+  return table;
+}
+
+TEST(TableTool, DumpThenBuildGivesTheSameWords) {
+  ScratchDir folder;
+  const std::string bytes = encodeTable(oddTable());
+  // An unpadded last record, with padding of any content elsewhere.
+  std::string table = bytes.substr(0, 545 * 128 + 2 + 7);
+  table[40] = '\x55';
+  folder.write("FRENCH.bin", table);
+
+  const ProcessResult dumped = tool(folder, {"dump", "FRENCH.bin"});
+  ASSERT_EQ(dumped.exitStatus, 0) << dumped.errors;
+  EXPECT_EQ(dumped.errors, "");
+  EXPECT_EQ(dumped.output, formatTableText(oddTable()));
+  const std::string firstLines = "a b, \"c\"\tx\\r\\ny\\tz\\\\\n" + std::string(126, 'E') +
+                                 "\t\\x00\\x7F\\x80\\xFF\n\\x23hash\t# also\nCmd4q\tFgn4q\n";
+  EXPECT_EQ(dumped.output.substr(0, firstLines.size()), firstLines);
+
+  folder.write("words.txt", dumped.output);
+  const ProcessResult built = tool(folder, {"build", "words.txt", "NEW.bin"});
+  ASSERT_EQ(built.exitStatus, 0) << built.errors;
+  EXPECT_EQ(built.output + built.errors, "");
+  EXPECT_EQ(folder.read("NEW.bin"), bytes);
+  EXPECT_EQ(folderContents(folder), (std::vector<std::string>{"FRENCH.bin", "NEW.bin", "words.txt"}));
+  EXPECT_EQ(fs::status(folder / "NEW.bin").permissions() & fs::perms::owner_write,
+            fs::perms::owner_write);
+}
+
+TEST(TableTool, BuildErrorsNameTheLineAndLeaveTheTableAlone) {
+  std::string good = formatTableText(oddTable());
+  const auto withLine12 = [&](std::string_view line) {
+    std::string text = good;
+    std::size_t start = 0;
+    for (int i = 1; i < 12; ++i) {
+      start = text.find('\n', start) + 1;
+    }
+    return text.replace(start, text.find('\n', start) - start, line);
+  };
+  const struct {
+    std::string text;
+    std::string errors;
+  } cases[] = {
+      {withLine12("NoTabHere"),
+       "wordswap-table: line 12: no tab between the English and the foreign word\n"},
+      {withLine12(std::string(127, 'e') + "\tf"),
+       "wordswap-table: line 12: English word of 127 bytes; a record holds at most 126\n"},
+      {withLine12("\tf"), "wordswap-table: line 12: empty English word\n"},
+      {withLine12("e\t"), "wordswap-table: line 12: empty foreign word\n"},
+      {withLine12("e\tf\\y"),
+       "wordswap-table: line 12: bad escape \\y in the foreign word (write \\\\, \\t, \\n, \\r or "
+       "\\xHH)\n"},
+      {good + "One\tMore\n",
+       "wordswap-table: line 274: more than 273 entries; a table holds exactly 273\n"},
+      {good.substr(0, good.rfind("Cmd273")),
+       "wordswap-table: line 273: the text ends after 272 entries; a table holds exactly 273\n"},
+      {"a\n\tb\nc\td\n",
+       "wordswap-table: line 1: no tab between the English and the foreign word\n"
+       "wordswap-table: line 2: empty English word\n"
+       "wordswap-table: line 4: the text ends after 3 entries; a table holds exactly 273\n"},
+  };
+  ScratchDir folder;
+  const std::string before = encodeTable(oddTable());
+  for (const auto& c : cases) {
+    folder.write("FRENCH.bin", before);
+    folder.write("words.txt", c.text);
+    const ProcessResult result = tool(folder, {"build", "words.txt", "FRENCH.bin"});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.errors, c.errors);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(folder.read("FRENCH.bin"), before);
+    EXPECT_EQ(folderContents(folder), (std::vector<std::string>{"FRENCH.bin", "words.txt"}));
+  }
+  // Nothing is created for a text with errors.
+  folder.write("words.txt", "x\n");
+  EXPECT_EQ(tool(folder, {"build", "words.txt", "OTHER.bin"}).exitStatus, 2);
+  EXPECT_FALSE(folder.exists("OTHER.bin"));
+}
+
+TEST(TableTool, BuildRefusesFilesItCannotReadOrReplace) {
+  ScratchDir folder;
+  folder.write("words.txt", formatTableText(oddTable()));
+
+  ProcessResult result = tool(folder, {"build", "missing.txt", "T.bin"});
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.errors, "wordswap-table: missing.txt: No such file or directory\n");
+
+  folder.write("RO.bin", "old");
+  ::chmod((folder / "RO.bin").c_str(), 0444);
+  result = tool(folder, {"build", "words.txt", "RO.bin"});
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.errors, "wordswap-table: RO.bin: is read-only; it is left as it is\n");
+  EXPECT_EQ(folder.read("RO.bin"), "old");
+
+  fs::create_directory(folder / "DIR.bin");
+  result = tool(folder, {"build", "words.txt", "DIR.bin"});
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.errors, "wordswap-table: DIR.bin: is a folder, not a file\n");
+
+  result = tool(folder, {"build", "words.txt", "nofolder/T.bin"});
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.errors,
+            "wordswap-table: nofolder/T.bin: cannot create a temporary file next to it: No such "
+            "file or directory\n");
+
+  // A disk that fills up: the old table stays, no temporary file is left.
+  folder.write("FULL.bin", "old table");
+  ProcessOptions options;
+  options.args = {"build", "words.txt", "FULL.bin"};
+  options.workingDir = folder.path();
+  options.fileSizeLimit = 4096;
+  result = runProcess(WORDSWAP_TABLE_EXE, options);
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.errors, "wordswap-table: FULL.bin: cannot write: File too large\n");
+  EXPECT_EQ(folder.read("FULL.bin"), "old table");
+  EXPECT_EQ(folderContents(folder),
+            (std::vector<std::string>{"DIR.bin", "FULL.bin", "RO.bin", "words.txt"}));
+}
+
+TEST(TableTool, DumpRefusesATableTheConverterWouldRefuse) {
+  ScratchDir folder;
+  std::string bytes = encodeTable(oddTable());
+  bytes[4 * 128] = 0;
+  bytes[4 * 128 + 1] = 0;
+  folder.write("BAD.bin", bytes.substr(0, 300 * 128));
+  const ProcessResult result = tool(folder, {"dump", "BAD.bin"});
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.errors,
+            "wordswap-table: BAD.bin: record 5 (English word of entry 5): length 0, but a word "
+            "needs 1 to 126 bytes; the converter stops with 59 \"Bad record length\"\n"
+            "wordswap-table: BAD.bin: record 301 (foreign word of entry 28): the file ends before "
+            "the word is complete; the converter stops with 62 \"Input past end of file\"\n");
+
+  const ProcessResult missing = tool(folder, {"dump", "NONE.bin"});
+  EXPECT_EQ(missing.exitStatus, 2);
+  EXPECT_EQ(missing.errors, "wordswap-table: NONE.bin: No such file or directory\n");
+}
+
+TEST(TableTool, CheckListsRefusalsAndHazardsOneLineEach) {
+  ScratchDir folder;
+  CommandTable table = oddTable();
+  table[9] = {"If", "SI"};
+  table[19] = {"EndIf", "FINSI"};
+  table[29] = {"Disp", "AfficherDisp"};
+  table[39] = {"Disp", "Aff"};
+  table[49] = {"Text", "T1"};     // protected by the guard rule
+  table[59] = {"PxlText", "P1"};
+  std::string bytes = encodeTable(table);
+  bytes[299 * 128] = '\x7F';  // record 300
+  folder.write("T.bin", bytes);
+
+  const ProcessResult result = tool(folder, {"check", "T.bin"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(result.output,
+            "T.bin: record 300 (foreign word of entry 27): length 127, but a word needs 1 to 126 "
+            "bytes; the converter stops with 59 \"Bad record length\"\n"
+            "T.bin: entry 30: the foreign word \"AfficherDisp\" contains its English word \"Disp\"\n"
+            "T.bin: entries 10 and 20: \"If\" (entry 10) occurs inside the later \"EndIf\" (entry "
+            "20), which it would change first\n"
+            "T.bin: entries 30 and 40: the same English word \"Disp\"\n"
+            "T.bin: entries 30 and 40: the foreign word \"AfficherDisp\" (entry 30) contains the "
+            "later English word \"Disp\" (entry 40), which would change it again\n");
+
+  folder.write("GOOD.bin", encodeTable(oddTable()));
+  const ProcessResult good = tool(folder, {"check", "GOOD.bin"});
+  EXPECT_EQ(good.exitStatus, 0);
+  EXPECT_EQ(good.output, "GOOD.bin: 273 entries, no problems found\n");
+
+  folder.write("EMPTY.bin", "");
+  const ProcessResult empty = tool(folder, {"check", "EMPTY.bin"});
+  EXPECT_EQ(empty.exitStatus, 1);
+  EXPECT_EQ(empty.output,
+            "EMPTY.bin: record 1 (English word of entry 1): the file ends before the word is "
+            "complete; the converter stops with 62 \"Input past end of file\"\n");
+}
+
+TEST(TableTool, UsageAndHelp) {
+  ScratchDir folder;
+  const std::string synopsis =
+      "Usage: wordswap-table dump FILE\n"
+      "       wordswap-table build TEXT FILE\n"
+      "       wordswap-table check FILE\n";
+  const std::string more = "Run \"wordswap-table --help\" for more.\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string errors;
+  } cases[] = {
+      {{}, "wordswap-table: no command given\n"},
+      {{"frob"}, "wordswap-table: unknown command \"frob\"\n"},
+      {{"dump"}, "wordswap-table: dump: wrong number of arguments\n"},
+      {{"build", "a"}, "wordswap-table: build: wrong number of arguments\n"},
+      {{"check", "a", "b"}, "wordswap-table: check: wrong number of arguments\n"},
+  };
+  for (const auto& c : cases) {
+    const ProcessResult result = tool(folder, c.args);
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors, c.errors + synopsis + more);
+  }
+  const ProcessResult help = tool(folder, {"--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_EQ(help.errors, "");
+  EXPECT_EQ(help.output.substr(0, synopsis.size()), synopsis);
+  EXPECT_NE(help.output.find("\\xHH"), std::string::npos);
+}
+
+// The sample tables: real command names in a safe order, placeholders
+// that say what they are, and a clean check.
+TEST(SampleTables, EveryLanguageBuildsAndPassesCheck) {
+  ScratchDir folder;
+  const struct {
+    std::string_view code, tag, tableName;
+  } languages[] = {
+      {"PORT", "PT_", "PORT.BIN"},       {"FRENCH", "FR_", "FRENCH.bin"},
+      {"ITALIAN", "IT_", "ITALIAN.bin"}, {"GERMAN", "DE_", "GERMAN.bin"},
+      {"SPANISH", "ES_", "SPANISH.bin"},
+  };
+  std::vector<std::string> firstEnglish;
+  for (const auto& language : languages) {
+    SCOPED_TRACE(language.code);
+    const fs::path source = sourceDir() / "examples" / "tables" / (std::string(language.code) + ".txt");
+    const std::string text = testing::readFileBytes(source);
+    EXPECT_NE(text.find("PLACEHOLDERS"), std::string::npos);
+    const ParsedText parsed = parseTableText(text);
+    ASSERT_TRUE(parsed.errors.empty()) << parsed.errors[0].message;
+    std::vector<std::string> english;
+    for (const CommandPair& pair : parsed.table) {
+      english.push_back(pair.english);
+      std::string upper = pair.english;
+      std::transform(upper.begin(), upper.end(), upper.begin(),
+                     [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+      EXPECT_EQ(pair.foreign, std::string(language.tag) + upper);
+    }
+    if (firstEnglish.empty()) {
+      firstEnglish = english;
+    }
+    EXPECT_EQ(english, firstEnglish);  // every language has the same English words
+
+    const ProcessResult built =
+        tool(folder, {"build", source.string(), std::string(language.tableName)});
+    ASSERT_EQ(built.exitStatus, 0) << built.errors;
+    const ProcessResult checked = tool(folder, {"check", std::string(language.tableName)});
+    EXPECT_EQ(checked.exitStatus, 0);
+    EXPECT_EQ(checked.output, std::string(language.tableName) + ": 273 entries, no problems found\n");
+  }
+  const std::set<std::string> distinct(firstEnglish.begin(), firstEnglish.end());
+  EXPECT_EQ(distinct.size(), 273u);
+}
+
+TEST(SampleTables, DemoProgramHasTheHeaderBodyAndStopMarkerWithCrLf) {
+  const std::string demo = testing::readFileBytes(sourceDir() / "examples" / "DEMO.TXT");
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = demo.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(demo.substr(start, end - start));
+  }
+  EXPECT_EQ(start, demo.size());  // every line ends in CR LF
+  EXPECT_EQ(demo.find('\n'), demo.find("\r\n") + 1);
+  ASSERT_GE(lines.size(), 8u);
+  EXPECT_EQ(lines[0], "\\START92\\");
+  EXPECT_EQ(lines[1].rfind("\\COMMENT=", 0), 0u);
+  EXPECT_EQ(lines[2].rfind("\\NAME=", 0), 0u);
+  EXPECT_EQ(lines[3].rfind("\\FILE=", 0), 0u);
+  EXPECT_EQ(lines[4], "()");
+  EXPECT_EQ(lines[5], "Prgm");
+  EXPECT_EQ(lines[lines.size() - 2], "EndPrgm");
+  EXPECT_EQ(lines.back(), "\\STOP92\\");
+}
+
+}  // namespace
+}  // namespace wordswap
+
+#endif  // WORDSWAP_TABLE_EXE
