@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/transcripts.h"
 
 namespace wordswap {
 namespace {
@@ -33,17 +34,18 @@ const std::string kHelpScreen =
     "Italian, German, or Spanish).\r\n"
     "For more information, see the \"README.TXT\" file.\r\n";
 
-const std::string kFilePrompt = "Enter filename (should end with '.TXT'): ";
-const std::string kMenu =
-    "Select language to translate into:\r\n"
-    "\r\n"
-    "1.) Portugese 2.) French\r\n"
-    "3.) Italian   4.) German\r\n"
-    "5.) Spanish\r\n"
-    "\r\n";
-const std::string kLanguagePrompt = "Enter the number of the language: ";
+const std::string& kFilePrompt = testing::kFileNamePrompt;
+const std::string& kMenu = testing::kMenuScreen;
+using testing::kLanguagePrompt;
 const std::string kProgress = "\r\nGetting English commands...";
 const std::string kRedo = "\r\nRedo from start\r\n";
+
+// After the dialogue the conversion opens the program file, which these
+// scratch folders do not hold.
+std::string programReport(std::string_view text) { return testing::failureReport(text, "0302:0003"); }
+const std::string kNotFound = programReport("File not found");
+const std::string kEmptyName = programReport("Bad file name or number");
+const std::string kBadName = programReport("Bad file name");
 
 ProcessResult run(std::vector<std::string> args, std::string input) {
   const ScratchDir dir;
@@ -63,7 +65,7 @@ void expectRun(const ProcessResult& result, const std::string& output, int statu
 }
 
 std::string endOfInputReport(const std::string& address) {
-  return "\r\nInput past end of file in line 0 of module WORDSWAP at address " + address + "\r\n";
+  return testing::failureReport("Input past end of file", address);
 }
 
 TEST(HelpSwitch, ShowsTheHelpScreenAndEndsWithStatus0) {
@@ -75,29 +77,31 @@ TEST(HelpSwitch, ShowsTheHelpScreenAndEndsWithStatus0) {
 }
 
 TEST(HelpSwitch, TextThatOnlyBeginsWithTheSwitchIsAFileName) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"/? "}, {"/?", ""}, {"/help", "me"}, {"/", "?"}}) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"/? "}, kBadName}, {{"/?", ""}, kBadName}, {{"/help", "me"}, kNotFound}, {{"/", "?"}, kBadName}};
+  for (const auto& [args, report] : cases) {
     SCOPED_TRACE(args[0]);
-    expectRun(run(args, "2\r"), kMenu + kLanguagePrompt + "2\r\n" + kProgress, 0);
+    expectRun(run(args, "2\r"), kMenu + kLanguagePrompt + "2\r\n" + kProgress + report, 255);
   }
 }
 
 TEST(Dialogue, FileNameOnTheCommandLineGoesStraightToTheMenu) {
-  expectRun(run({"prog.txt"}, "2\r"), kMenu + kLanguagePrompt + "2\r\n" + kProgress, 0);
+  expectRun(run({"prog.txt"}, "2\r"), kMenu + kLanguagePrompt + "2\r\n" + kProgress + kNotFound, 255);
 }
 
 TEST(Dialogue, AsksForTheFileNameWhenTheCommandLineIsEmpty) {
   expectRun(run({}, "  test.txt  \r\n2\r\n"),
-            kFilePrompt + "  test.txt  \r\n\r\n" + kMenu + kLanguagePrompt + "2\r\n" + kProgress, 0);
-  expectRun(run({"   "}, "\r5\r"), kFilePrompt + "\r\n\r\n" + kMenu + kLanguagePrompt + "5\r\n" + kProgress,
-            0);
+            kFilePrompt + "  test.txt  \r\n\r\n" + kMenu + kLanguagePrompt + "2\r\n" + kProgress + kNotFound, 255);
+  expectRun(run({"   "}, "\r5\r"),
+            kFilePrompt + "\r\n\r\n" + kMenu + kLanguagePrompt + "5\r\n" + kProgress + kEmptyName, 255);
 }
 
 TEST(Dialogue, LineFeedsEndAnswersUnlessTheyFollowACarriageReturn) {
   // "\n\n": an empty file name, then an empty number (0).
-  expectRun(run({}, "\n\n"), kFilePrompt + "\r\n\r\n" + kMenu + kLanguagePrompt + "\r\n" + kProgress, 0);
+  expectRun(run({}, "\n\n"),
+            kFilePrompt + "\r\n\r\n" + kMenu + kLanguagePrompt + "\r\n" + kProgress + kEmptyName, 255);
   expectRun(run({}, "a\r\n\r\n"),
-            kFilePrompt + "a\r\n\r\n" + kMenu + kLanguagePrompt + "\r\n" + kProgress, 0);
+            kFilePrompt + "a\r\n\r\n" + kMenu + kLanguagePrompt + "\r\n" + kProgress + kNotFound, 255);
 }
 
 TEST(Dialogue, MalformedNumbersGetOneBlankLineTheMessageAndRedoFromStart) {
@@ -106,24 +110,24 @@ TEST(Dialogue, MalformedNumbersGetOneBlankLineTheMessageAndRedoFromStart) {
                 kLanguagePrompt + "1E39\r\n\r\nOverflow" + kRedo +              //
                 kLanguagePrompt + "2.5%\r\n\r\nType mismatch" + kRedo +         //
                 kLanguagePrompt + "2,3\r\n" + kRedo +                           //
-                kLanguagePrompt + " 2.00000001 \r\n" + kProgress,
-            0);
+                kLanguagePrompt + " 2.00000001 \r\n" + kProgress + kNotFound,
+            255);
 }
 
 TEST(Dialogue, ARejectedFileNameIsAskedAgain) {
   expectRun(run({}, "a, b\r\"a, b\"\r1\r"),
             kFilePrompt + "a, b\r\n" + kRedo + kFilePrompt + "\"a, b\"\r\n\r\n" + kMenu +
-                kLanguagePrompt + "1\r\n" + kProgress,
-            0);
+                kLanguagePrompt + "1\r\n" + kProgress + kBadName,
+            255);
 }
 
 TEST(Dialogue, RedirectedInputEditsLikeTheKeyboard) {
   // Backspace, Home, Ctrl-End and Tab act on the answer before it is written.
-  expectRun(run({"p"}, "3\b2\r"), kMenu + kLanguagePrompt + "2\r\n" + kProgress, 0);
-  expectRun(run({"p"}, "99\x0b\x05" "4\r"), kMenu + kLanguagePrompt + "4\r\n" + kProgress, 0);
-  expectRun(run({"p"}, "\t1\r"), kMenu + kLanguagePrompt + "        1\r\n" + kProgress, 0);
+  expectRun(run({"p"}, "3\b2\r"), kMenu + kLanguagePrompt + "2\r\n" + kProgress + kNotFound, 255);
+  expectRun(run({"p"}, "99\x0b\x05" "4\r"), kMenu + kLanguagePrompt + "4\r\n" + kProgress + kNotFound, 255);
+  expectRun(run({"p"}, "\t1\r"), kMenu + kLanguagePrompt + "        1\r\n" + kProgress + kNotFound, 255);
   // Keys without a meaning beep only where the answer is shown: nowhere here.
-  expectRun(run({"p"}, "\a1\x0c\r"), kMenu + kLanguagePrompt + "1\r\n" + kProgress, 0);
+  expectRun(run({"p"}, "\a1\x0c\r"), kMenu + kLanguagePrompt + "1\r\n" + kProgress + kNotFound, 255);
 }
 
 TEST(FailureReport, EndOfInputAtAPromptIsReportedWithStatus255AndNoKeyWait) {

@@ -10,8 +10,9 @@
 
 namespace {
 
-// A closed pipe on standard output is a write failure (EPIPE), not the end
-// of the process; SIGINT means something only while an answer is read.
+// A closed pipe on standard output is a write failure (EPIPE), and a file
+// that reaches the size limit a failed write (EFBIG, "Disk full"), not the
+// end of the process; SIGINT means something only while an answer is read.
 void ignoreSignal(int number) {
   struct sigaction action {};
   action.sa_handler = SIG_IGN;
@@ -23,6 +24,7 @@ void ignoreSignal(int number) {
 
 int main(int argc, char** argv) {
   ignoreSignal(SIGPIPE);
+  ignoreSignal(SIGXFSZ);
   ignoreSignal(SIGINT);
   try {
     try {

@@ -53,7 +53,10 @@ bool skipOnFailureArmed() noexcept { return skipOnFailure; }
 
 void settleStepFailure(RunError& error, Operation operation, int number, OnFailure rule) {
   error.stampLocation({static_cast<std::uint16_t>(operation), static_cast<std::uint16_t>(number)});
-  if (rule == OnFailure::Skip && skipOnFailure && error.isOrdinary()) {
+  const bool ruleSkips =
+      rule == OnFailure::Skip ||
+      (rule == OnFailure::SkipEndOfFile && error.number() == err::InputPastEndOfFile);
+  if (ruleSkips && skipOnFailure && error.isOrdinary()) {
     return;
   }
   throw error;

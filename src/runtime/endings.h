@@ -22,8 +22,9 @@ enum class Operation : std::uint16_t {
 
 // What a step's failure does.
 enum class OnFailure : std::uint8_t {
-  Skip,    // once the mode is armed, an ordinary failure abandons the step silently
-  Report,  // the failure always ends the run with the report
+  Skip,           // once the mode is armed, an ordinary failure abandons the step silently
+  SkipEndOfFile,  // likewise, but only 62 "Input past end of file"; any other failure reports
+  Report,         // the failure always ends the run with the report
 };
 
 // Thrown by the endings; only the program entry catches it and returns the
@@ -42,7 +43,7 @@ void settleStepFailure(RunError& error, Operation operation, int number, OnFailu
 
 // Runs one numbered step. A RunError (or exhausted memory, as 7 "Out of
 // memory") raised inside it is stamped with the step's location, then either
-// skipped (rule Skip, mode armed, ordinary failure) or passed on.
+// skipped (mode armed, an ordinary failure that the rule skips) or passed on.
 template <class Body>
 void runStep(Operation operation, int number, OnFailure rule, Body&& body) {
   try {

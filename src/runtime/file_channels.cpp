@@ -1,19 +1,575 @@
-// Placeholder until the file channels land: nothing can be opened.
 #include "runtime/file_channels.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "runtime/file_names.h"
+#include "runtime/host_file.h"
 #include "runtime/run_error.h"
 
 namespace wordswap {
+namespace {
 
-void openFile(int, std::string_view, FileMode, Creation) { throw RunError(err::FileNotFound); }
-void readLine(int, std::string&) { throw RunError(err::BadFileNameOrNumber); }
-void writeLine(int, std::string_view) { throw RunError(err::BadFileNameOrNumber); }
-bool atEndOfFile(int) { throw RunError(err::BadFileNameOrNumber); }
-void readStringRecord(int, std::string&) { throw RunError(err::BadFileNameOrNumber); }
-void closeFile(int) {}
-void closeAllFiles() {}
-void deleteFiles(std::string_view) { throw RunError(err::FileNotFound); }
-std::string resolveFileName(std::string_view name) { return std::string(name); }
-bool namesSameFile(std::string_view, std::string_view) noexcept { return false; }
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+constexpr char kCtrlZ = '\x1A';
+constexpr std::size_t kBlockSize = 64 * 1024;  // one hand-over to or from the host
+constexpr std::size_t kRecordLengthBytes = 2;
+constexpr std::size_t kLongestRecordWord = kRecordSize - kRecordLengthBytes;
+
+struct Channel {
+  FileMode mode = FileMode::LineInput;
+  std::string path;
+  HostFile file;
+  dev_t device = 0;
+  ino_t inode = 0;
+
+  // Line channels. LineInput: the unread bytes are buffer[begin, end); a
+  // line is consumed only once it is complete, so the buffer grows to hold
+  // a line longer than itself. LineOutput: buffer[0, end) waits to be written.
+  std::vector<char> buffer;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  bool atEnd = false;    // LineInput: a Ctrl-Z was met
+  std::string pending;   // LineInput: the line being put together
+
+  // RecordAccess.
+  std::uint64_t record = 0;  // where the next read starts, from 0
+  bool recordAtEnd = false;  // the latest read ran into the end of the file
+};
+
+// The channel table: slot n holds channel n while it is open.
+std::array<std::unique_ptr<Channel>, kMaxChannel + 1> channelTable;
+
+bool validChannelNumber(int channel) noexcept { return channel >= 1 && channel <= kMaxChannel; }
+
+Channel& openChannel(int channel) {
+  if (!validChannelNumber(channel) || !channelTable[static_cast<std::size_t>(channel)]) {
+    throw RunError(err::BadFileNameOrNumber);
+  }
+  return *channelTable[static_cast<std::size_t>(channel)];
+}
+
+bool readOnlyByMode(const struct stat& status) noexcept {
+  return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The open channel that holds the host file, if any.
+const Channel* channelHolding(const struct stat& status) noexcept {
+  for (const auto& slot : channelTable) {
+    if (slot && slot->device == status.st_dev && slot->inode == status.st_ino) {
+      return slot.get();
+    }
+  }
+  return nullptr;
+}
+
+// ENOENT on opening: the file or a directory on its way is missing.
+int missingFileError(const HostName& name) noexcept {
+  struct stat status {};
+  const std::string directory = name.directory.empty() ? "/" : name.directory;
+  if (::stat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    return err::FileNotFound;
+  }
+  return err::PathNotFound;
+}
+
+// ---- Line input -------------------------------------------------------
+
+// Reads more bytes behind the unread ones; false at the end of the data.
+bool fillBuffer(Channel& ch) {
+  if (ch.begin > 0) {
+    std::memmove(ch.buffer.data(), ch.buffer.data() + ch.begin, ch.end - ch.begin);
+    ch.end -= ch.begin;
+    ch.begin = 0;
+  }
+  if (ch.end == ch.buffer.size()) {
+    ch.buffer.resize(ch.buffer.size() * 2);
+  }
+  const ssize_t count = readSome(ch.file.descriptor(), ch.buffer.data() + ch.end, ch.buffer.size() - ch.end);
+  if (count < 0) {
+    raiseHostError(errno, FileAction::Read);
+  }
+  ch.end += static_cast<std::size_t>(count);
+  return count > 0;
+}
+
+// The next position of one byte in the unread part of a line channel,
+// remembered so that no byte is searched twice. Positions count from the
+// start of the line, which stays put while the line is read.
+class ByteFinder {
+ public:
+  explicit ByteFinder(char byte) noexcept : byte_(byte) {}
+
+  // The first position in [from, to) holding the byte, or `to`.
+  std::size_t next(const char* line, std::size_t from, std::size_t to) noexcept {
+    if (found_ != kNone && found_ >= from) {
+      return std::min(found_, to);
+    }
+    const std::size_t start = std::max(from, searchedTo_);
+    if (start < to) {
+      if (const void* hit = std::memchr(line + start, byte_, to - start)) {
+        found_ = static_cast<std::size_t>(static_cast<const char*>(hit) - line);
+        searchedTo_ = found_ + 1;
+        return found_;
+      }
+    }
+    found_ = kNone;
+    searchedTo_ = std::max(searchedTo_, to);
+    return to;
+  }
+
+ private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  char byte_;
+  std::size_t found_ = kNone;
+  std::size_t searchedTo_ = 0;
+};
+
+// Puts the next line together in ch.pending and consumes it.
+void takeLine(Channel& ch) {
+  std::string& out = ch.pending;
+  out.clear();
+  ByteFinder carriageReturns(kCarriageReturn);
+  ByteFinder zeros('\0');
+  ByteFinder ctrlZs(kCtrlZ);
+  std::size_t scan = 0;  // from ch.begin
+  for (;;) {
+    if (ch.begin + scan == ch.end && !fillBuffer(ch)) {
+      ch.begin = ch.end;  // a last line without terminator
+      return;
+    }
+    const char* line = ch.buffer.data() + ch.begin;
+    const std::size_t available = ch.end - ch.begin;
+    std::size_t stop = carriageReturns.next(line, scan, available);
+    stop = zeros.next(line, scan, stop);
+    stop = ctrlZs.next(line, scan, stop);
+    out.append(line + scan, stop - scan);
+    scan = stop;
+    if (scan == available) {
+      continue;
+    }
+    const char special = line[scan];
+    if (special == '\0') {
+      ++scan;  // dropped
+    } else if (special == kCtrlZ) {
+      ch.begin += scan;  // left unread: the data ends here
+      ch.atEnd = true;
+      return;
+    } else if (!out.empty() && out.back() == kLineFeed) {
+      out.push_back(kCarriageReturn);  // LF CR does not end a line
+      ++scan;
+    } else {
+      ++scan;
+      if (ch.begin + scan == ch.end) {
+        fillBuffer(ch);
+      }
+      if (ch.begin + scan < ch.end && ch.buffer[ch.begin + scan] == kLineFeed) {
+        ++scan;
+      }
+      ch.begin += scan;
+      return;
+    }
+  }
+}
+
+// Whether a LineInput channel has no line left; reads ahead, consumes nothing.
+bool lineInputAtEnd(Channel& ch) {
+  if (ch.atEnd) {
+    return true;
+  }
+  if (ch.begin == ch.end && !fillBuffer(ch)) {
+    return true;
+  }
+  if (ch.buffer[ch.begin] == kCtrlZ) {
+    ch.atEnd = true;
+    return true;
+  }
+  return false;
+}
+
+// ---- Line output ------------------------------------------------------
+
+// Frees the slot of a channel whose output failed and raises the error.
+[[noreturn]] void dropChannel(int channel, int number) {
+  channelTable[static_cast<std::size_t>(channel)].reset();
+  throw RunError(number);
+}
+
+// Hands one block to the host: 0, or the error number, after which the
+// channel must be closed (what the host did not take is lost).
+int handOver(Channel& ch, const char* data, std::size_t size) noexcept {
+  const ssize_t count = writeBlock(ch.file.descriptor(), data, size);
+  if (count < 0) {
+    return errorNumberForErrno(errno, FileAction::Write);
+  }
+  return static_cast<std::size_t>(count) < size ? err::DiskFull : 0;
+}
+
+int putBytes(Channel& ch, const char* data, std::size_t size) noexcept {
+  while (size > 0) {
+    if (ch.end == 0 && size >= kBlockSize) {
+      if (const int error = handOver(ch, data, kBlockSize)) {
+        return error;
+      }
+      data += kBlockSize;
+      size -= kBlockSize;
+      continue;
+    }
+    const std::size_t part = std::min(size, kBlockSize - ch.end);
+    std::memcpy(ch.buffer.data() + ch.end, data, part);
+    ch.end += part;
+    data += part;
+    size -= part;
+    if (ch.end == kBlockSize) {
+      ch.end = 0;
+      if (const int error = handOver(ch, ch.buffer.data(), kBlockSize)) {
+        return error;
+      }
+    }
+  }
+  return 0;
+}
+
+// ---- Opening ----------------------------------------------------------
+
+bool refusedAccess(int error) noexcept {
+  return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY || error == EISDIR;
+}
+
+HostFile openLineInput(const HostName& name) {
+  int error = 0;
+  HostFile file = openHostFile(name.path(), O_RDONLY, error);
+  if (!file.isOpen()) {
+    throw RunError(error == ENOENT ? missingFileError(name) : errorNumberForErrno(error, FileAction::Open));
+  }
+  return file;
+}
+
+HostFile openLineOutput(const HostName& name, Creation creation, const struct stat* existing) {
+  if (existing != nullptr && S_ISREG(existing->st_mode) && readOnlyByMode(*existing)) {
+    throw RunError(err::PathFileAccessError);
+  }
+  const std::string path = name.path();
+  int error = 0;
+  HostFile file = openHostFile(path, O_WRONLY, error);
+  if (file.isOpen()) {
+    // Emptied only now that every check has passed.
+    struct stat status {};
+    if (::fstat(file.descriptor(), &status) == 0 && S_ISREG(status.st_mode) &&
+        ::ftruncate(file.descriptor(), 0) != 0) {
+      raiseHostError(errno, FileAction::Write);
+    }
+    return file;
+  }
+  if (error != ENOENT) {
+    raiseHostError(error, FileAction::Open);
+  }
+  if (creation == Creation::ExistingOnly) {
+    throw RunError(missingFileError(name));
+  }
+  file = openHostFile(path, O_WRONLY | O_CREAT | O_TRUNC, error);
+  if (!file.isOpen()) {
+    raiseHostError(error, FileAction::Create);
+  }
+  return file;
+}
+
+HostFile openRecordAccess(const HostName& name, Creation creation, const struct stat* existing) {
+  // Reading and writing, else writing only, else reading only; a file
+  // without write permission goes straight to reading.
+  const bool readOnly = existing != nullptr && S_ISREG(existing->st_mode) && readOnlyByMode(*existing);
+  const int create = creation == Creation::CreateMissing ? O_CREAT : 0;
+  constexpr int kAccesses[] = {O_RDWR, O_WRONLY, O_RDONLY};
+  int error = 0;
+  for (const int access : kAccesses) {
+    if (readOnly && access != O_RDONLY) {
+      continue;
+    }
+    HostFile file = openHostFile(name.path(), access | create, error);
+    if (file.isOpen()) {
+      return file;
+    }
+    if (!refusedAccess(error)) {
+      break;
+    }
+  }
+  if (error == ENOENT) {
+    throw RunError(creation == Creation::ExistingOnly ? missingFileError(name) : err::PathNotFound);
+  }
+  raiseHostError(error, existing != nullptr ? FileAction::Open : FileAction::Create);
+}
+
+// ---- Deleting ---------------------------------------------------------
+
+struct DeletionCandidate {
+  std::string name;
+  struct stat status;
+};
+
+void deleteOne(const std::string& path, const struct stat& status) {
+  if (channelHolding(status) != nullptr) {
+    throw RunError(err::FileAlreadyOpen);
+  }
+  if (readOnlyByMode(status)) {
+    throw RunError(err::PathFileAccessError);
+  }
+  if (::unlink(path.c_str()) != 0) {
+    raiseHostError(errno, FileAction::Delete);
+  }
+}
+
+std::vector<DeletionCandidate> matchingFiles(const std::string& directory, std::string_view pattern) {
+  std::vector<DeletionCandidate> found;
+  DIR* listing = ::opendir(directory.empty() ? "/" : directory.c_str());
+  if (listing == nullptr) {
+    return found;  // a missing folder holds no file
+  }
+  const std::unique_ptr<DIR, int (*)(DIR*)> closer(listing, ::closedir);
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view entryName(entry->d_name);
+    if (entryName == "." || entryName == ".." || !matchesWildcards(pattern, entryName)) {
+      continue;
+    }
+    DeletionCandidate candidate{std::string(entryName), {}};
+    if (::fstatat(::dirfd(listing), entry->d_name, &candidate.status, 0) == 0 &&
+        S_ISREG(candidate.status.st_mode)) {
+      found.push_back(std::move(candidate));
+    }
+  }
+  std::sort(found.begin(), found.end(),
+            [](const DeletionCandidate& a, const DeletionCandidate& b) { return a.name < b.name; });
+  return found;
+}
+
+}  // namespace
+
+void openFile(int channel, std::string_view name, FileMode mode, Creation creation) {
+  if (!validChannelNumber(channel) || name.empty()) {
+    throw RunError(err::BadFileNameOrNumber);
+  }
+  const HostName resolved = resolveHostName(name);
+  if (resolved.leafIsPattern) {
+    throw RunError(err::BadFileName);
+  }
+  auto& slot = channelTable[static_cast<std::size_t>(channel)];
+  if (slot) {
+    throw RunError(err::FileAlreadyOpen);
+  }
+
+  auto opened = std::make_unique<Channel>();
+  opened->mode = mode;
+  opened->path = resolved.path();
+  if (mode != FileMode::RecordAccess) {
+    opened->buffer.resize(kBlockSize);
+  }
+
+  // A file being written may be open nowhere else; a file open for writing
+  // may be opened nowhere else.
+  struct stat existing {};
+  const bool exists = ::stat(opened->path.c_str(), &existing) == 0;
+  if (exists) {
+    if (const Channel* other = channelHolding(existing)) {
+      if (mode == FileMode::LineOutput || other->mode == FileMode::LineOutput) {
+        throw RunError(err::FileAlreadyOpen);
+      }
+    }
+  }
+
+  switch (mode) {
+    case FileMode::LineInput:
+      opened->file = openLineInput(resolved);
+      break;
+    case FileMode::LineOutput:
+      opened->file = openLineOutput(resolved, creation, exists ? &existing : nullptr);
+      break;
+    case FileMode::RecordAccess:
+      opened->file = openRecordAccess(resolved, creation, exists ? &existing : nullptr);
+      break;
+  }
+
+  struct stat status {};
+  if (::fstat(opened->file.descriptor(), &status) != 0) {
+    raiseHostError(errno, FileAction::Open);
+  }
+  if (S_ISDIR(status.st_mode)) {
+    throw RunError(err::PathFileAccessError);
+  }
+  opened->device = status.st_dev;
+  opened->inode = status.st_ino;
+  slot = std::move(opened);
+}
+
+void readLine(int channel, std::string& line) {
+  Channel& ch = openChannel(channel);
+  if (ch.mode == FileMode::LineOutput) {
+    throw RunError(err::InputPastEndOfFile);
+  }
+  if (ch.mode != FileMode::LineInput) {
+    throw RunError(err::BadFileMode);
+  }
+  if (lineInputAtEnd(ch)) {
+    throw RunError(err::InputPastEndOfFile);
+  }
+  // takeLine moves the reading place only once the line is complete, so a
+  // failure inside it consumes nothing and leaves `line` as it was.
+  takeLine(ch);
+  line.swap(ch.pending);
+}
+
+void writeLine(int channel, std::string_view text) {
+  Channel& ch = openChannel(channel);
+  if (ch.mode != FileMode::LineOutput) {
+    throw RunError(err::BadFileMode);
+  }
+  static constexpr char kTerminator[] = {kCarriageReturn, kLineFeed};
+  int error = putBytes(ch, text.data(), text.size());
+  if (error == 0) {
+    error = putBytes(ch, kTerminator, sizeof kTerminator);
+  }
+  if (error != 0) {
+    dropChannel(channel, error);
+  }
+}
+
+bool atEndOfFile(int channel) {
+  Channel& ch = openChannel(channel);
+  switch (ch.mode) {
+    case FileMode::LineInput:
+      return lineInputAtEnd(ch);
+    case FileMode::RecordAccess:
+      return ch.recordAtEnd;
+    case FileMode::LineOutput:
+      break;
+  }
+  throw RunError(err::BadFileMode);
+}
+
+void readStringRecord(int channel, std::string& word) {
+  Channel& ch = openChannel(channel);
+  if (ch.mode != FileMode::RecordAccess) {
+    throw RunError(err::BadFileMode);
+  }
+  const auto start = static_cast<off_t>(ch.record * kRecordSize);
+  unsigned char lengthBytes[kRecordLengthBytes] = {0, 0};
+  const ssize_t lengthRead =
+      readAt(ch.file.descriptor(), reinterpret_cast<char*>(lengthBytes), sizeof lengthBytes, start);
+  if (lengthRead < 0) {
+    raiseHostError(errno, FileAction::Read);
+  }
+  ch.recordAtEnd = static_cast<std::size_t>(lengthRead) < sizeof lengthBytes;
+  const std::size_t length = lengthBytes[0] | static_cast<std::size_t>(lengthBytes[1]) << 8;
+  if (length > kLongestRecordWord) {
+    throw RunError(err::BadRecordLength);
+  }
+  if (length == 0) {
+    word.clear();
+    return;
+  }
+  char text[kLongestRecordWord] = {};
+  const ssize_t textRead =
+      readAt(ch.file.descriptor(), text, length, start + static_cast<off_t>(kRecordLengthBytes));
+  if (textRead < 0) {
+    raiseHostError(errno, FileAction::Read);
+  }
+  if (static_cast<std::size_t>(textRead) < length) {
+    ch.recordAtEnd = true;  // the missing bytes read as zeros
+  }
+  word.clear();  // out of storage below leaves the word empty
+  word.append(text, length);
+  ++ch.record;
+}
+
+void closeFile(int channel) {
+  if (!validChannelNumber(channel)) {
+    return;
+  }
+  std::unique_ptr<Channel> ch = std::move(channelTable[static_cast<std::size_t>(channel)]);
+  if (!ch) {
+    return;
+  }
+  int error = 0;
+  if (ch->mode == FileMode::LineOutput && ch->end > 0) {
+    error = handOver(*ch, ch->buffer.data(), ch->end);
+  }
+  const int closeError = ch->file.close();
+  if (error == 0 && closeError != 0 && ch->mode == FileMode::LineOutput) {
+    error = errorNumberForErrno(closeError, FileAction::Write);
+  }
+  if (error != 0) {
+    throw RunError(error);
+  }
+}
+
+void closeAllFiles() {
+  int firstError = 0;
+  for (int channel = 1; channel <= kMaxChannel; ++channel) {
+    try {
+      closeFile(channel);
+    } catch (const RunError& error) {
+      if (firstError == 0) {
+        firstError = error.number();
+      }
+    }
+  }
+  if (firstError != 0) {
+    throw RunError(firstError);
+  }
+}
+
+void deleteFiles(std::string_view name) {
+  const HostName resolved = resolveHostName(name);
+  if (!resolved.leafIsPattern) {
+    const std::string path = resolved.path();
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+      raiseHostError(errno, FileAction::Delete);
+    }
+    if (!S_ISREG(status.st_mode)) {
+      throw RunError(err::FileNotFound);
+    }
+    deleteOne(path, status);
+    return;
+  }
+  std::vector<DeletionCandidate> files = matchingFiles(resolved.directory, resolved.leaf);
+  if (files.empty()) {
+    // A long pattern matches as typed first, then in its 8.3 form.
+    const std::optional<std::string> form = shortNameForm(resolved.leaf);
+    if (!form) {
+      throw RunError(err::BadFileName);
+    }
+    if (*form != resolved.leaf) {
+      files = matchingFiles(resolved.directory, *form);
+    }
+  }
+  if (files.empty()) {
+    throw RunError(err::FileNotFound);
+  }
+  for (const auto& file : files) {
+    deleteOne(resolved.directory + "/" + file.name, file.status);
+  }
+}
+
+std::string resolveFileName(std::string_view name) { return resolveHostName(name).path(); }
+
+bool namesSameFile(std::string_view first, std::string_view second) noexcept {
+  try {
+    struct stat a {};
+    struct stat b {};
+    return ::stat(resolveFileName(first).c_str(), &a) == 0 && ::stat(resolveFileName(second).c_str(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  } catch (...) {
+    return false;
+  }
+}
 
 }  // namespace wordswap

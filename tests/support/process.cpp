@@ -1,11 +1,13 @@
 #include "support/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -65,11 +67,46 @@ bool ScratchDir::exists(std::string_view name) const {
   return fs::exists(fs::symlink_status(path_ / name, ignored));
 }
 
+namespace {
+
+// Reads both pipes until the child has closed them, or the deadline passes.
+bool drainPipes(int outputFd, int errorFd, ProcessResult& result,
+                std::chrono::steady_clock::time_point deadline) {
+  pollfd fds[2] = {{outputFd, POLLIN, 0}, {errorFd, POLLIN, 0}};
+  std::string* sinks[2] = {&result.output, &result.errors};
+  int open = 2;
+  char buffer[65536];
+  while (open > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      return false;
+    }
+    const int ready = ::poll(fds, 2, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) {
+      continue;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) {
+        continue;
+      }
+      const ssize_t count = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (count > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(count));
+      } else if (count == 0 || errno != EINTR) {
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 ProcessResult runProcess(const std::string& executable, const ProcessOptions& options) {
   ScratchDir streams;
   const fs::path inputFile = streams / "stdin";
-  const fs::path outputFile = streams / "stdout";
-  const fs::path errorFile = streams / "stderr";
   writeFileBytes(inputFile, options.input);
 
   std::vector<std::string> argv{executable};
@@ -80,6 +117,14 @@ ProcessResult runProcess(const std::string& executable, const ProcessOptions& op
   }
   argvPointers.push_back(nullptr);
 
+  // Standard output and error go through pipes, which no file-size limit
+  // of the child touches.
+  int outputPipe[2];
+  int errorPipe[2];
+  if (::pipe2(outputPipe, O_CLOEXEC) != 0 || ::pipe2(errorPipe, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+
   const pid_t child = ::fork();
   if (child < 0) {
     throw std::runtime_error("fork failed");
@@ -87,17 +132,13 @@ ProcessResult runProcess(const std::string& executable, const ProcessOptions& op
   if (child == 0) {
     // Only async-signal-safe calls from here on.
     const int in = ::open(inputFile.c_str(), O_RDONLY);
-    const int out = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int errs = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || errs < 0) {
+    if (in < 0) {
       ::_exit(126);
     }
     ::dup2(in, STDIN_FILENO);
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(errs, STDERR_FILENO);
+    ::dup2(outputPipe[1], STDOUT_FILENO);
+    ::dup2(errorPipe[1], STDERR_FILENO);
     ::close(in);
-    ::close(out);
-    ::close(errs);
     if (options.closedInput) {
       ::close(STDIN_FILENO);
     }
@@ -120,30 +161,33 @@ ProcessResult runProcess(const std::string& executable, const ProcessOptions& op
     ::execv(executable.c_str(), argvPointers.data());
     ::_exit(127);
   }
+  ::close(outputPipe[1]);
+  ::close(errorPipe[1]);
 
   ProcessResult result;
   const auto deadline = std::chrono::steady_clock::now() + options.timeout;
+  const bool drained = drainPipes(outputPipe[0], errorPipe[0], result, deadline);
+  ::close(outputPipe[0]);
+  ::close(errorPipe[0]);
   int status = 0;
   for (;;) {
     const pid_t done = ::waitpid(child, &status, WNOHANG);
     if (done == child) {
       break;
     }
-    if (std::chrono::steady_clock::now() > deadline) {
+    if (!drained || std::chrono::steady_clock::now() > deadline) {
       ::kill(child, SIGKILL);
       ::waitpid(child, &status, 0);
       result.timedOut = true;
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   if (WIFEXITED(status)) {
     result.exitStatus = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
     result.signal = WTERMSIG(status);
   }
-  result.output = readFileBytes(outputFile);
-  result.errors = readFileBytes(errorFile);
   return result;
 }
 

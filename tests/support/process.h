@@ -57,7 +57,8 @@ struct ProcessResult {
   std::string errors;     // standard error
 };
 
-// Runs the executable with both standard streams redirected to files.
+// Runs the executable with standard input from a file and standard output
+// and error through pipes.
 ProcessResult runProcess(const std::string& executable, const ProcessOptions& options);
 
 }  // namespace wordswap::testing

@@ -1,0 +1,269 @@
+#include "runtime/file_names.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+#include "runtime/host_file.h"
+#include "runtime/run_error.h"
+
+namespace wordswap {
+namespace {
+
+// Characters that no component may hold, besides those below 32.
+constexpr std::string_view kForbiddenCharacters = "\"+,:;<=>[]|";
+constexpr std::size_t kNamePartLength = 8;
+constexpr std::size_t kExtensionLength = 3;
+
+bool isSeparator(char c) noexcept { return c == '/' || c == '\\'; }
+
+char lowerAscii(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lowerAscii(a[i]) != lowerAscii(b[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+[[noreturn]] void badName() { throw RunError(err::BadFileName); }
+
+void checkCharacters(std::string_view component) {
+  if (component.front() == '.') {
+    badName();
+  }
+  for (const char c : component) {
+    if (static_cast<unsigned char>(c) < 32 || kForbiddenCharacters.find(c) != std::string_view::npos) {
+      badName();
+    }
+  }
+}
+
+struct DirectoryCloser {
+  void operator()(DIR* directory) const noexcept { ::closedir(directory); }
+};
+using Directory = std::unique_ptr<DIR, DirectoryCloser>;
+
+std::string joinPath(const std::string& directory, std::string_view leaf) {
+  std::string path = directory;
+  path += '/';
+  path += leaf;
+  return path;
+}
+
+// The entry of `directory` that `component` names: itself when it exists
+// as spelled, else the first case-insensitive match in byte order.
+std::optional<std::string> findEntry(const std::string& directory, std::string_view component) {
+  struct stat status {};
+  if (::lstat(joinPath(directory, component).c_str(), &status) == 0) {
+    return std::string(component);
+  }
+  const Directory listing(::opendir(directory.empty() ? "/" : directory.c_str()));
+  if (!listing) {
+    return std::nullopt;
+  }
+  std::optional<std::string> best;
+  while (const dirent* entry = ::readdir(listing.get())) {
+    const std::string_view entryName(entry->d_name);
+    if (equalsIgnoringCase(entryName, component) && (!best || entryName < *best)) {
+      best = std::string(entryName);
+    }
+  }
+  return best;
+}
+
+// The host spelling of one ordinary component below `directory`.
+std::string lookUpComponent(const std::string& directory, std::string_view component) {
+  const std::optional<std::string> form = shortNameForm(component);
+  if (form && *form == component) {
+    return findEntry(directory, component).value_or(std::string(component));
+  }
+  // Not an 8.3 name: a long host name as typed first, then its 8.3 form.
+  if (auto found = findEntry(directory, component)) {
+    return *found;
+  }
+  if (!form) {
+    badName();
+  }
+  return findEntry(directory, *form).value_or(*form);
+}
+
+std::vector<std::string> currentDirectoryComponents() {
+  std::vector<char> buffer(256);
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) {
+      raiseHostError(errno, FileAction::Open);
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+  std::vector<std::string> components;
+  std::string_view rest(buffer.data());
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('/');
+    if (end != 0) {
+      components.emplace_back(rest.substr(0, end));
+    }
+    if (end == std::string_view::npos) {
+      break;
+    }
+    rest.remove_prefix(end + 1);
+  }
+  return components;
+}
+
+std::string joinComponents(const std::vector<std::string>& components) {
+  std::string path;
+  for (const auto& component : components) {
+    path += '/';
+    path += component;
+  }
+  return path;
+}
+
+}  // namespace
+
+bool hasWildcards(std::string_view component) noexcept {
+  return component.find_first_of("*?") != std::string_view::npos;
+}
+
+std::optional<std::string> shortNameForm(std::string_view component) {
+  const std::size_t dot = component.find('.');
+  std::string namePart(component.substr(0, dot));
+  std::string extension;
+  if (dot != std::string_view::npos) {
+    extension = component.substr(dot + 1);
+  }
+  if (namePart.size() > kNamePartLength) {
+    std::string moved = namePart.substr(kNamePartLength);
+    if (dot != std::string_view::npos) {
+      moved += '.';
+      moved += extension;
+    }
+    extension = std::move(moved);
+    namePart.resize(kNamePartLength);
+  }
+  if (extension.find('.') != std::string::npos) {
+    return std::nullopt;
+  }
+  if (extension.size() > kExtensionLength) {
+    extension.resize(kExtensionLength);
+  }
+  return extension.empty() ? namePart : namePart + "." + extension;
+}
+
+bool matchesWildcards(std::string_view pattern, std::string_view entry) noexcept {
+  // Iterative matching with one backtrack point: linear in practice.
+  std::size_t p = 0;
+  std::size_t e = 0;
+  std::size_t starAt = std::string_view::npos;
+  std::size_t resumeAt = 0;
+  while (e < entry.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || lowerAscii(pattern[p]) == lowerAscii(entry[e]))) {
+      ++p;
+      ++e;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starAt = p++;
+      resumeAt = e;
+    } else if (starAt != std::string_view::npos) {
+      p = starAt + 1;
+      e = ++resumeAt;
+    } else {
+      break;
+    }
+  }
+  if (e == entry.size()) {
+    while (p < pattern.size() && pattern[p] == '*') {
+      ++p;
+    }
+    if (p == pattern.size()) {
+      return true;
+    }
+  }
+  // "x.*" also stands for the name x without an extension.
+  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+      entry.find('.') == std::string_view::npos) {
+    return matchesWildcards(pattern.substr(0, pattern.size() - 2), entry);
+  }
+  return false;
+}
+
+HostName resolveHostName(std::string_view name) {
+  if (name.size() >= 2 && name[1] == ':') {
+    throw RunError(err::DeviceUnavailable);  // this host has no drives
+  }
+  if (name.empty()) {
+    badName();
+  }
+  std::vector<std::string> components;
+  std::string_view rest = name;
+  if (isSeparator(rest.front())) {
+    rest.remove_prefix(1);
+  } else {
+    components = currentDirectoryComponents();
+  }
+
+  // Split first, so that a wildcard can be told to sit in the last component.
+  std::vector<std::string_view> given;
+  while (!rest.empty()) {
+    std::size_t end = 0;
+    while (end < rest.size() && !isSeparator(rest[end])) {
+      ++end;
+    }
+    given.push_back(rest.substr(0, end));
+    if (end == rest.size()) {
+      break;
+    }
+    rest.remove_prefix(end + 1);
+    if (rest.empty()) {
+      given.emplace_back();  // a trailing separator leaves an empty component
+    }
+  }
+
+  HostName result;
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    const std::string_view component = given[i];
+    const bool last = i + 1 == given.size();
+    result.leafIsPattern = false;
+    if (component.empty()) {
+      badName();
+    }
+    if (component == ".") {
+      continue;
+    }
+    if (component == "..") {
+      if (components.empty()) {
+        badName();
+      }
+      components.pop_back();
+      continue;
+    }
+    checkCharacters(component);
+    if (hasWildcards(component)) {
+      if (!last) {
+        badName();
+      }
+      components.emplace_back(component);
+      result.leafIsPattern = true;
+      continue;
+    }
+    components.push_back(lookUpComponent(joinComponents(components), component));
+  }
+
+  if (!components.empty()) {
+    result.leaf = std::move(components.back());
+    components.pop_back();
+  }
+  result.directory = joinComponents(components);
+  return result;
+}
+
+}  // namespace wordswap

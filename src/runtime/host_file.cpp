@@ -1,0 +1,153 @@
+#include "runtime/host_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+#include "runtime/run_error.h"
+
+namespace wordswap {
+namespace {
+
+// The error number for each errno, by action (Open, Create, Read, Write,
+// Delete); 0 stands for the action's default below.
+struct ErrnoRow {
+  int errnoValue;
+  std::array<int, 5> numbers;
+};
+
+constexpr int kOpen = err::FileNotFound;          // any other failure to open
+constexpr int kCreate = err::PathFileAccessError;  // any other failure to create
+constexpr int kRead = err::DeviceIoError;
+constexpr int kWrite = err::PathFileAccessError;   // a write the host refuses
+constexpr int kDelete = err::FileNotFound;         // any other refusal to delete
+constexpr std::array<int, 5> kDefaults{kOpen, kCreate, kRead, kWrite, kDelete};
+
+using namespace err;
+// clang-format off
+constexpr ErrnoRow kErrnoTable[] = {
+    //                 Open                 Create               Read                 Write                Delete
+    {ENOENT,       {FileNotFound,        PathNotFound,        0,                   0,                   FileNotFound}},
+    {ENOTDIR,      {PathNotFound,        PathNotFound,        0,                   0,                   FileNotFound}},
+    {ELOOP,        {PathNotFound,        PathNotFound,        0,                   0,                   FileNotFound}},
+    {ENAMETOOLONG, {BadFileName,         BadFileName,         0,                   0,                   BadFileName}},
+    {EINVAL,       {BadFileName,         BadFileName,         0,                   DeviceIoError,       FileNotFound}},
+    {EILSEQ,       {BadFileName,         BadFileName,         0,                   0,                   FileNotFound}},
+    {EACCES,       {PathFileAccessError, PathFileAccessError, PathFileAccessError, PathFileAccessError, PathFileAccessError}},
+    {EPERM,        {PathFileAccessError, PathFileAccessError, PathFileAccessError, PathFileAccessError, PathFileAccessError}},
+    {EISDIR,       {PathFileAccessError, PathFileAccessError, PathFileAccessError, PathFileAccessError, PathFileAccessError}},
+    {EBADF,        {PathFileAccessError, PathFileAccessError, PathFileAccessError, PathFileAccessError, FileNotFound}},
+    {EOVERFLOW,    {PathFileAccessError, PathFileAccessError, 0,                   DiskFull,            FileNotFound}},
+    {EROFS,        {PermissionDenied,    PermissionDenied,    0,                   PermissionDenied,    PermissionDenied}},
+    {ETXTBSY,      {PermissionDenied,    PermissionDenied,    PermissionDenied,    PermissionDenied,    PermissionDenied}},
+    {EAGAIN,       {PermissionDenied,    PermissionDenied,    PermissionDenied,    PermissionDenied,    FileNotFound}},
+    {EBUSY,        {PermissionDenied,    PermissionDenied,    PermissionDenied,    PermissionDenied,    FileNotFound}},
+    {EMFILE,       {TooManyFiles,        TooManyFiles,        0,                   0,                   FileNotFound}},
+    {ENFILE,       {TooManyFiles,        TooManyFiles,        0,                   0,                   FileNotFound}},
+    {ENOSPC,       {TooManyFiles,        TooManyFiles,        0,                   DiskFull,            FileNotFound}},
+    {EDQUOT,       {TooManyFiles,        TooManyFiles,        0,                   DiskFull,            FileNotFound}},
+    {EFBIG,        {PathFileAccessError, DiskFull,            0,                   DiskFull,            FileNotFound}},
+    {EIO,          {DeviceIoError,       DeviceIoError,       DeviceIoError,       DeviceIoError,       DeviceIoError}},
+    {ENXIO,        {DeviceUnavailable,   DeviceUnavailable,   0,                   DeviceIoError,       FileNotFound}},
+    {ENODEV,       {DeviceUnavailable,   DeviceUnavailable,   0,                   DeviceIoError,       FileNotFound}},
+    {EPIPE,        {0,                   0,                   0,                   DeviceIoError,       FileNotFound}},
+    {ENOMEM,       {OutOfMemory,         OutOfMemory,         OutOfMemory,         OutOfMemory,         OutOfMemory}},
+};
+// clang-format on
+
+}  // namespace
+
+HostFile::~HostFile() noexcept { close(); }
+
+HostFile& HostFile::operator=(HostFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    descriptor_ = other.release();
+  }
+  return *this;
+}
+
+int HostFile::release() noexcept {
+  const int descriptor = descriptor_;
+  descriptor_ = -1;
+  return descriptor;
+}
+
+int HostFile::close() noexcept {
+  if (descriptor_ < 0) {
+    return 0;
+  }
+  // The descriptor is gone after close(2) whatever it returns, EINTR included.
+  const int result = ::close(release());
+  return result == 0 || errno == EINTR ? 0 : errno;
+}
+
+int errorNumberForErrno(int errnoValue, FileAction action) noexcept {
+  const auto column = static_cast<std::size_t>(action);
+  const auto* row = std::find_if(std::begin(kErrnoTable), std::end(kErrnoTable),
+                                 [errnoValue](const ErrnoRow& r) { return r.errnoValue == errnoValue; });
+  if (row != std::end(kErrnoTable) && row->numbers[column] != 0) {
+    return row->numbers[column];
+  }
+  return kDefaults[column];
+}
+
+void raiseHostError(int errnoValue, FileAction action) {
+  throw RunError(errorNumberForErrno(errnoValue, action));
+}
+
+HostFile openHostFile(const std::string& path, int flags, int& error, mode_t mode) noexcept {
+  for (;;) {
+    const int descriptor = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    if (descriptor >= 0) {
+      error = 0;
+      return HostFile(descriptor);
+    }
+    if (errno != EINTR) {
+      error = errno;
+      return HostFile();
+    }
+  }
+}
+
+ssize_t readSome(int descriptor, char* data, std::size_t size) noexcept {
+  for (;;) {
+    const ssize_t count = ::read(descriptor, data, size);
+    if (count >= 0 || errno != EINTR) {
+      return count;
+    }
+  }
+}
+
+ssize_t readAt(int descriptor, char* data, std::size_t size, off_t offset) noexcept {
+  std::size_t total = 0;
+  while (total < size) {
+    const ssize_t count = ::pread(descriptor, data + total, size - total,
+                                  offset + static_cast<off_t>(total));
+    if (count < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return -1;
+    }
+    if (count == 0) {
+      break;
+    }
+    total += static_cast<std::size_t>(count);
+  }
+  return static_cast<ssize_t>(total);
+}
+
+ssize_t writeBlock(int descriptor, const char* data, std::size_t size) noexcept {
+  for (;;) {
+    const ssize_t count = ::write(descriptor, data, size);
+    if (count >= 0 || errno != EINTR) {
+      return count;
+    }
+  }
+}
+
+}  // namespace wordswap

@@ -1,0 +1,229 @@
+// Whole conversions as processes in scratch folders: temp.txt and the console transcript, byte for byte.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/process.h"
+#include "support/table_fixture.h"
+#include "support/transcripts.h"
+
+namespace wordswap::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kMenu =
+    kMenuScreen + kLanguagePrompt + "2\r\n" + "\r\n" + "Getting English commands...";
+const std::string kTablesLoaded = kMenu + "Done.\r\nGetting French commands...Done.\r\n";
+const std::string kDone = kTablesLoaded + "Done. No errors reported.\r\n";
+
+const std::string kHeader =
+    "\\START92\\\r\n\\COMMENT=\r\n\\NAME=demo\r\n\\FILE=DEMO.89P\r\n()\r\n";
+
+const auto report = failureReport;
+
+// A scratch folder with a French table; every run checks that the program
+// file and the table are byte for byte as they were.
+class ConversionPass : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    table_ = tableFileBytes({{"Disp", "AFF"}, {"Text", "Texto"}, {"ab", "b"}});
+    dir_.write("FRENCH.bin", table_);
+  }
+
+  ProcessResult convert(std::string_view program, std::string name = "PROG.TXT",
+                        ProcessOptions options = {}) {
+    dir_.write(name, program);
+    options.args = {name};
+    options.input = "2\r";
+    options.workingDir = dir_.path();
+    ProcessResult result = runProcess(wordswapExecutable(), options);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(dir_.read(name), program) << "the program file changed";
+    EXPECT_EQ(dir_.read("FRENCH.bin"), table_) << "the table changed";
+    return result;
+  }
+
+  // A run with the French menu answer and a program file name that the
+  // folder may or may not hold.
+  ProcessResult runWith(std::vector<std::string> args, std::string input = "2\r") {
+    ProcessOptions options;
+    options.args = std::move(args);
+    options.input = std::move(input);
+    options.workingDir = dir_.path();
+    ProcessResult result = runProcess(wordswapExecutable(), options);
+    EXPECT_FALSE(result.timedOut);
+    return result;
+  }
+
+  std::string output() const { return dir_.read("temp.txt"); }
+
+  ScratchDir dir_;
+  std::string table_;
+};
+
+TEST_F(ConversionPass, CopiesTheHeaderAndTranslatesTheBody) {
+  const auto result =
+      convert(kHeader + "Prgm\r\nDisp \"Disp\"\r\n\r\nDisp a:Text b:aab\r\naab\r\nEndPrgm\r\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.output, kDone);
+  // The replacement by "Texto" ends the line's translation.
+  EXPECT_EQ(output(), kHeader + "Prgm\r\nAFF \"AFF\"\r\n\r\nAFF a:Texto b:aab\r\nb\r\nEndPrgm\r\n");
+}
+
+TEST_F(ConversionPass, HeaderLinesAreNeverTranslatedAndShortFilesRepeatTheLastOne) {
+  struct Case {
+    std::string program;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Disp 1\r\nDisp 2\r\nDisp 3\r\nDisp 4\r\nDisp 5\r\n",
+       "Disp 1\r\nDisp 2\r\nDisp 3\r\nDisp 4\r\nDisp 5\r\n"},
+      {"one\r\ntwo\r\nthree", "one\r\ntwo\r\nthree\r\nthree\r\nthree\r\n"},
+      {"", "\r\n\r\n\r\n\r\n\r\n"},
+      {"\\STOP92\\\r\n2\r\n3\r\n4\r\n5\r\nDisp\r\n", "\\STOP92\\\r\n2\r\n3\r\n4\r\n5\r\nAFF\r\n"},
+  };
+  for (const auto& c : cases) {
+    const auto result = convert(c.program);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.output, kDone);
+    EXPECT_EQ(output(), c.expected) << c.program;
+  }
+}
+
+TEST_F(ConversionPass, StopMarkerIsWrittenAndEndsTheRunWithoutAMessage) {
+  const auto result = convert(kHeader + "Disp x\r\n\\STOP92\\\r\nDisp y\r\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.output, kTablesLoaded);
+  EXPECT_EQ(output(), kHeader + "AFF x\r\n\\STOP92\\\r\n");
+}
+
+TEST_F(ConversionPass, MarkerLookAlikesAreOrdinaryBodyLines) {
+  const auto result = convert(kHeader + "\\stop92\\\r\n \\STOP92\\\r\n\\STOP92\\ \r\n\\STOP92\r\nDisp\r\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.output, kDone);
+  EXPECT_EQ(output(), kHeader + "\\stop92\\\r\n \\STOP92\\\r\n\\STOP92\\ \r\n\\STOP92\r\nAFF\r\n");
+}
+
+TEST_F(ConversionPass, LineEndsZeroBytesAndCtrlZ) {
+  // A lone LF stays in its line, a zero byte is dropped, Ctrl-Z ends the data.
+  using namespace std::string_literals;
+  const auto result = convert(kHeader + "Disp\nDisp\r\nC\0D\r\r\nE\x1a" "Disp\r\n\0"s);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(output(), kHeader + "AFF\nAFF\r\nCD\r\n\r\nE\r\n");
+}
+
+TEST_F(ConversionPass, AnOldTempFileIsReplacedWhole) {
+  dir_.write("temp.txt", std::string(100000, 'x'));
+  const auto result = convert(kHeader + "Disp\r\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(output(), kHeader + "AFF\r\n");
+}
+
+TEST_F(ConversionPass, VeryLongLinesGoThroughWhole) {
+  std::string line;
+  for (int i = 0; i < 20000; ++i) {
+    line += "Disp ";
+  }
+  std::string translated;
+  for (int i = 0; i < 20000; ++i) {
+    translated += "AFF ";
+  }
+  const auto result = convert(kHeader + line + "\r\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.output, kDone);
+  EXPECT_EQ(output(), kHeader + translated + "\r\n");
+}
+
+TEST_F(ConversionPass, AProgramFileThatCannotBeOpenedIsReported) {
+  auto result = runWith({"MISSING.TXT"});
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(result.output, kMenu + report("File not found", "0302:0003"));
+  EXPECT_FALSE(dir_.exists("temp.txt"));
+
+  fs::create_directory(dir_ / "FOLDER");
+  result = runWith({"FOLDER"});
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(result.output, kMenu + report("Path/File access error", "0302:0003"));
+
+  // An empty answer at the file-name prompt.
+  result = runWith({}, "\r2\r");
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(result.output, kFileNamePrompt + "\r\n\r\n" + kMenu +
+                               report("Bad file name or number", "0302:0003"));
+  EXPECT_FALSE(dir_.exists("temp.txt"));
+}
+
+TEST_F(ConversionPass, TheProgramFileIsNeverTempTxtItself) {
+  const std::string program = kHeader + "Disp\r\n";
+  for (const std::string name : {"temp.txt", "TEMP.TXT", "./Temp.Txt"}) {
+    dir_.write("temp.txt", program);
+    const auto result = runWith({name});
+    EXPECT_EQ(result.exitStatus, 255) << name;
+    EXPECT_EQ(result.output, kMenu + report("File already open", "0302:0002")) << name;
+    EXPECT_EQ(output(), program) << name;
+  }
+  // A hard link and a symbolic link to it.
+  ASSERT_EQ(::link((dir_ / "temp.txt").c_str(), (dir_ / "LINKED.TXT").c_str()), 0);
+  fs::create_symlink("temp.txt", dir_ / "SYMLINK.TXT");
+  for (const std::string name : {"LINKED.TXT", "SYMLINK.TXT"}) {
+    const auto result = runWith({name});
+    EXPECT_EQ(result.exitStatus, 255) << name;
+    EXPECT_EQ(output(), program) << name;
+  }
+}
+
+TEST_F(ConversionPass, ATempTxtThatCannotBeWrittenIsReportedAndKept) {
+  dir_.write("temp.txt", "old");
+  fs::permissions(dir_ / "temp.txt", fs::perms::owner_read | fs::perms::group_read);
+  auto result = convert(kHeader + "Disp\r\n");
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(result.output, kTablesLoaded + report("Path/File access error", "0302:0005"));
+  EXPECT_EQ(output(), "old");
+
+  fs::permissions(dir_ / "temp.txt", fs::perms::owner_all);
+  fs::remove(dir_ / "temp.txt");
+  fs::create_directory(dir_ / "temp.txt");
+  result = convert(kHeader + "Disp\r\n");
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(result.output, kTablesLoaded + report("Path/File access error", "0302:0005"));
+  EXPECT_TRUE(fs::is_directory(dir_ / "temp.txt"));
+}
+
+TEST_F(ConversionPass, AFullDiskIsReportedNeverDone) {
+  std::string body;
+  for (int i = 0; i < 2000; ++i) {
+    body += "Disp line " + std::to_string(i) + "\r\n";
+  }
+  for (const rlim_t limit : {rlim_t{10}, rlim_t{1000}, rlim_t{20000}}) {
+    ProcessOptions options;
+    options.fileSizeLimit = limit;
+    const auto result = convert(kHeader + body, "PROG.TXT", options);
+    EXPECT_EQ(result.exitStatus, 255) << limit;
+    const std::string expected = kTablesLoaded + report("Disk full", "");
+    EXPECT_EQ(result.output.substr(0, expected.size() - 2), expected.substr(0, expected.size() - 2))
+        << limit;
+    EXPECT_EQ(result.output.find("Done. No errors"), std::string::npos);
+  }
+  // The stop-marker ending writes out the buffer while it closes the files.
+  ProcessOptions options;
+  options.fileSizeLimit = 10;
+  const auto result = convert(kHeader + "Disp\r\n\\STOP92\\\r\n", "PROG.TXT", options);
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(result.output, kTablesLoaded + report("Disk full", "0403:0002"));
+}
+
+TEST_F(ConversionPass, TheSameInputAlwaysGivesTheSameOutput) {
+  const std::string program = kHeader + "Disp a:Text b:aab\r\n";
+  convert(program);
+  const std::string first = output();
+  convert(program);
+  EXPECT_EQ(output(), first);
+}
+
+}  // namespace
+}  // namespace wordswap::testing

@@ -1,0 +1,137 @@
+// The file-name rule on this host: separators, dot components, bad names, 8.3 forms and case-insensitive lookup.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "runtime/file_channels.h"
+#include "runtime/file_names.h"
+#include "support/channel_fixture.h"
+
+namespace wordswap {
+namespace {
+
+using testing::InScratchFolder;
+using testing::raisedNumber;
+using namespace std::string_literals;
+
+class FileNames : public InScratchFolder {};
+
+TEST_F(FileNames, NamesResolveAgainstTheCurrentFolderWithBothSeparators) {
+  std::filesystem::create_directory(dir / "sub");
+  const std::string parent = std::filesystem::path(here).parent_path().string();
+  EXPECT_EQ(resolveFileName("temp.txt"), here + "/temp.txt");
+  EXPECT_EQ(resolveFileName("sub\\x.txt"), here + "/sub/x.txt");
+  EXPECT_EQ(resolveFileName("sub/x.txt"), here + "/sub/x.txt");
+  EXPECT_EQ(resolveFileName("./sub/./x.txt"), here + "/sub/x.txt");
+  EXPECT_EQ(resolveFileName("sub\\..\\x.txt"), here + "/x.txt");
+  EXPECT_EQ(resolveFileName("..\\x.txt"), parent + "/x.txt");
+  EXPECT_EQ(resolveFileName("/x.txt"), "/x.txt");
+  EXPECT_EQ(resolveFileName("\\"), "/");
+  EXPECT_EQ(resolveFileName("/tmp/../x.txt"), "/x.txt");
+  EXPECT_EQ(raisedNumber([] { resolveFileName("/.."); }), err::BadFileName);
+  EXPECT_EQ(raisedNumber([] { resolveFileName("\\x\\..\\..\\y"); }), err::BadFileName);
+  std::string above;
+  const std::filesystem::path herePath(here);
+  for (auto part = herePath.begin(); part != herePath.end(); ++part) {
+    above += "../";
+  }
+  EXPECT_EQ(raisedNumber([&] { resolveFileName(above + "x.txt"); }), err::BadFileName);
+}
+
+TEST_F(FileNames, BadNamesAreRefused) {
+  const std::pair<std::string, int> cases[] = {
+      {"a\"b", 64},  {"a+b", 64},   {"a,b", 64},  {"ab:c", 64},      {"a;b", 64},  {"a<b", 64},
+      {"a=b", 64},   {"a>b", 64},   {"a[b", 64},  {"a]b", 64},       {"a|b", 64},  {"a\x01" "b", 64},
+      {"a\tb", 64},  {"\x1F", 64},  {"a\0b"s, 64}, {".hidden", 64},  {"...", 64},  {"sub/.x", 64},
+      {"a//b", 64},  {"a/", 64},    {"*/x", 64},  {"a?/x", 64},      {"COM1:", 64}, {"a.b.c", 64},
+      {"my_long_program.txt", 64}, {"ab:", 64},  {":", 64},
+      {"C:", 68},    {"c:x", 68},   {"a:\\x.txt", 68}, {"z:/", 68},
+  };
+  for (const auto& [name, number] : cases) {
+    EXPECT_EQ(raisedNumber([&] { resolveFileName(name); }), number) << ::testing::PrintToString(name);
+  }
+  // Still good: spaces, bytes above 127, and the other punctuation.
+  for (const char* name : {"a b.txt", "\xE9t\xE9.txt", "a~!@#$%^.&()", "{}'`-_.x"}) {
+    EXPECT_EQ(raisedNumber([&] { resolveFileName(name); }), 0) << name;
+  }
+}
+
+TEST_F(FileNames, ComponentsMatchCaseInsensitivelyWithExactSpellingFirst) {
+  std::filesystem::create_directory(dir / "Tables");
+  dir.write("Tables/PORT.BIN", "p");
+  dir.write("Tables/french.BIN", "f");
+  EXPECT_EQ(resolveFileName("tables/port.bin"), here + "/Tables/PORT.BIN");
+  EXPECT_EQ(resolveFileName("TABLES\\FRENCH.bin"), here + "/Tables/french.BIN");
+  EXPECT_EQ(resolveFileName("tables/Missing.txt"), here + "/Tables/Missing.txt");  // spelled as given
+
+  dir.write("TEMP.TXT", "upper");
+  dir.write("Temp.txt", "mixed");
+  EXPECT_EQ(resolveFileName("Temp.txt"), here + "/Temp.txt");  // exact first
+  EXPECT_EQ(resolveFileName("temp.txt"), here + "/TEMP.TXT");  // else the first in byte order
+  EXPECT_EQ(resolveFileName("tEMP.TXT"), here + "/TEMP.TXT");
+}
+
+TEST_F(FileNames, LongNamesAreFoundAsTypedThenInTheir83Form) {
+  dir.write("my_long_program.txt", "long\r\n");
+  dir.write("LONGFILE.NAM", "short\r\n");
+  EXPECT_EQ(resolveFileName("my_long_program.txt"), here + "/my_long_program.txt");
+  EXPECT_EQ(resolveFileName("MY_LONG_PROGRAM.TXT"), here + "/my_long_program.txt");
+  EXPECT_EQ(resolveFileName("longfilename"), here + "/LONGFILE.NAM");
+  EXPECT_EQ(resolveFileName("report.text"), here + "/report.tex");
+  EXPECT_EQ(resolveFileName("abcdefghijk"), here + "/abcdefgh.ijk");
+  EXPECT_EQ(resolveFileName("Name."), here + "/Name");
+
+  std::string line;
+  openFile(1, "My_Long_Program.TXT", FileMode::LineInput);
+  readLine(1, line);
+  EXPECT_EQ(line, "long");
+}
+
+TEST_F(FileNames, ShortFormsAndWildcardMatching) {
+  EXPECT_EQ(shortNameForm("temp.txt"), "temp.txt");
+  EXPECT_EQ(shortNameForm("abcdefghij"), "abcdefgh.ij");
+  EXPECT_EQ(shortNameForm("abc.defgh"), "abc.def");
+  EXPECT_EQ(shortNameForm("abcdefghijkl.txt"), std::nullopt);
+  EXPECT_EQ(shortNameForm("a.b.c"), std::nullopt);
+
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"*.txt", "TEMP.TXT", true}, {"*.txt", "temp.txt.bak", false}, {"t?mp.*", "temp.txt", true},
+      {"t?mp.*", "tmp.txt", false}, {"*", "anything", true},        {"*.*", "noext", true},
+      {"a*b*c", "aXXbYYc", true},  {"a*b*c", "aXXbYY", false},      {"x.*", "x", true},
+      {"x.*", "xy", false},        {"??", "abc", false},            {"*a", "bbbba", true},
+  };
+  for (const auto& [pattern, entry, matches] : cases) {
+    EXPECT_EQ(matchesWildcards(pattern, entry), matches) << pattern << " " << entry;
+  }
+}
+
+TEST_F(FileNames, ACreatedFileKeepsTheSpellingGivenUnlessAnEntryMatches) {
+  openFile(2, "temp.txt", FileMode::LineOutput);
+  closeFile(2);
+  EXPECT_TRUE(std::filesystem::exists(dir / "temp.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "TEMP.TXT"));
+
+  dir.write("OUT.TXT", "old");
+  openFile(2, "out.txt", FileMode::LineOutput);
+  writeLine(2, "new");
+  closeFile(2);
+  EXPECT_EQ(dir.read("OUT.TXT"), "new\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.txt"));
+}
+
+TEST_F(FileNames, TwoNamesAreTheSameFileWhenDeviceAndInodeAgree) {
+  dir.write("prog.txt", "x");
+  dir.write("other.txt", "x");
+  ASSERT_EQ(::link((dir / "prog.txt").c_str(), (dir / "hard.txt").c_str()), 0);
+  EXPECT_TRUE(namesSameFile("prog.txt", "PROG.TXT"));
+  EXPECT_TRUE(namesSameFile("prog.txt", here + "/hard.txt"));
+  EXPECT_TRUE(namesSameFile("./prog.txt", "sub/../prog.txt"));  // ".." goes up by name
+  EXPECT_FALSE(namesSameFile("prog.txt", "other.txt"));
+  EXPECT_FALSE(namesSameFile("prog.txt", "missing.txt"));
+  EXPECT_FALSE(namesSameFile("prog.txt", "C:prog.txt"));
+  EXPECT_FALSE(namesSameFile("a|b", "a|b"));
+}
+
+}  // namespace
+}  // namespace wordswap

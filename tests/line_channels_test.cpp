@@ -1,0 +1,190 @@
+// Line channels: how bytes become lines on reading, how lines become bytes on writing, and the ends of the data.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/file_channels.h"
+#include "support/channel_fixture.h"
+
+namespace wordswap {
+namespace {
+
+using testing::InScratchFolder;
+using testing::raisedNumber;
+using namespace std::string_literals;
+
+class LineChannels : public InScratchFolder {
+ protected:
+  // Every line of a file, read until the end is reported.
+  std::vector<std::string> readAll(const std::string& bytes) {
+    dir.write("in.txt", bytes);
+    openFile(1, "in.txt", FileMode::LineInput);
+    std::vector<std::string> lines;
+    std::string line;
+    while (!atEndOfFile(1)) {
+      readLine(1, line);
+      lines.push_back(line);
+    }
+    EXPECT_EQ(raisedNumber([&] { readLine(1, line); }), err::InputPastEndOfFile);
+    closeFile(1);
+    return lines;
+  }
+};
+
+TEST_F(LineChannels, BytesSplitIntoLinesByTheLineRule) {
+  using Lines = std::vector<std::string>;
+  const std::pair<std::string, Lines> cases[] = {
+      {"A\r\nB", {"A", "B"}},
+      {"A\nB\n", {"A\nB\n"}},                // a lone LF stays in the line
+      {"A\r\rB", {"A", "", "B"}},            // CR CR: an empty line
+      {"A\n\rB\r\n", {"A\n\rB"}},            // LF CR does not end a line
+      {"A\n\n\rB\r\nC", {"A\n\n\rB", "C"}},  // nor does a CR after several LFs
+      {"A\n\r\rB", {"A\n\r", "B"}},          // the next CR does
+      {"A\0B\0\r\n"s, {"AB"}},               // zero bytes are dropped
+      {"A\n\0\rB"s, {"A\n\rB"}},             // a dropped zero stands between nothing
+      {"\0\0\0"s, {""}},
+      {"AB\x1A" "CD\r\nEF", {"AB"}},         // Ctrl-Z ends the data
+      {"A\r\x1A" "B", {"A"}},
+      {"A\r\n\x1A\r\nB", {"A"}},
+      {"\x1A", {}},
+      {"", {}},
+      {"\r\n", {""}},
+      {"\r\r\n", {"", ""}},
+      {"A\r", {"A"}},
+      {"\n", {"\n"}},
+      {"\xFF\x80\t \x7F\r\n", {"\xFF\x80\t \x7F"}},  // every other byte as it is
+  };
+  for (const auto& [bytes, lines] : cases) {
+    EXPECT_EQ(readAll(bytes), lines) << ::testing::PrintToString(bytes);
+  }
+}
+
+TEST_F(LineChannels, LinesCrossTheBlocksTheyAreReadIn) {
+  const std::string first(65535, 'x');
+  EXPECT_EQ(readAll(first + "\r\nY"), (std::vector<std::string>{first, "Y"}));  // CR, then LF in the next block
+  EXPECT_EQ(readAll(first + "\r"), (std::vector<std::string>{first}));
+  EXPECT_EQ(readAll(first + "\n\rZ"), (std::vector<std::string>{first + "\n\rZ"}));
+
+  // A line far longer than a block, with zero bytes strewn through it.
+  std::string longLine;
+  std::string expected;
+  for (int i = 0; i < 300000; ++i) {
+    const char c = static_cast<char>('a' + i % 26);
+    longLine += c;
+    expected += c;
+    if (i % 1000 == 0) {
+      longLine += '\0';
+    }
+  }
+  EXPECT_EQ(readAll(longLine + "\r\n" + longLine), (std::vector<std::string>{expected, expected}));
+
+  // Megabytes of zero bytes are dropped in one pass, not searched again per byte.
+  EXPECT_EQ(readAll(std::string(1 << 20, '\0') + "A\r\nB"), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(LineChannels, EndOfTheDataIsReportedWithoutConsumingAnything) {
+  dir.write("in.txt", "A\r\nB");
+  openFile(1, "in.txt", FileMode::LineInput);
+  std::string line = "kept";
+  EXPECT_FALSE(atEndOfFile(1));
+  EXPECT_FALSE(atEndOfFile(1));  // the test consumes nothing
+  readLine(1, line);
+  EXPECT_EQ(line, "A");
+  readLine(1, line);
+  EXPECT_EQ(line, "B");
+  EXPECT_TRUE(atEndOfFile(1));
+  line = "kept";
+  EXPECT_EQ(raisedNumber([&] { readLine(1, line); }), err::InputPastEndOfFile);
+  EXPECT_EQ(line, "kept");
+  EXPECT_EQ(raisedNumber([&] { readLine(1, line); }), err::InputPastEndOfFile);
+
+  // Ctrl-Z: the channel stays at its end and later bytes are never delivered.
+  dir.write("z.txt", "AB\x1A" "CD\r\n");
+  openFile(2, "z.txt", FileMode::LineInput);
+  readLine(2, line);
+  EXPECT_EQ(line, "AB");
+  EXPECT_TRUE(atEndOfFile(2));
+  EXPECT_EQ(raisedNumber([&] { readLine(2, line); }), err::InputPastEndOfFile);
+  EXPECT_EQ(line, "AB");
+
+  dir.write("empty.txt", "");
+  openFile(3, "empty.txt", FileMode::LineInput);
+  EXPECT_TRUE(atEndOfFile(3));
+  EXPECT_EQ(raisedNumber([&] { readLine(3, line); }), err::InputPastEndOfFile);
+}
+
+TEST_F(LineChannels, ReadLineReusesTheCapacityOfItsLine) {
+  dir.write("in.txt", std::string(1000, 'a') + "\r\n" + "b\r\n" + "c\r\n" + "d\r\n");
+  openFile(1, "in.txt", FileMode::LineInput);
+  std::string line;
+  line.reserve(4000);
+  readLine(1, line);
+  readLine(1, line);
+  readLine(1, line);
+  EXPECT_EQ(line, "c");
+  // The two buffers take turns, so neither shrinks to fit a short line.
+  EXPECT_GE(line.capacity(), 1000u);
+}
+
+TEST_F(LineChannels, WrittenLinesEndInCrLfAndKeepTheirBytes) {
+  openFile(2, "out.txt", FileMode::LineOutput);
+  writeLine(2, "A\rB\nC\x1A" "D\0E"s);
+  writeLine(2, "");
+  writeLine(2, "\xFF");
+  closeFile(2);
+  EXPECT_EQ(dir.read("out.txt"), "A\rB\nC\x1A" "D\0E\r\n\r\n\xFF\r\n"s);
+
+  // Lines across and beyond the block size come out whole and in order.
+  std::string expected;
+  openFile(2, "out.txt", FileMode::LineOutput);
+  for (int i = 0; i < 5; ++i) {
+    const std::string text(static_cast<std::size_t>(40000 * i + 7), static_cast<char>('a' + i));
+    writeLine(2, text);
+    expected += text + "\r\n";
+  }
+  writeLine(2, std::string(65534, 'z'));  // fills a block exactly
+  expected += std::string(65534, 'z') + "\r\n";
+  closeFile(2);
+  EXPECT_EQ(dir.read("out.txt"), expected);
+}
+
+TEST_F(LineChannels, LineOutputEmptiesAnExistingFileEvenWhenNothingIsWritten) {
+  dir.write("old.txt", "old content\r\n");
+  openFile(2, "old.txt", FileMode::LineOutput);
+  closeFile(2);
+  EXPECT_EQ(dir.read("old.txt"), "");
+}
+
+TEST_F(LineChannels, ClosingWritesOutTheBufferAndFreesTheChannel) {
+  openFile(2, "out.txt", FileMode::LineOutput);
+  writeLine(2, "buffered");
+  EXPECT_EQ(dir.read("out.txt"), "");  // still in the buffer
+  closeFile(2);
+  EXPECT_EQ(dir.read("out.txt"), "buffered\r\n");
+  EXPECT_EQ(raisedNumber([] { writeLine(2, "x"); }), err::BadFileNameOrNumber);
+  openFile(2, "in.txt", FileMode::LineOutput);  // free again
+
+  openFile(1, "a.txt", FileMode::LineOutput);
+  openFile(255, "b.txt", FileMode::LineOutput);
+  writeLine(1, "one");
+  writeLine(255, "two");
+  closeAllFiles();
+  EXPECT_EQ(dir.read("a.txt"), "one\r\n");
+  EXPECT_EQ(dir.read("b.txt"), "two\r\n");
+  EXPECT_EQ(raisedNumber([] { atEndOfFile(1); }), err::BadFileNameOrNumber);
+  EXPECT_EQ(raisedNumber([] { atEndOfFile(255); }), err::BadFileNameOrNumber);
+}
+
+TEST_F(LineChannels, ReadingBackWhatWasWrittenGivesTheSameLines) {
+  const std::vector<std::string> lines{"Prgm", "", "Disp \"x\"", std::string(70000, 'q'), "EndPrgm"};
+  openFile(2, "round.txt", FileMode::LineOutput);
+  for (const auto& line : lines) {
+    writeLine(2, line);
+  }
+  closeFile(2);
+  EXPECT_EQ(readAll(dir.read("round.txt")), lines);
+}
+
+}  // namespace
+}  // namespace wordswap

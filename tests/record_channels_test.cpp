@@ -1,0 +1,125 @@
+// Record channels: length-prefixed words in 128-byte records, bad lengths, and the end of the file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime/file_channels.h"
+#include "support/channel_fixture.h"
+
+namespace wordswap {
+namespace {
+
+using testing::InScratchFolder;
+using testing::raisedNumber;
+using namespace std::string_literals;
+
+// One 128-byte record holding `length` (little-endian) and then `text`.
+std::string record(unsigned length, const std::string& text) {
+  std::string bytes(128, '\0');
+  bytes[0] = static_cast<char>(length & 0xFF);
+  bytes[1] = static_cast<char>(length >> 8);
+  bytes.replace(2, text.size(), text);
+  return bytes;
+}
+std::string record(const std::string& word) { return record(static_cast<unsigned>(word.size()), word); }
+
+class RecordChannels : public InScratchFolder {
+ protected:
+  void open(const std::string& bytes) {
+    dir.write("t.bin", bytes);
+    openFile(5, "t.bin", FileMode::RecordAccess, Creation::ExistingOnly);
+  }
+  std::string next() {
+    std::string word = "unset";
+    readStringRecord(5, word);
+    return word;
+  }
+};
+
+TEST_F(RecordChannels, WordsAreReadRecordByRecord) {
+  const std::string longest(126, 'w');
+  open(record("Disp") + record("\x01\xFF\r\n"s) + record(longest) + record("Text"));
+  EXPECT_EQ(next(), "Disp");
+  EXPECT_FALSE(atEndOfFile(5));
+  EXPECT_EQ(next(), "\x01\xFF\r\n"s);
+  EXPECT_EQ(next(), longest);
+  EXPECT_EQ(next(), "Text");
+  EXPECT_FALSE(atEndOfFile(5));  // only a read that runs into the end sets it
+  EXPECT_EQ(next(), "");
+  EXPECT_TRUE(atEndOfFile(5));
+}
+
+TEST_F(RecordChannels, TheLengthIsLittleEndian) {
+  open(record(0x0003, "abcdef"));
+  EXPECT_EQ(next(), "abc");
+  closeFile(5);
+  open(record(0x0100, "abc"));  // 256
+  EXPECT_EQ(raisedNumber([this] { next(); }), err::BadRecordLength);
+}
+
+TEST_F(RecordChannels, AnEmptyWordDoesNotMoveTheReadingPosition) {
+  open(record("a") + record("") + record("b"));
+  EXPECT_EQ(next(), "a");
+  EXPECT_EQ(next(), "");
+  EXPECT_EQ(next(), "");
+  EXPECT_FALSE(atEndOfFile(5));
+}
+
+TEST_F(RecordChannels, ALengthOver126RaisesBadRecordLengthWithoutMoving) {
+  for (const unsigned length : {127u, 128u, 0xFFFFu}) {
+    open(record("ok") + record(length, "zz") + record("after"));
+    EXPECT_EQ(next(), "ok");
+    std::string word = "kept";
+    EXPECT_EQ(raisedNumber([&] { readStringRecord(5, word); }), err::BadRecordLength) << length;
+    EXPECT_EQ(word, "kept");
+    EXPECT_EQ(raisedNumber([&] { readStringRecord(5, word); }), err::BadRecordLength);  // the same record again
+    closeFile(5);
+  }
+}
+
+TEST_F(RecordChannels, MissingBytesAtTheEndReadAsZerosAndSetTheEndFlag) {
+  open(record("first") + "\x05\x00" "abc"s);  // a word cut short by the end of the file
+  EXPECT_EQ(next(), "first");
+  EXPECT_EQ(next(), "abc\0\0"s);
+  EXPECT_TRUE(atEndOfFile(5));
+  EXPECT_EQ(next(), "");  // at the end: the empty word, no failure
+  EXPECT_TRUE(atEndOfFile(5));
+  closeFile(5);
+
+  open("\x03");  // half a length: its high byte reads as zero, its text as zeros
+  EXPECT_EQ(next(), "\0\0\0"s);
+  EXPECT_TRUE(atEndOfFile(5));
+}
+
+TEST_F(RecordChannels, AnEmptyFileGivesTheEmptyWordEveryTime) {
+  open("");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(next(), "");
+    EXPECT_TRUE(atEndOfFile(5));
+  }
+}
+
+TEST_F(RecordChannels, AMissingFileIsCreatedEmptyUnlessOnlyExistingOnesMayBeOpened) {
+  EXPECT_EQ(raisedNumber([] { openFile(5, "PORT.BIN", FileMode::RecordAccess, Creation::ExistingOnly); }),
+            err::FileNotFound);
+  EXPECT_FALSE(dir.exists("PORT.BIN"));
+  EXPECT_EQ(raisedNumber([] { atEndOfFile(5); }), err::BadFileNameOrNumber);
+
+  openFile(5, "PORT.BIN", FileMode::RecordAccess);
+  EXPECT_TRUE(dir.exists("PORT.BIN"));
+  EXPECT_EQ(next(), "");
+  closeFile(5);
+  EXPECT_EQ(dir.read("PORT.BIN"), "");
+}
+
+TEST_F(RecordChannels, AReadOnlyFileIsOpenedForReadingOnly) {
+  dir.write("FRENCH.bin", record("Afficher"));
+  ASSERT_EQ(::chmod((dir / "FRENCH.bin").c_str(), 0444), 0);
+  openFile(5, "french.BIN", FileMode::RecordAccess, Creation::ExistingOnly);
+  EXPECT_EQ(next(), "Afficher");
+  closeFile(5);
+  EXPECT_EQ(dir.read("FRENCH.bin"), record("Afficher"));
+}
+
+}  // namespace
+}  // namespace wordswap

@@ -1,0 +1,40 @@
+#include "support/table_fixture.h"
+
+#include <stdexcept>
+
+#include "runtime/file_channels.h"
+#include "tables/command_table.h"
+
+namespace wordswap::testing {
+namespace {
+
+void appendRecord(std::string& file, const std::string& word) {
+  if (word.empty() || word.size() > kMaxWordLength) {
+    throw std::invalid_argument("table word of bad length");
+  }
+  std::string record(kRecordSize, '\0');
+  record[0] = static_cast<char>(word.size() & 0xFF);
+  record[1] = static_cast<char>(word.size() >> 8);
+  record.replace(2, word.size(), word);
+  file += record;
+}
+
+}  // namespace
+
+std::string tableFileBytes(const Entries& entries) {
+  std::vector<std::pair<std::string, std::string>> all = entries;
+  while (all.size() < kCommandCount) {
+    const std::string filler = "{unused " + std::to_string(all.size() + 1) + "}";
+    all.emplace_back(filler, filler);
+  }
+  std::string file;
+  for (const auto& entry : all) {
+    appendRecord(file, entry.first);
+  }
+  for (const auto& entry : all) {
+    appendRecord(file, entry.second);
+  }
+  return file;
+}
+
+}  // namespace wordswap::testing
