@@ -4,7 +4,7 @@
 # report, timeout). New corpus entries and findings stay in the build folder.
 # usage: fuzz/run.sh BUILD_DIR SECONDS
 set -uo pipefail
-build=${1:?build folder}
+build=$(cd "${1:?build folder}" && pwd)
 seconds=${2:?seconds per target}
 source_dir=$(cd "$(dirname "$0")" && pwd)
 
