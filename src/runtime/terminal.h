@@ -1,6 +1,8 @@
 // The terminal side of the console: which standard streams are terminals, raw key input, the key wait, restoring the terminal.
 #pragma once
 
+#include <chrono>
+
 #include "runtime/line_editor.h"
 
 namespace wordswap {
@@ -12,7 +14,10 @@ bool outputIsTerminal() noexcept;
 bool bothStreamsAreTerminals() noexcept;
 
 // The key wait's pieces (used only when both streams are the terminal):
-// a short pause, dropping keys typed ahead, and one key read without echo.
+// a short pause, dropping keys typed ahead, and one key read without echo
+// (an escape sequence is one key). Keys typed during the pause are not
+// echoed.
+inline constexpr std::chrono::milliseconds kKeyWaitPause{300};
 void pauseBeforeKeyWait() noexcept;
 void discardTypeAhead() noexcept;
 void waitForOneKey() noexcept;

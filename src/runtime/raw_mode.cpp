@@ -1,0 +1,132 @@
+// Raw mode and the terminal's restore. Everything the restore touches is
+// plain static data, and it uses only tcsetattr, write and sigaction, so
+// that it can run in a signal handler.
+#include "runtime/raw_mode.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+namespace wordswap {
+namespace {
+
+termios originalSettings{};
+volatile sig_atomic_t rawFd = -1;  // the terminal in raw mode, or -1
+
+char screenRestore[64];
+volatile sig_atomic_t screenRestoreLength = 0;
+volatile sig_atomic_t screenRestoreFd = -1;
+
+// SIGINT is not among them: the console takes it as the break key while a
+// question is asked, and the run ignores it otherwise.
+constexpr int kRestoringSignals[] = {SIGHUP, SIGQUIT, SIGTERM, SIGABRT};
+struct sigaction previousActions[std::size(kRestoringSignals)];
+bool restoreArranged = false;
+
+void setAttributes(int fd, const termios& settings) noexcept {
+  while (::tcsetattr(fd, TCSANOW, &settings) != 0 && errno == EINTR) {
+  }
+}
+
+extern "C" void restoreOnSignal(int signalNumber) {
+  const int savedErrno = errno;
+  restoreTerminalState();
+  for (std::size_t i = 0; i < std::size(kRestoringSignals); ++i) {
+    if (kRestoringSignals[i] == signalNumber) {
+      ::sigaction(signalNumber, &previousActions[i], nullptr);
+    }
+  }
+  errno = savedErrno;
+  // Blocked while this handler runs; delivered with the old action as it
+  // returns.
+  ::raise(signalNumber);
+}
+
+extern "C" void restoreAtExit() { restoreTerminalState(); }
+
+// Once per run, before the terminal is first changed.
+void arrangeRestore() noexcept {
+  if (restoreArranged) {
+    return;
+  }
+  restoreArranged = true;
+  std::atexit(restoreAtExit);
+  struct sigaction action {};
+  action.sa_handler = restoreOnSignal;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < std::size(kRestoringSignals); ++i) {
+    ::sigaction(kRestoringSignals[i], nullptr, &previousActions[i]);
+    // A signal the run was started with ignored stays ignored.
+    if (previousActions[i].sa_handler != SIG_IGN) {
+      ::sigaction(kRestoringSignals[i], &action, nullptr);
+    }
+  }
+}
+
+}  // namespace
+
+void enterRawMode(int fd) noexcept {
+  if (rawFd != -1 || ::isatty(fd) != 1) {
+    return;
+  }
+  termios settings{};
+  if (::tcgetattr(fd, &settings) != 0) {
+    return;
+  }
+  arrangeRestore();
+  originalSettings = settings;
+  settings.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+  settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+  settings.c_cflag |= CS8;
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 0;
+  rawFd = fd;
+  setAttributes(fd, settings);
+}
+
+void leaveRawMode() noexcept {
+  const int fd = rawFd;
+  if (fd != -1) {
+    setAttributes(fd, originalSettings);
+    rawFd = -1;
+  }
+}
+
+void setScreenRestore(int fd, std::string_view bytes) noexcept {
+  screenRestoreLength = 0;
+  if (bytes.empty() || bytes.size() >= sizeof screenRestore) {
+    return;
+  }
+  arrangeRestore();
+  std::memcpy(screenRestore, bytes.data(), bytes.size());
+  screenRestoreFd = fd;
+  screenRestoreLength = static_cast<sig_atomic_t>(bytes.size());
+}
+
+void restoreTerminalState() noexcept {
+  const int length = screenRestoreLength;
+  if (length > 0) {
+    screenRestoreLength = 0;
+    const char* rest = screenRestore;
+    std::size_t left = static_cast<std::size_t>(length);
+    while (left > 0) {
+      const ssize_t written = ::write(screenRestoreFd, rest, left);
+      if (written < 0 && errno == EINTR) {
+        continue;
+      }
+      if (written <= 0) {
+        break;
+      }
+      rest += written;
+      left -= static_cast<std::size_t>(written);
+    }
+  }
+  leaveRawMode();
+}
+
+}  // namespace wordswap
