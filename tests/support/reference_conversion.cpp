@@ -50,8 +50,8 @@ std::optional<std::string> referenceConversion(std::string_view programBytes, co
   return output;
 }
 
-void expectSoundEnding(const ProcessResult& result, const RunInputs& inputs, const std::string& complete,
-                       bool outputSeen) {
+void expectSoundEnding(const ProcessResult& result, const RunInputs& inputs,
+                       const std::optional<std::string>& complete, bool outputSeen) {
   const fs::path folder = inputs.folder;
   ASSERT_FALSE(result.timedOut) << "the run hung";
   ASSERT_EQ(result.signal, 0) << "the run was ended by a signal";
@@ -80,7 +80,9 @@ void expectSoundEnding(const ProcessResult& result, const RunInputs& inputs, con
           << "a break touched temp.txt";
     } else {
       EXPECT_TRUE(tempIsFile) << "status 0 without temp.txt";
-      EXPECT_EQ(temp, complete) << "status 0 with temp.txt incomplete\n" << result.output;
+      if (complete) {
+        EXPECT_EQ(temp, *complete) << "status 0 with temp.txt incomplete\n" << result.output;
+      }
     }
   } else if (outputSeen) {
     static const std::regex report(

@@ -39,7 +39,9 @@ struct RunInputs {
 // only with status 0; status 0 only with temp.txt complete (`complete`),
 // or after a break with temp.txt untouched; status 255 with the failure
 // report on the console when `outputSeen` (the console output was not cut).
-void expectSoundEnding(const ProcessResult& result, const RunInputs& inputs, const std::string& complete,
-                       bool outputSeen = true);
+// Without `complete` (a table that the reference translator cannot follow)
+// only the presence of temp.txt is checked after status 0.
+void expectSoundEnding(const ProcessResult& result, const RunInputs& inputs,
+                       const std::optional<std::string>& complete, bool outputSeen = true);
 
 }  // namespace wordswap::testing
