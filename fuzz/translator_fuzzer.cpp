@@ -41,6 +41,9 @@ bool isSelfContaining(const wordswap::CommandPair& pair) {
 
 // Lines beyond this length are not translated further by the chained check.
 constexpr std::size_t kLongestChainedLine = 4096;
+// The reference translator rebuilds the whole line after every replacement;
+// beyond this length its quadratic work is left out.
+constexpr std::size_t kLongestReferenceLine = 65536;
 
 constexpr std::string_view kGuardedWords[] = {"cos", "cosh", "Cycle", "Disp", "Line", "rand",
                                               "Send", "sin", "sinh", "tan", "tanh", "Text"};
@@ -95,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string translated = wordswap::translateLine(line, table);
   FUZZ_CHECK(translated == chained);
-  if (!selfContaining) {
+  if (!selfContaining && translated.size() <= kLongestReferenceLine) {
     const std::optional<std::string> expected = wordswap::testing::referenceTranslateLine(line, table);
     if (expected) {
       FUZZ_CHECK(translated == *expected);
