@@ -3,6 +3,8 @@
 # fuzz/corpus/<target>/; fails on the first finding (crash, leak, sanitizer
 # report, timeout). New corpus entries and findings stay in the build folder.
 # usage: fuzz/run.sh BUILD_DIR SECONDS
+# (By hand, give a target absolute corpus paths: the file targets work in a
+# scratch folder of their own as the current folder.)
 set -uo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 seconds=${2:?seconds per target}

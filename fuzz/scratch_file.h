@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -15,12 +16,17 @@ namespace wordswap::fuzzing {
 // The fuzz runner gives libFuzzer absolute paths, so its corpus and
 // findings are not affected by the change of folder.
 inline void enterScratchFolder() {
+  static char folder[] = "/tmp/wordswap-fuzz-XXXXXX";
   static const bool entered = [] {
-    char pattern[] = "/tmp/wordswap-fuzz-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr || ::chdir(pattern) != 0) {
+    if (::mkdtemp(folder) == nullptr || ::chdir(folder) != 0) {
       std::perror("scratch folder");
       std::abort();
     }
+    // Removed when the campaign ends normally; after a finding it stays.
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    });
     return true;
   }();
   static_cast<void>(entered);
