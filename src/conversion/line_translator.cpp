@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace wordswap {
@@ -82,21 +83,61 @@ int guardRuleFor(std::string_view english) {
   return -1;
 }
 
-std::uint16_t pairIndex(unsigned char left, unsigned char right) {
-  return static_cast<std::uint16_t>(left << 8 | right);
-}
-
 void setByte(std::uint64_t (&bytes)[4], unsigned char byte) {
   bytes[byte >> 6] |= std::uint64_t{1} << (byte & 63);
 }
 
-std::vector<std::uint16_t> pairsOf(std::string_view word) {
-  std::vector<std::uint16_t> pairs;
-  for (std::size_t i = 1; i < word.size(); ++i) {
-    std::uint16_t pair = pairIndex(static_cast<unsigned char>(word[i - 1]), static_cast<unsigned char>(word[i]));
-    if (std::find(pairs.begin(), pairs.end(), pair) == pairs.end()) pairs.push_back(pair);
+bool hasByte(const std::uint64_t (&bytes)[4], unsigned char byte) {
+  return (bytes[byte >> 6] >> (byte & 63) & 1) != 0;
+}
+
+// Whether the `length` bytes at `a` and `b` agree; for the short words of a
+// table a plain loop beats a call of the library's comparison.
+bool sameBytes(const unsigned char* a, const char* b, std::size_t length) {
+  for (std::size_t k = 0; k < length; ++k) {
+    if (a[k] != static_cast<unsigned char>(b[k])) return false;
   }
-  return pairs;
+  return true;
+}
+
+// Below this length a line is searched with a plain loop: most lines are
+// a few dozen bytes, where the library's search spends more on its setup.
+constexpr std::size_t kShortText = 64;
+
+// The first occurrence of `word` (not empty) in `text`, or npos.
+std::size_t findWord(std::string_view text, std::string_view word) {
+  if (text.size() > kShortText) return text.find(word);
+  const std::size_t length = word.size();
+  if (length > text.size()) return npos;
+  const char first = word[0];
+  for (std::size_t i = 0; i + length <= text.size(); ++i) {
+    if (text[i] != first) continue;
+    std::size_t k = 1;
+    while (k < length && text[i + k] == word[k]) ++k;
+    if (k == length) return i;
+  }
+  return npos;
+}
+
+// The candidate search's buckets of pairs of adjacent bytes.
+constexpr std::size_t kPairBuckets = 4096;
+
+std::uint16_t pairIndex(unsigned char left, unsigned char right) {
+  return static_cast<std::uint16_t>(left << 8 | right);
+}
+
+std::size_t pairBucket(unsigned char left, unsigned char right) {
+  return static_cast<std::uint32_t>(pairIndex(left, right) * 2654435761U) >> 20;
+}
+
+// Counts of keys into the offsets of their slices: start[k] to start[k + 1].
+void sliceOffsets(std::vector<std::uint16_t>& start) {
+  std::uint16_t offset = 0;
+  for (std::uint16_t& slot : start) {
+    const std::uint16_t count = slot;
+    slot = offset;
+    offset = static_cast<std::uint16_t>(offset + count);
+  }
 }
 
 }  // namespace
@@ -118,7 +159,7 @@ std::string translateLine(std::string_view line, const CommandTable& table) {
   return result;
 }
 
-LineTranslator::LineTranslator(const CommandTable& table) : pairs_(65536 / 64, 0) {
+LineTranslator::LineTranslator(const CommandTable& table) {
   for (const CommandPair& pair : table) {
     if (pair.english.empty() || pair.english == pair.foreign) continue;
     Entry entry;
@@ -129,59 +170,93 @@ LineTranslator::LineTranslator(const CommandTable& table) : pairs_(65536 / 64, 0
     entry.guardRule = guardRuleFor(pair.english);
     entry.guardOnOwnWord = entry.guardRule >= 0 &&
                            kGuardRules[static_cast<std::size_t>(entry.guardRule)].guardWord == pair.english;
-    const std::vector<std::uint16_t> englishPairs = pairsOf(pair.english);
-    Key key{};
-    key.singleByte = englishPairs.empty();
-    if (key.singleByte) {
-      const auto byte = static_cast<unsigned char>(pair.english[0]);
-      std::fill(std::begin(key.pairs), std::end(key.pairs), byte);
-    } else {
-      key.pairs[0] = englishPairs.front();
-      key.pairs[1] = englishPairs[englishPairs.size() / 2];
-      key.pairs[2] = englishPairs.back();
-    }
-    keys_.push_back(key);
-    entry.foreignPairs = pairsOf(pair.foreign);
-    for (char c : pair.foreign) setByte(entry.foreignBytes, static_cast<unsigned char>(c));
     entries_.push_back(std::move(entry));
   }
-}
 
-// False when the English word cannot occur in the working line; true
-// tells nothing certain, the search decides.
-inline bool LineTranslator::mayOccur(std::size_t index) const {
-  const Key& key = keys_[index];
-  if (key.singleByte) return (bytes_[key.pairs[0] >> 6] >> (key.pairs[0] & 63) & 1) != 0;
-  const auto has = [this](std::uint16_t pair) { return (pairs_[pair >> 6] >> (pair & 63) & 1) != 0; };
-  return has(key.pairs[0]) && has(key.pairs[1]) && has(key.pairs[2]);
+  // File each word under its rarest pair: the one fewest words hold.
+  std::vector<std::uint16_t> holders(65536, 0);
+  for (const Entry& entry : entries_) {
+    const std::string_view word = entry.english;
+    for (std::size_t i = 0; i + 1 < word.size(); ++i) {
+      ++holders[pairIndex(static_cast<unsigned char>(word[i]), static_cast<unsigned char>(word[i + 1]))];
+    }
+  }
+  std::vector<Probe> filed;
+  std::vector<std::size_t> buckets;
+  keyPairs_.assign(65536 / 64, 0);
+  for (std::size_t index = 0; index < entries_.size(); ++index) {
+    const std::string_view word = entries_[index].english;
+    std::size_t keyOffset = 0;
+    std::size_t bucket = static_cast<unsigned char>(word[0]);
+    if (word.size() >= 2) {
+      const auto holdersAt = [&](std::size_t i) {
+        return holders[pairIndex(static_cast<unsigned char>(word[i]), static_cast<unsigned char>(word[i + 1]))];
+      };
+      for (std::size_t i = 1; i + 1 < word.size(); ++i) {
+        if (holdersAt(i) < holdersAt(keyOffset)) keyOffset = i;
+      }
+      const std::uint16_t key =
+          pairIndex(static_cast<unsigned char>(word[keyOffset]), static_cast<unsigned char>(word[keyOffset + 1]));
+      keyPairs_[key >> 6] |= std::uint64_t{1} << (key & 63);
+      bucket = 256 +
+               pairBucket(static_cast<unsigned char>(word[keyOffset]), static_cast<unsigned char>(word[keyOffset + 1]));
+    } else {
+      byteWords_ = true;
+    }
+    filed.push_back({static_cast<std::uint16_t>(index), static_cast<std::uint16_t>(keyOffset),
+                     static_cast<std::uint16_t>(words_.size()), static_cast<std::uint16_t>(word.size())});
+    words_ += word;
+    buckets.push_back(bucket);
+  }
+  // Buckets 0 to 255 are bytes, the others pairs; each slice keeps table order.
+  std::vector<std::uint16_t> start(256 + kPairBuckets + 1, 0);
+  for (const std::size_t bucket : buckets) ++start[bucket];
+  sliceOffsets(start);
+  probes_.resize(filed.size());
+  std::vector<std::uint16_t> next(start.begin(), start.end() - 1);
+  for (std::size_t k = 0; k < filed.size(); ++k) probes_[next[buckets[k]]++] = filed[k];
+  byteStart_.assign(start.begin(), start.begin() + 257);
+  pairStart_.assign(start.begin() + 256, start.end());
+  candidates_.assign((entries_.size() + 63) / 64, 0);
+  seams_.assign(entries_.size(), Seams{});
 }
 
 void LineTranslator::translate(std::string& line) {
+  // Only the entries whose words occur are tried; a line that holds none
+  // stays as it is.
+  std::fill(candidates_.begin(), candidates_.end(), 0);
+  noteCandidates(line);
+  std::size_t index = nextCandidate(0);
+  if (index == entries_.size()) return;
+
   const std::size_t length = line.size();
   if (buffer_.size() < length + kGapSlack) buffer_.resize(std::max(length + kGapSlack, 2 * buffer_.size()));
   gapStart_ = 0;
   gapEnd_ = buffer_.size() - length;
   if (length != 0) std::memcpy(buffer_.data() + gapEnd_, line.data(), length);
 
-  resetPresence();
-  for (std::size_t i = 0; i < length; ++i) {
-    setByte(bytes_, static_cast<unsigned char>(line[i]));
-    if (i != 0) notePair(static_cast<unsigned char>(line[i - 1]), static_cast<unsigned char>(line[i]));
-  }
-
+  // An occurrence that was not there before a replacement overlaps the
+  // foreign word put in (or, for an empty one, the seam it leaves). When
+  // that may have formed a later entry's word, the line is searched again.
   bool callEnded = false;
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (!mayOccur(i)) continue;
-    translateEntry(entries_[i], callEnded);
+  for (; index < entries_.size(); index = nextCandidate(index + 1)) {
+    const std::size_t replacements = translateEntry(entries_[index], callEnded);
+    if (replacements == 0) continue;
     if (callEnded) break;
+    if (mayFormLaterWords(index, replacements)) noteCandidates(afterGap());
   }
 
-  line.assign(buffer_.data(), gapStart_);
-  line.append(buffer_.data() + gapEnd_, buffer_.size() - gapEnd_);
+  if (gapStart_ == 0) {
+    line.assign(afterGap());  // the gap is back at the start unless "Texto" ended the call
+  } else {
+    line.assign(buffer_.data(), gapStart_);
+    line.append(afterGap());
+  }
 }
 
 // Replaces the entry's occurrences in the working line, which holds the gap
-// at its start on entry and on return (unless the call ended).
+// at its start on entry and on return (unless the call ended), and gives
+// the number of replacements made.
 //
 // Without rescanning from the start of the line: when the first occurrence
 // lies at q, no occurrence starts before q, and the replacement changes
@@ -192,12 +267,12 @@ void LineTranslator::translate(std::string& line) {
 // which is the occurrence found; the other rows inspect the first
 // occurrence of their guard word, kept current after every replacement by
 // the same argument.
-void LineTranslator::translateEntry(const Entry& entry, bool& callEnded) {
+std::size_t LineTranslator::translateEntry(const Entry& entry, bool& callEnded) {
   const std::string_view english = entry.english;
   const std::string_view foreign = entry.foreign;
 
-  std::size_t found = afterGap().find(english);
-  if (found == npos) return;
+  std::size_t found = findWord(afterGap(), english);
+  if (found == npos) return 0;
   std::size_t occurrence = gapStart_ + found;
 
   const GuardRule* rule =
@@ -209,7 +284,7 @@ void LineTranslator::translateEntry(const Entry& entry, bool& callEnded) {
   std::size_t firstGuard = npos;
   bool guardPresent = false;
   if (otherRule != nullptr) {
-    firstGuard = afterGap().find(otherWord);
+    firstGuard = findWord(afterGap(), otherWord);
     guardPresent = firstGuard != npos;
   }
 
@@ -238,10 +313,10 @@ void LineTranslator::translateEntry(const Entry& entry, bool& callEnded) {
 
     moveGapTo(occurrence);
     replaceAtGap(english.size(), foreign);
-    noteInserted(entry, occurrence, replacements == 0);
+    lastReplacement_ = occurrence;
     if (entry.endsCall) {
       callEnded = true;
-      return;
+      return 1;
     }
     if (++replacements >= budget) onward = true;
 
@@ -258,46 +333,97 @@ void LineTranslator::translateEntry(const Entry& entry, bool& callEnded) {
     }
 
     if (!onward) moveGapTo(occurrence + 1 >= english.size() ? occurrence + 1 - english.size() : 0);
-    found = afterGap().find(english);
+    found = findWord(afterGap(), english);
     if (found == npos) break;
     occurrence = gapStart_ + found;
   }
   moveGapTo(0);
+  return replacements;
 }
 
-void LineTranslator::resetPresence() {
-  std::fill(std::begin(bytes_), std::end(bytes_), 0);
-  for (std::uint16_t pair : pairsSet_) pairs_[pair >> 6] = 0;
-  pairsSet_.clear();
-}
-
-void LineTranslator::notePair(unsigned char left, unsigned char right) {
-  const std::uint16_t pair = pairIndex(left, right);
-  std::uint64_t& word = pairs_[pair >> 6];
-  const std::uint64_t bit = std::uint64_t{1} << (pair & 63);
-  if ((word & bit) == 0) {
-    word |= bit;
-    pairsSet_.push_back(pair);
-  }
-}
-
-// Records the bytes and pairs that the foreign word just put in at
-// `position` brings into the line, its two seams included.
-void LineTranslator::noteInserted(const Entry& entry, std::size_t position, bool firstReplacement) {
-  if (firstReplacement) {
-    for (int i = 0; i < 4; ++i) bytes_[i] |= entry.foreignBytes[i];
-    for (std::uint16_t pair : entry.foreignPairs) {
-      notePair(static_cast<unsigned char>(pair >> 8), static_cast<unsigned char>(pair & 0xFF));
+// Marks as candidates the entries whose English words occur in the text.
+void LineTranslator::noteCandidates(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  std::uint64_t* const candidates = candidates_.data();
+  const Probe* const probes = probes_.data();
+  const auto note = [candidates](std::size_t entry) { candidates[entry >> 6] |= std::uint64_t{1} << (entry & 63); };
+  if (byteWords_) {
+    const std::uint16_t* const byteStart = byteStart_.data();
+    for (std::size_t i = 0; i < size; ++i) {
+      for (std::size_t k = byteStart[bytes[i]]; k < byteStart[bytes[i] + 1]; ++k) note(probes[k].entry);
     }
   }
-  const std::size_t end = position + entry.foreign.size();
-  const std::size_t total = size();
-  if (position > 0 && position < total) {
-    notePair(static_cast<unsigned char>(at(position - 1)), static_cast<unsigned char>(at(position)));
+  if (size < 2) return;
+  const std::uint64_t* const keyPairs = keyPairs_.data();
+  const std::uint16_t* const pairStart = pairStart_.data();
+  const char* const words = words_.data();
+  std::uint16_t pair = bytes[0];
+  for (std::size_t i = 1; i < size; ++i) {
+    pair = static_cast<std::uint16_t>(pair << 8 | bytes[i]);
+    if ((keyPairs[pair >> 6] >> (pair & 63) & 1) == 0) continue;
+    const std::size_t bucket = pairBucket(bytes[i - 1], bytes[i]);
+    for (std::size_t k = pairStart[bucket]; k < pairStart[bucket + 1]; ++k) {
+      const Probe probe = probes[k];
+      // The word would start keyOffset bytes before the pair at i - 1.
+      const std::size_t start = i - 1 - probe.keyOffset;
+      if (probe.keyOffset < i && start + probe.length <= size &&
+          sameBytes(bytes + start, words + probe.word, probe.length)) {
+        note(probe.entry);
+      }
+    }
   }
-  if (end > position && end < total) {
-    notePair(static_cast<unsigned char>(at(end - 1)), static_cast<unsigned char>(at(end)));
+}
+
+// Whether the replacements just made by entry `index` may have formed the
+// English word of a later entry. A word formed by one foreign word F put in
+// at o lies inside F, or overlaps its start (the byte before o is then the
+// byte of the word right before its part in F), or overlaps its end (the
+// byte after F is the byte of the word right after its part in F). What the
+// table allows of the three is worked out once per entry, when it first
+// replaces something; after more than one replacement the answer is yes.
+bool LineTranslator::mayFormLaterWords(std::size_t index, std::size_t replacements) {
+  Seams& seams = seams_[index];
+  const std::string_view foreign = entries_[index].foreign;
+  if (!seams.known) {
+    seams.known = true;
+    seams.always = foreign.empty();  // the two sides of the gap meet
+    for (std::size_t later = index + 1; !seams.always && later < entries_.size(); ++later) {
+      const std::string_view word = entries_[later].english;
+      if (foreign.find(word) != npos) {
+        seams.always = true;
+        break;
+      }
+      for (std::size_t m = 1; m < word.size() && m <= foreign.size(); ++m) {
+        if (word.substr(word.size() - m) == foreign.substr(0, m)) {
+          setByte(seams.before, static_cast<unsigned char>(word[word.size() - m - 1]));
+        }
+        if (word.substr(0, m) == foreign.substr(foreign.size() - m)) {
+          setByte(seams.after, static_cast<unsigned char>(word[m]));
+        }
+      }
+      for (std::size_t p = 1; p + foreign.size() <= word.size(); ++p) {
+        if (word.substr(p, foreign.size()) == foreign) {
+          setByte(seams.before, static_cast<unsigned char>(word[p - 1]));
+        }
+      }
+    }
   }
+  if (seams.always || replacements > 1) return true;
+  const std::string_view line = afterGap();
+  const std::size_t end = lastReplacement_ + foreign.size();
+  return (lastReplacement_ > 0 && hasByte(seams.before, static_cast<unsigned char>(line[lastReplacement_ - 1]))) ||
+         (end < line.size() && hasByte(seams.after, static_cast<unsigned char>(line[end])));
+}
+
+// The first candidate entry at `from` or later, or the number of entries.
+std::size_t LineTranslator::nextCandidate(std::size_t from) const {
+  for (std::size_t word = from >> 6; word < candidates_.size(); ++word) {
+    std::uint64_t bits = candidates_[word];
+    if (word == from >> 6) bits &= ~std::uint64_t{0} << (from & 63);
+    if (bits != 0) return std::min(entries_.size(), word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+  }
+  return entries_.size();
 }
 
 std::size_t LineTranslator::size() const { return gapStart_ + (buffer_.size() - gapEnd_); }

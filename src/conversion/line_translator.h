@@ -61,15 +61,21 @@ class LineTranslator {
     bool searchesOnward = false;  // the foreign word contains the English word
     int guardRule = -1;           // the guard row that can stop this entry, or -1
     bool guardOnOwnWord = false;  // that row inspects the occurrence being replaced
-    std::vector<std::uint16_t> foreignPairs;
-    std::uint64_t foreignBytes[4] = {};
   };
 
-  void translateEntry(const Entry& entry, bool& callEnded);
-  bool mayOccur(std::size_t index) const;
-  void resetPresence();
-  void notePair(unsigned char left, unsigned char right);
-  void noteInserted(const Entry& entry, std::size_t position, bool firstReplacement);
+  // Where an entry's English word may be found: the entry, and the offset
+  // within the word of the byte or pair of bytes that it is filed under.
+  struct Probe {
+    std::uint16_t entry;
+    std::uint16_t keyOffset;
+    std::uint16_t word;    // where the English word starts in words_
+    std::uint16_t length;  // and its length
+  };
+
+  std::size_t translateEntry(const Entry& entry, bool& callEnded);
+  void noteCandidates(std::string_view text);
+  std::size_t nextCandidate(std::size_t from) const;
+  bool mayFormLaterWords(std::size_t index, std::size_t replacements);
 
   // The gap buffer, in positions of the working line counted from 0.
   std::size_t size() const;
@@ -82,13 +88,6 @@ class LineTranslator {
   bool occursWithin(std::string_view word, std::size_t from, std::size_t to);
 
   std::vector<Entry> entries_;
-  // For each entry, side by side: three pairs of adjacent bytes of its
-  // English word (the first, a middle and the last), or its only byte.
-  struct Key {
-    std::uint16_t pairs[3];
-    bool singleByte;
-  };
-  std::vector<Key> keys_;
 
   // The working line as a gap buffer: the text before the gap is
   // buffer_[0, gapStart_), the text after it is buffer_[gapEnd_, size).
@@ -97,12 +96,34 @@ class LineTranslator {
   std::size_t gapEnd_ = 0;
   std::string probe_;  // scratch for searches across the gap
 
-  // Every byte and every pair of adjacent bytes that the working line holds
-  // or has held during this call: an entry whose English word has a byte or
-  // a pair missing here cannot occur.
-  std::uint64_t bytes_[4] = {};
-  std::vector<std::uint64_t> pairs_;
-  std::vector<std::uint16_t> pairsSet_;
+  // The entries whose English words occur in the working line, found
+  // without trying every entry on every line: each word of two bytes or
+  // more is filed under one of its pairs of adjacent bytes (the pair fewest
+  // words share), in a bucket chosen by a hash of the pair, and a word of
+  // one byte under that byte. A pass over the line looks up each pair in
+  // its bucket and compares the words filed there in place; a word found
+  // makes its entry a candidate. Buckets hold probes_[start[b], start[b + 1]).
+  std::vector<std::uint16_t> pairStart_;
+  std::vector<std::uint16_t> byteStart_;
+  std::vector<Probe> probes_;
+  std::string words_;  // the English words of the probes, one after another
+  std::vector<std::uint64_t> keyPairs_;  // one bit for each pair that is a key
+  bool byteWords_ = false;
+  std::vector<std::uint64_t> candidates_;  // one bit per entry
+
+  // Per entry, worked out when it first replaces something: how its
+  // foreign word, put into a line, can make a later entry's English word
+  // occur where it did not. `before` and `after` hold the bytes that, right
+  // before or right after the foreign word, can complete such a word;
+  // `always` is set when the foreign word is empty or holds such a word.
+  struct Seams {
+    bool known = false;
+    bool always = false;
+    std::uint64_t before[4] = {};
+    std::uint64_t after[4] = {};
+  };
+  std::vector<Seams> seams_;
+  std::size_t lastReplacement_ = 0;  // where the latest replacement put its foreign word
 };
 
 }  // namespace wordswap

@@ -41,6 +41,9 @@ struct Channel {
   std::size_t end = 0;
   bool atEnd = false;    // LineInput: a Ctrl-Z was met
   std::string pending;   // LineInput: the line being put together
+  // LineInput: buffer[begin, plainUntil) holds no zero byte and no Ctrl-Z
+  // (plainUntil may lie before begin, when it says nothing).
+  std::size_t plainUntil = 0;
 
   // RecordAccess.
   std::uint64_t record = 0;  // where the next read starts, from 0
@@ -90,6 +93,7 @@ bool fillBuffer(Channel& ch) {
   if (ch.begin > 0) {
     std::memmove(ch.buffer.data(), ch.buffer.data() + ch.begin, ch.end - ch.begin);
     ch.end -= ch.begin;
+    ch.plainUntil = ch.plainUntil > ch.begin ? ch.plainUntil - ch.begin : 0;
     ch.begin = 0;
   }
   if (ch.end == ch.buffer.size()) {
@@ -135,8 +139,50 @@ class ByteFinder {
   std::size_t searchedTo_ = 0;
 };
 
+// The first position in [from, to) of the buffer holding a zero byte or a
+// Ctrl-Z, or `to`.
+std::size_t nextSpecialByte(const Channel& ch, std::size_t from, std::size_t to) noexcept {
+  const char* data = ch.buffer.data();
+  std::size_t stop = to;
+  for (const char byte : {'\0', kCtrlZ}) {
+    if (const void* hit = std::memchr(data + from, byte, stop - from)) {
+      stop = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+    }
+  }
+  return stop;
+}
+
+// The common case, taken without looking at each byte twice: a line that
+// lies whole in the buffer, ends in a CR whose next byte is there too, and
+// holds no zero byte, no Ctrl-Z and no LF right before the CR. Zero bytes
+// and Ctrl-Z are searched for once per buffer load, not once per line.
+// False, with nothing consumed, for any other line.
+bool takePlainLine(Channel& ch) {
+  const char* data = ch.buffer.data();
+  const void* hit = std::memchr(data + ch.begin, kCarriageReturn, ch.end - ch.begin);
+  if (hit == nullptr) {
+    return false;
+  }
+  const auto cr = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+  if (cr + 1 == ch.end || (cr > ch.begin && data[cr - 1] == kLineFeed)) {
+    return false;
+  }
+  if (ch.plainUntil < cr) {
+    ch.plainUntil = nextSpecialByte(ch, std::max(ch.plainUntil, ch.begin), ch.end);
+    if (ch.plainUntil < cr) {
+      return false;
+    }
+  }
+  ch.pending.assign(data + ch.begin, cr - ch.begin);
+  ch.begin = data[cr + 1] == kLineFeed ? cr + 2 : cr + 1;
+  return true;
+}
+
 // Puts the next line together in ch.pending and consumes it.
 void takeLine(Channel& ch) {
+  if (takePlainLine(ch)) {
+    return;
+  }
   std::string& out = ch.pending;
   out.clear();
   ByteFinder carriageReturns(kCarriageReturn);
@@ -432,6 +478,16 @@ void writeLine(int channel, std::string_view text) {
     throw RunError(err::BadFileMode);
   }
   static constexpr char kTerminator[] = {kCarriageReturn, kLineFeed};
+  if (ch.end + text.size() + sizeof kTerminator < kBlockSize) {  // the buffer does not fill up
+    char* out = ch.buffer.data() + ch.end;
+    if (!text.empty()) {
+      std::memcpy(out, text.data(), text.size());
+    }
+    out[text.size()] = kCarriageReturn;
+    out[text.size() + 1] = kLineFeed;
+    ch.end += text.size() + sizeof kTerminator;
+    return;
+  }
   int error = putBytes(ch, text.data(), text.size());
   if (error == 0) {
     error = putBytes(ch, kTerminator, sizeof kTerminator);

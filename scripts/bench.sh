@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Measures wordswap as users run it against the I/O floor (cat) and against
+# the sed script a user would write instead, and checks the targets.
+#
+#   scripts/bench.sh [BUILD]      (make bench runs it on build/)
+#
+# Needs hyperfine and GNU time (Debian: apt-get install hyperfine time); it
+# installs nothing. Everything it makes goes to BUILD/bench-run/. It prints a
+# table of measures and targets, keeps it in BUILD/bench-run/results.md, and
+# exits 1 when a target is missed.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-build}" && pwd)
+
+die() {
+  echo "bench: $*" >&2
+  exit 2
+}
+
+command -v hyperfine >/dev/null 2>&1 ||
+  die "hyperfine is missing; install it first (Debian: apt-get install hyperfine)"
+[[ -x /usr/bin/time ]] && /usr/bin/time --version 2>&1 | grep -q GNU ||
+  die "GNU time (/usr/bin/time) is missing; install it first (Debian: apt-get install time)"
+
+wordswap=$build/wordswap
+[[ -x $wordswap ]] || die "$wordswap is not built; run make build"
+tabletool=
+for candidate in "$build/wordswap-table" "$build/tools/wordswap-table"; do
+  [[ -x $candidate ]] && tabletool=$candidate && break
+done
+[[ -n $tabletool ]] || die "wordswap-table is not built in $build; run make build"
+
+scratch=$build/bench-run  # build/bench/ is the translator benchmark's
+mkdir -p "$scratch"
+cd "$scratch"
+
+# ---- The corpus -----------------------------------------------------------
+
+echo "bench: making the corpus in $scratch" >&2
+"${CXX:-c++}" -std=c++20 -O2 -o bench_data "$root/scripts/bench/bench_data.cpp"
+
+# The full French sample table that the build makes, or one built from its
+# text source.
+if [[ -f $build/tables/FRENCH.bin ]]; then
+  cp "$build/tables/FRENCH.bin" FRENCH.bin
+else
+  "$tabletool" build "$root/examples/tables/FRENCH.txt" FRENCH.bin
+fi
+"$tabletool" dump FRENCH.bin >table.txt
+entries=$(wc -l <table.txt)
+[[ $entries -eq 273 ]] || die "FRENCH.bin holds $entries entries, not 273"
+./bench_data sed <table.txt >words.sed
+
+./bench_data program 100000 SMALL.TXT     # the first 100,000 lines of TYPICAL.TXT
+./bench_data program 1000000 TYPICAL.TXT
+./bench_data program 4000000 LARGE.TXT
+./bench_data packed 400 30000 PACKED.TXT  # 400 lines of 30,000 characters
+printf '2\r' >answer.txt                  # menu choice 2, French
+
+lines_small=100000
+lines_typical=1000000
+bytes_typical=$(stat -c %s TYPICAL.TXT)
+bytes_packed=$(stat -c %s PACKED.TXT)
+
+# One run as a user would make it, to see that the conversion works.
+rm -f temp.txt
+console=$("$wordswap" SMALL.TXT <answer.txt) || die "wordswap failed on SMALL.TXT: $console"
+console=${console//$'\r'/}  # the console ends its lines with CR LF
+[[ $console == *"Done. No errors reported." ]] || die "wordswap did not finish SMALL.TXT: $console"
+[[ $(wc -l <temp.txt) -eq $(wc -l <SMALL.TXT) ]] || die "temp.txt lacks lines of SMALL.TXT"
+grep -q FR_DISP temp.txt || die "temp.txt holds no converted command"
+
+# ---- Times ----------------------------------------------------------------
+
+echo "bench: timing (hyperfine $(hyperfine --version | cut -d' ' -f2), log in $scratch/hyperfine.txt)" >&2
+run() { printf "printf '2\\\\r' | %q %s" "$wordswap" "$1"; }
+hyperfine --shell sh --warmup 2 --min-runs 10 --style basic --export-csv times.csv \
+  -n cat "cat TYPICAL.TXT > out.txt" \
+  -n copy "./bench_data copy TYPICAL.TXT out.txt" \
+  -n typical "$(run TYPICAL.TXT)" \
+  -n large "$(run LARGE.TXT)" \
+  -n packed "$(run PACKED.TXT)" \
+  -n sed "LC_ALL=C sed -f words.sed SMALL.TXT > out.txt" \
+  >hyperfine.txt 2>&1 || { cat hyperfine.txt >&2; die "hyperfine failed"; }
+
+# The fastest run of each command in seconds, from hyperfine's CSV
+# (command,mean,stddev,median,user,system,min,max): on a shared machine the
+# fastest run is the one least disturbed by other work, and so the one that
+# repeats best from one run of the script to the next.
+fastest() { awk -F, -v name="$1" '$1 == name { print $7 }' times.csv; }
+t_cat=$(fastest cat)
+t_copy=$(fastest copy)
+t_typical=$(fastest typical)
+t_large=$(fastest large)
+t_packed=$(fastest packed)
+t_sed=$(fastest sed)
+
+# ---- Peak memory ----------------------------------------------------------
+
+peak_kb() {
+  /usr/bin/time -f %M -o rss.txt "$wordswap" "$1" <answer.txt >/dev/null || die "wordswap failed on $1"
+  tail -n 1 rss.txt
+}
+rss_small=$(peak_kb SMALL.TXT)
+rss_typical=$(peak_kb TYPICAL.TXT)
+rss_large=$(peak_kb LARGE.TXT)
+rss_packed=$(peak_kb PACKED.TXT)
+rss_max=$(printf '%s\n' "$rss_small" "$rss_typical" "$rss_large" "$rss_packed" | sort -n | tail -n 1)
+
+# ---- The table ------------------------------------------------------------
+
+missed=0
+# row MEASURE VALUE TARGET MET(0/1)
+row() {
+  local met=yes
+  if [[ $4 != 1 ]]; then
+    met=no
+    missed=1
+  fi
+  printf '| %s | %s | %s | %s |\n' "$1" "$2" "$3" "$met"
+}
+calc() { awk "BEGIN { print ($1) }"; }
+
+r_cat=$(calc "$t_typical / $t_cat")
+r_copy=$(calc "$t_copy / $t_cat")
+r_sed=$(calc "($t_sed / $lines_small) / ($t_typical / $lines_typical)")
+r_large=$(calc "$t_large / $t_typical")
+r_packed=$(calc "($t_packed / $bytes_packed) / ($t_typical / $bytes_typical)")
+ms() { calc "sprintf(\"%.1f ms\", $1 * 1000)"; }
+mb() { calc "sprintf(\"%.1f MB\", $1 / 1024)"; }        # from KiB, as GNU time gives them
+size() { calc "sprintf(\"%.1f MB\", $1 / 1000000)"; }  # from bytes
+x() { calc "sprintf(\"%.2fx\", $1)"; }
+
+{
+  echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) cores; fastest of at least 10 hyperfine runs each."
+  echo
+  echo "| Measure | Value | Target | Met |"
+  echo "|---|---|---|---|"
+  row "wordswap / cat, 1,000,000 lines ($(size "$bytes_typical"))" "$(x "$r_cat")" "at most 6x (goal 3x)" \
+    "$(calc "$r_cat <= 6")"
+  printf '| %s | %s | %s | %s |\n' "line-by-line copy without translation / cat (for reference)" "$(x "$r_copy")" \
+    "none: the floor of any line-at-a-time converter" "-"
+  row "sed script / wordswap, per line" "$(x "$r_sed")" "at least 30x" "$(calc "$r_sed >= 30")"
+  row "4,000,000 lines / 1,000,000 lines" "$(x "$r_large")" "at most 4.6x" "$(calc "$r_large <= 4.6")"
+  row "30,000-character lines / typical, per byte" "$(x "$r_packed")" "at most 3x" "$(calc "$r_packed <= 3")"
+  row "peak memory, 100,000 / 1,000,000 / 4,000,000 lines / packed" \
+    "$(mb "$rss_small") / $(mb "$rss_typical") / $(mb "$rss_large") / $(mb "$rss_packed")" "under 8 MB" \
+    "$(calc "$rss_max < 8192")"
+  echo
+  echo "Times: cat $(ms "$t_cat"), line-by-line copy $(ms "$t_copy"), wordswap $(ms "$t_typical") for 1,000,000 lines," \
+    "$(ms "$t_large") for 4,000,000, $(ms "$t_packed") for the 30,000-character lines" \
+    "($(size "$bytes_packed")); sed $(ms "$t_sed") for 100,000 lines."
+} >results.md
+cat results.md
+exit "$missed"

@@ -1,0 +1,370 @@
+// bench_data: writes the benchmark's program files and turns a table dump into the equivalent sed script.
+//
+//   bench_data program LINES FILE     a TI-89 program: the five header lines,
+//                                     then LINES typical body lines
+//   bench_data packed LINES WIDTH FILE  the header, then LINES body lines of
+//                                     WIDTH characters, ":Disp " over and over
+//   bench_data sed < DUMP > SCRIPT    one s/ENGLISH/FOREIGN/g line per table
+//                                     entry, in table order, from the text of
+//                                     `wordswap-table dump`
+//   bench_data copy FILE OUT          copies FILE line by line, each line
+//                                     taken out whole and written with CR LF,
+//                                     through 64 KiB blocks: what any
+//                                     line-at-a-time converter costs before
+//                                     it translates anything
+//
+// The programs are the same on every machine: the body lines come from fixed
+// templates filled by a fixed pseudo-random sequence. Lines end in CR LF and
+// no stop marker is written, so a converter reads the whole file.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kHeader =
+    "\\START92\\\r\n"
+    "\\COMMENT=wordswap benchmark\r\n"
+    "\\NAME=bench\r\n"
+    "\\FILE=BENCH.89P\r\n"
+    "()\r\n";
+
+// Body line templates with real TI-89 command and function names. In a
+// template, %v is a variable, %n a number, %l a label and %w a word of text.
+constexpr std::string_view kTemplates[] = {
+    ":Disp \"%w\"",          ":Disp %v",
+    ":For %v,1,%n",          ":EndFor",
+    ":If %v>%n Then",        ":EndIf",
+    ":Else",                 ":If %v=%n:Stop",
+    ":Output %n,%n,%v",      ":ClrIO",
+    ":ClrHome",              ":Local %v,%v",
+    ":Prompt %v",            ":Input \"%w\",%v",
+    ":While %v<%n",          ":EndWhile",
+    ":%v+%n\\->%v",          ":%n\\->%v",
+    ":Pause",                ":Return",
+    ":Lbl %l",               ":Goto %l",
+    ":getKey()\\->k",        ":PxlOn %n,%n",
+    ":Line %n,%n,%n,%n",     ":Text \"%w\"",
+    ":sin(%v)\\->%v",        ":cos(%v)*%n\\->%v",
+    ":round(%v,%n)\\->%v",   ":mod(%v,%n)\\->%v",
+    ":rand(%n)\\->%v",       ":ClrDraw",
+    ":DelVar %v",            ":Loop",
+    ":EndLoop",              ":Exit",
+    ":Try",                  ":EndTry",
+    ":Request \"%w\",%v",    ":Dialog",
+    ":EndDlog",              ":dim(%v)\\->n",
+    ":string(%v)\\->s",      ":expr(s)\\->%v",
+    ":PtOn %v,%v",           ":DispG",
+    ":abs(%v)\\->%v",        ":int(%v/%n)\\->%v",
+    ":Output %n,1,\"%w\"",   ":PxlText \"%w\",%n,%n",
+    ":Cycle",                ":ElseIf %v<%n Then",
+};
+
+constexpr std::string_view kVariables[] = {"x", "y", "i", "j", "k", "n", "a", "b", "s", "t", "xx", "lv"};
+constexpr std::string_view kLabels[] = {"top", "menu", "lp", "a1", "end"};
+constexpr std::string_view kWords[] = {"Hello", "Score", "Lives", "x=", "Again?", "Name", "Ok", "Level"};
+
+// A fixed 64-bit linear congruential sequence (Knuth's MMIX constants).
+class Sequence {
+ public:
+  std::uint32_t next(std::uint32_t bound) noexcept {
+    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::uint32_t>((state_ >> 33) % bound);
+  }
+
+ private:
+  std::uint64_t state_ = 0x5eed;
+};
+
+template <std::size_t N>
+std::string_view pick(Sequence& sequence, const std::string_view (&choices)[N]) {
+  return choices[sequence.next(N)];
+}
+
+void appendBodyLine(Sequence& sequence, std::string& out) {
+  const std::string_view pattern = pick(sequence, kTemplates);
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%' || i + 1 == pattern.size()) {
+      out += pattern[i];
+      continue;
+    }
+    switch (pattern[++i]) {
+      case 'v': out += pick(sequence, kVariables); break;
+      case 'n': out += std::to_string(sequence.next(100)); break;
+      case 'l': out += pick(sequence, kLabels); break;
+      case 'w': out += pick(sequence, kWords); break;
+      default: out += '%'; out += pattern[i]; break;
+    }
+  }
+  out += "\r\n";
+}
+
+int fail(const std::string& message) {
+  std::cerr << "bench_data: " << message << '\n';
+  return 2;
+}
+
+class Output {
+ public:
+  explicit Output(const char* name) : file_(std::fopen(name, "wb")), name_(name) {}
+  ~Output() {
+    if (file_ != nullptr) {
+      std::fclose(file_);
+    }
+  }
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  bool ok() const noexcept { return file_ != nullptr; }
+  bool write(std::string_view bytes) noexcept {
+    return std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
+  }
+  bool close() noexcept {
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    return closed;
+  }
+  const std::string& name() const noexcept { return name_; }
+
+ private:
+  std::FILE* file_;
+  std::string name_;
+};
+
+bool parseCount(const char* text, unsigned long& value) {
+  char* end = nullptr;
+  value = std::strtoul(text, &end, 10);
+  return end != text && *end == '\0';
+}
+
+int writeProgram(unsigned long lines, const char* name) {
+  Output out(name);
+  if (!out.ok()) {
+    return fail(std::string("cannot create ") + name);
+  }
+  Sequence sequence;
+  std::string block(kHeader);
+  for (unsigned long line = 0; line < lines; ++line) {
+    appendBodyLine(sequence, block);
+    if (block.size() >= (1U << 20)) {
+      if (!out.write(block)) {
+        return fail("cannot write " + out.name());
+      }
+      block.clear();
+    }
+  }
+  if (!out.write(block) || !out.close()) {
+    return fail("cannot write " + out.name());
+  }
+  return 0;
+}
+
+int writePacked(unsigned long lines, unsigned long width, const char* name) {
+  Output out(name);
+  if (!out.ok()) {
+    return fail(std::string("cannot create ") + name);
+  }
+  constexpr std::string_view kWord = ":Disp ";
+  std::string line;
+  while (line.size() < width) {
+    line += kWord;
+  }
+  line.resize(width);
+  line += "\r\n";
+  bool written = out.write(kHeader);
+  for (unsigned long count = 0; written && count < lines; ++count) {
+    written = out.write(line);
+  }
+  if (!written || !out.close()) {
+    return fail("cannot write " + out.name());
+  }
+  return 0;
+}
+
+// Undoes the escapes of a dumped word: \\ \t \n \r and \xHH.
+bool unescape(std::string_view text, std::string& word) {
+  word.clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      word += text[i];
+      continue;
+    }
+    if (++i == text.size()) {
+      return false;
+    }
+    switch (text[i]) {
+      case '\\': word += '\\'; break;
+      case 't': word += '\t'; break;
+      case 'n': word += '\n'; break;
+      case 'r': word += '\r'; break;
+      case 'x': {
+        if (i + 2 >= text.size()) {
+          return false;
+        }
+        const std::string hex(text.substr(i + 1, 2));
+        char* end = nullptr;
+        const long value = std::strtol(hex.c_str(), &end, 16);
+        if (*end != '\0') {
+          return false;
+        }
+        word += static_cast<char>(value);
+        i += 2;
+        break;
+      }
+      default: return false;
+    }
+  }
+  return true;
+}
+
+// A word as a literal basic regular expression, or as a literal
+// replacement, for an s command delimited by slashes.
+std::string sedLiteral(std::string_view word, std::string_view special) {
+  std::string out;
+  for (const char c : word) {
+    if (c == '\n') {
+      out += "\\n";
+    } else {
+      if (special.find(c) != std::string_view::npos) {
+        out += '\\';
+      }
+      out += c;
+    }
+  }
+  return out;
+}
+
+int writeSedScript() {
+  std::string line;
+  std::string english;
+  std::string foreign;
+  unsigned long number = 0;
+  unsigned long entries = 0;
+  while (std::getline(std::cin, line)) {
+    ++number;
+    if (line.empty() || line.front() == '#') {
+      continue;
+    }
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string::npos || !unescape(std::string_view(line).substr(0, tab), english) ||
+        !unescape(std::string_view(line).substr(tab + 1), foreign)) {
+      return fail("line " + std::to_string(number) + " of the dump is not an entry");
+    }
+    ++entries;
+    // An empty pattern would repeat the previous one in sed, and an entry
+    // whose words are equal changes nothing: a user would leave both out.
+    if (english.empty() || english == foreign) {
+      continue;
+    }
+    std::cout << "s/" << sedLiteral(english, "\\/.*[]^$") << '/' << sedLiteral(foreign, "\\/&") << "/g\n";
+  }
+  if (entries == 0) {
+    return fail("the dump holds no entry");
+  }
+  return std::cout.flush() ? 0 : fail("cannot write the script");
+}
+
+bool writeAll(int descriptor, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(descriptor, data, size);
+    if (written <= 0) {
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+int copyLines(const char* from, const char* to) {
+  const int in = ::open(from, O_RDONLY);
+  if (in < 0) {
+    return fail(std::string("cannot open ") + from);
+  }
+  const int out = ::open(to, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (out < 0) {
+    ::close(in);
+    return fail(std::string("cannot create ") + to);
+  }
+  constexpr std::size_t kBlock = 64 * 1024;
+  std::vector<char> input(kBlock);
+  std::vector<char> output(kBlock);
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::size_t pending = 0;
+  std::string line;
+  bool ok = true;
+  bool atEnd = false;
+  while (ok) {
+    const char* cr = begin < end ? static_cast<const char*>(std::memchr(input.data() + begin, '\r', end - begin)) : nullptr;
+    // A CR at the end of the data read so far may be followed by its LF.
+    if ((cr == nullptr || cr + 1 == input.data() + end) && !atEnd) {
+      std::memmove(input.data(), input.data() + begin, end - begin);
+      end -= begin;
+      begin = 0;
+      if (end == input.size()) {
+        input.resize(2 * input.size());
+      }
+      const ssize_t count = ::read(in, input.data() + end, input.size() - end);
+      ok = count >= 0;
+      atEnd = count == 0;
+      end += static_cast<std::size_t>(count > 0 ? count : 0);
+      continue;
+    }
+    if (cr == nullptr && begin == end) {
+      break;
+    }
+    const std::size_t stop = cr != nullptr ? static_cast<std::size_t>(cr - input.data()) : end;
+    line.assign(input.data() + begin, stop - begin);
+    begin = stop == end ? end : stop + 1;
+    if (begin < end && input[begin] == '\n') {
+      ++begin;
+    }
+    if (pending + line.size() + 2 > output.size()) {
+      ok = writeAll(out, output.data(), pending);
+      pending = 0;
+      if (line.size() + 2 > output.size()) {
+        output.resize(line.size() + 2);
+      }
+    }
+    std::memcpy(output.data() + pending, line.data(), line.size());
+    pending += line.size();
+    output[pending++] = '\r';
+    output[pending++] = '\n';
+  }
+  ok = ok && writeAll(out, output.data(), pending);
+  ::close(in);
+  if (::close(out) != 0 || !ok) {
+    return fail(std::string("cannot copy ") + from);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string_view command = argc > 1 ? argv[1] : "";
+  unsigned long lines = 0;
+  unsigned long width = 0;
+  if (command == "program" && argc == 4 && parseCount(argv[2], lines)) {
+    return writeProgram(lines, argv[3]);
+  }
+  if (command == "packed" && argc == 5 && parseCount(argv[2], lines) && parseCount(argv[3], width)) {
+    return writePacked(lines, width, argv[4]);
+  }
+  if (command == "sed" && argc == 2) {
+    return writeSedScript();
+  }
+  if (command == "copy" && argc == 4) {
+    return copyLines(argv[2], argv[3]);
+  }
+  return fail("usage: bench_data program LINES FILE | packed LINES WIDTH FILE | sed < DUMP > SCRIPT | copy FILE OUT");
+}

@@ -1,0 +1,98 @@
+// Line channels over long streams: lines of every kind read one after another across many blocks, and written lines filling and crossing blocks, against the line rule applied byte by byte.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runtime/file_channels.h"
+#include "support/channel_fixture.h"
+
+namespace wordswap {
+namespace {
+
+using testing::InScratchFolder;
+using testing::readFileBytes;
+
+// The line rule, one byte at a time: CR ends a line and takes a following
+// LF with it, except right after an LF; zero bytes are dropped; Ctrl-Z ends
+// the data.
+std::vector<std::string> linesByTheRule(const std::string& bytes) {
+  const std::string data = bytes.substr(0, bytes.find('\x1A'));
+  std::vector<std::string> lines;
+  std::size_t i = 0;
+  while (i < data.size()) {
+    std::string line;
+    for (;;) {
+      if (i == data.size()) {
+        lines.push_back(line);
+        break;
+      }
+      const char c = data[i++];
+      if (c == '\0') continue;
+      if (c != '\r' || (!line.empty() && line.back() == '\n')) {
+        line += c;
+        continue;
+      }
+      if (i < data.size() && data[i] == '\n') ++i;
+      lines.push_back(line);
+      break;
+    }
+  }
+  return lines;
+}
+
+class LineChannelStreams : public InScratchFolder {
+ protected:
+  std::vector<std::string> readAll(const std::string& bytes) {
+    dir.write("in.txt", bytes);
+    openFile(1, "in.txt", FileMode::LineInput);
+    std::vector<std::string> lines;
+    std::string line;
+    while (!atEndOfFile(1)) {
+      readLine(1, line);
+      lines.push_back(line);
+    }
+    closeFile(1);
+    return lines;
+  }
+};
+
+// Hundreds of kilobytes of short lines, with zero bytes, lone LFs, LF CR
+// pairs, CR CR and bare CRs strewn among them, so that every kind of line
+// follows every other and falls on every place of a block; once with a
+// Ctrl-Z far into the data.
+TEST_F(LineChannelStreams, EveryLineOfALongStreamReadsAsTheRuleSays) {
+  std::mt19937 random(7);
+  const std::string pieces[] = {"ab", "Disp x", "\r\n", "\r\n", "\r\n", "\r", "\n", std::string(1, '\0'),
+                                "\n\r", "\r\r", "xyz", std::string(40, 'q')};
+  std::string bytes;
+  while (bytes.size() < 400000) bytes += pieces[random() % std::size(pieces)];
+  EXPECT_EQ(readAll(bytes), linesByTheRule(bytes));
+
+  std::string stopped = bytes;
+  stopped.insert(300001, 1, '\x1A');
+  const std::vector<std::string> lines = readAll(stopped);
+  EXPECT_EQ(lines, linesByTheRule(stopped));
+  EXPECT_LT(lines.size(), linesByTheRule(bytes).size());
+}
+
+// Lines of every length up to a few blocks, written one after another,
+// give exactly their bytes each followed by CR LF.
+TEST_F(LineChannelStreams, WrittenLinesKeepTheirBytesAcrossBlocks) {
+  std::mt19937 random(11);
+  std::string expected;
+  openFile(2, "out.txt", FileMode::LineOutput);
+  for (int i = 0; i < 3000; ++i) {
+    const std::size_t length = i % 500 == 0 ? 70000 + random() % 70000 : random() % 120;
+    std::string line(length, static_cast<char>('a' + i % 26));
+    if (length > 2) line[length / 2] = static_cast<char>(i % 3 == 0 ? '\r' : '\n');
+    writeLine(2, line);
+    expected += line + "\r\n";
+  }
+  closeFile(2);
+  EXPECT_EQ(readFileBytes(here + "/out.txt"), expected);
+}
+
+}  // namespace
+}  // namespace wordswap
