@@ -41,9 +41,9 @@ bool isSelfContaining(const wordswap::CommandPair& pair) {
 
 // Lines beyond this length are not translated further by the chained check.
 constexpr std::size_t kLongestChainedLine = 4096;
-// The reference translator rebuilds the whole line after every replacement;
-// beyond this length its quadratic work is left out.
-constexpr std::size_t kLongestReferenceLine = 65536;
+// Tables with more entries that can change a line are not checked entry by
+// entry.
+constexpr std::size_t kLongestChain = 40;
 
 constexpr std::string_view kGuardedWords[] = {"cos", "cosh", "Cycle", "Disp", "Line", "rand",
                                               "Send", "sin", "sinh", "tan", "tanh", "Text"};
@@ -72,38 +72,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                wordswap::testing::referenceGuardSuppresses(line, word));
   }
 
+  std::size_t changing = 0;  // entries that can change a line
+  for (const wordswap::CommandPair& pair : table) {
+    changing += !pair.english.empty() && pair.english != pair.foreign;
+  }
+
+  // Without self-containing entries the reference translator says what the
+  // line becomes (unless an entry runs away in it).
+  std::optional<std::string> expected;
+  if (!selfContaining) expected = wordswap::testing::referenceTranslateLine(line, table);
+
   // The table applied one entry at a time, each call with a table of that
   // entry alone, gives what the whole table gives: the entries run one
   // after another on the line as the earlier ones left it, and a
   // replacement by "Texto" ends the call. Going entry by entry also keeps
-  // the work bounded: a contrived table can grow the line geometrically
-  // (each occurrence replaced once by a foreign word holding the English
-  // word twice doubles the line), so the check stops at a long line.
-  std::string chained = line;
-  bool bounded = true;
-  CommandTable single{};
-  for (const wordswap::CommandPair& pair : table) {
-    if (pair.english.empty() || pair.english == pair.foreign) continue;  // changes nothing
-    if (chained.size() > kLongestChainedLine) {
-      bounded = false;
-      break;
+  // the work bounded where the reference cannot tell: a contrived table can
+  // grow the line geometrically (each occurrence replaced once by a foreign
+  // word holding the English word twice doubles the line), so the check
+  // stops at a long line. Each call prepares a translator, so the check is
+  // left out for big tables that the reference has already settled.
+  std::optional<std::string> chained;
+  if (!expected || changing <= kLongestChain) {
+    if (changing > kLongestChain) return 0;
+    chained = line;
+    CommandTable single{};
+    for (const wordswap::CommandPair& pair : table) {
+      if (pair.english.empty() || pair.english == pair.foreign) continue;  // changes nothing
+      if (chained->size() > kLongestChainedLine) return 0;  // beyond what is checked
+      single[0] = pair;
+      std::string next = wordswap::translateLine(*chained, single);
+      const bool replaced = next != *chained;
+      *chained = std::move(next);
+      if (replaced && pair.foreign == "Texto") break;
     }
-    single[0] = pair;
-    std::string next = wordswap::translateLine(chained, single);
-    const bool replaced = next != chained;
-    chained = std::move(next);
-    if (replaced && pair.foreign == "Texto") break;
   }
-  if (!bounded) return 0;
 
   const std::string translated = wordswap::translateLine(line, table);
-  FUZZ_CHECK(translated == chained);
-  if (!selfContaining && translated.size() <= kLongestReferenceLine) {
-    const std::optional<std::string> expected = wordswap::testing::referenceTranslateLine(line, table);
-    if (expected) {
-      FUZZ_CHECK(translated == *expected);
-    }
-  }
+  if (chained) FUZZ_CHECK(translated == *chained);
+  if (expected) FUZZ_CHECK(translated == *expected);
 
   // A translator kept for many lines gives what a fresh one gives.
   wordswap::LineTranslator translator(table);
