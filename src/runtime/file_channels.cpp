@@ -140,8 +140,9 @@ class ByteFinder {
 };
 
 // The first position in [from, to) of the buffer holding a zero byte or a
-// Ctrl-Z, or `to`.
-std::size_t nextSpecialByte(const Channel& ch, std::size_t from, std::size_t to) noexcept {
+// Ctrl-Z, or `to`. Called about once per buffer load, so kept out of the
+// line-by-line path.
+[[gnu::noinline]] std::size_t nextSpecialByte(const Channel& ch, std::size_t from, std::size_t to) noexcept {
   const char* data = ch.buffer.data();
   std::size_t stop = to;
   for (const char byte : {'\0', kCtrlZ}) {
@@ -155,9 +156,11 @@ std::size_t nextSpecialByte(const Channel& ch, std::size_t from, std::size_t to)
 // The common case, taken without looking at each byte twice: a line that
 // lies whole in the buffer, ends in a CR whose next byte is there too, and
 // holds no zero byte, no Ctrl-Z and no LF right before the CR. Zero bytes
-// and Ctrl-Z are searched for once per buffer load, not once per line.
-// False, with nothing consumed, for any other line.
-bool takePlainLine(Channel& ch) {
+// and Ctrl-Z are searched for once per buffer load, not once per line. The
+// line goes straight into `line`, reusing its capacity; assign either
+// succeeds or leaves `line` as it was. False, with nothing consumed and
+// `line` unchanged, for any other line.
+bool takePlainLine(Channel& ch, std::string& line) {
   const char* data = ch.buffer.data();
   const void* hit = std::memchr(data + ch.begin, kCarriageReturn, ch.end - ch.begin);
   if (hit == nullptr) {
@@ -173,16 +176,14 @@ bool takePlainLine(Channel& ch) {
       return false;
     }
   }
-  ch.pending.assign(data + ch.begin, cr - ch.begin);
+  line.assign(data + ch.begin, cr - ch.begin);
   ch.begin = data[cr + 1] == kLineFeed ? cr + 2 : cr + 1;
   return true;
 }
 
-// Puts the next line together in ch.pending and consumes it.
+// Puts the next line together in ch.pending and consumes it: any line,
+// across buffer loads, with zero bytes dropped and a Ctrl-Z ending the data.
 void takeLine(Channel& ch) {
-  if (takePlainLine(ch)) {
-    return;
-  }
   std::string& out = ch.pending;
   out.clear();
   ByteFinder carriageReturns(kCarriageReturn);
@@ -241,6 +242,18 @@ bool lineInputAtEnd(Channel& ch) {
     return true;
   }
   return false;
+}
+
+// Any other line than a plain one (see takePlainLine), or the end of the
+// data; kept out of line so that the common case stays small.
+[[gnu::noinline]] void readOtherLine(Channel& ch, std::string& line) {
+  if (lineInputAtEnd(ch)) {
+    throw RunError(err::InputPastEndOfFile);
+  }
+  // takeLine moves the reading place only once the line is complete, so a
+  // failure inside it consumes nothing and leaves `line` as it was.
+  takeLine(ch);
+  line.swap(ch.pending);
 }
 
 // ---- Line output ------------------------------------------------------
@@ -457,19 +470,13 @@ void openFile(int channel, std::string_view name, FileMode mode, Creation creati
 
 void readLine(int channel, std::string& line) {
   Channel& ch = openChannel(channel);
-  if (ch.mode == FileMode::LineOutput) {
-    throw RunError(err::InputPastEndOfFile);
-  }
   if (ch.mode != FileMode::LineInput) {
-    throw RunError(err::BadFileMode);
+    throw RunError(ch.mode == FileMode::LineOutput ? err::InputPastEndOfFile : err::BadFileMode);
   }
-  if (lineInputAtEnd(ch)) {
-    throw RunError(err::InputPastEndOfFile);
+  if (!ch.atEnd && takePlainLine(ch, line)) {
+    return;
   }
-  // takeLine moves the reading place only once the line is complete, so a
-  // failure inside it consumes nothing and leaves `line` as it was.
-  takeLine(ch);
-  line.swap(ch.pending);
+  readOtherLine(ch, line);
 }
 
 void writeLine(int channel, std::string_view text) {
