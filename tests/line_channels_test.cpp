@@ -119,12 +119,15 @@ TEST_F(LineChannels, ReadLineReusesTheCapacityOfItsLine) {
   openFile(1, "in.txt", FileMode::LineInput);
   std::string line;
   line.reserve(4000);
+  const char* const storage = line.data();
   readLine(1, line);
   readLine(1, line);
   readLine(1, line);
   EXPECT_EQ(line, "c");
-  // The two buffers take turns, so neither shrinks to fit a short line.
-  EXPECT_GE(line.capacity(), 1000u);
+  // Each line is copied into the storage the string already has: it neither
+  // shrinks to fit a short line nor moves.
+  EXPECT_GE(line.capacity(), 4000u);
+  EXPECT_EQ(line.data(), storage);
 }
 
 TEST_F(LineChannels, WrittenLinesEndInCrLfAndKeepTheirBytes) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -250,6 +251,9 @@ bool lineInputAtEnd(Channel& ch) {
   if (lineInputAtEnd(ch)) {
     throw RunError(err::InputPastEndOfFile);
   }
+  if (takePlainLine(ch, line)) {
+    return;  // the first line of a freshly read buffer
+  }
   // takeLine moves the reading place only once the line is complete, so a
   // failure inside it consumes nothing and leaves `line` as it was.
   takeLine(ch);
@@ -257,6 +261,29 @@ bool lineInputAtEnd(Channel& ch) {
 }
 
 // ---- Line output ------------------------------------------------------
+
+// Copies `size` bytes, those of a short line without a library call: two
+// overlapping loads and stores of a fixed width cover every size from that
+// width up to twice it.
+inline void copyBytes(char* to, const char* from, std::size_t size) noexcept {
+  if (size >= 8 && size <= 16) {
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + size - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + size - 8, &tail, 8);
+  } else if (size >= 4 && size < 8) {
+    std::uint32_t head = 0;
+    std::uint32_t tail = 0;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + size - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + size - 4, &tail, 4);
+  } else if (size != 0) {
+    std::memcpy(to, from, size);
+  }
+}
 
 // Frees the slot of a channel whose output failed and raises the error.
 [[noreturn]] void dropChannel(int channel, int number) {
@@ -487,9 +514,7 @@ void writeLine(int channel, std::string_view text) {
   static constexpr char kTerminator[] = {kCarriageReturn, kLineFeed};
   if (ch.end + text.size() + sizeof kTerminator < kBlockSize) {  // the buffer does not fill up
     char* out = ch.buffer.data() + ch.end;
-    if (!text.empty()) {
-      std::memcpy(out, text.data(), text.size());
-    }
+    copyBytes(out, text.data(), text.size());
     out[text.size()] = kCarriageReturn;
     out[text.size() + 1] = kLineFeed;
     ch.end += text.size() + sizeof kTerminator;
