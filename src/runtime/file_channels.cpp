@@ -251,9 +251,6 @@ bool lineInputAtEnd(Channel& ch) {
   if (lineInputAtEnd(ch)) {
     throw RunError(err::InputPastEndOfFile);
   }
-  if (takePlainLine(ch, line)) {
-    return;  // the first line of a freshly read buffer
-  }
   // takeLine moves the reading place only once the line is complete, so a
   // failure inside it consumes nothing and leaves `line` as it was.
   takeLine(ch);
@@ -499,6 +496,9 @@ void readLine(int channel, std::string& line) {
   Channel& ch = openChannel(channel);
   if (ch.mode != FileMode::LineInput) {
     throw RunError(ch.mode == FileMode::LineOutput ? err::InputPastEndOfFile : err::BadFileMode);
+  }
+  if (ch.begin == ch.end && !ch.atEnd) {
+    fillBuffer(ch);  // so that the first line of a buffer is plain too
   }
   if (!ch.atEnd && takePlainLine(ch, line)) {
     return;
