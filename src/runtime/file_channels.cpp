@@ -231,7 +231,7 @@ void takeLine(Channel& ch) {
 }
 
 // Whether a LineInput channel has no line left; reads ahead, consumes nothing.
-bool lineInputAtEnd(Channel& ch) {
+[[gnu::noinline]] bool lineInputAtEnd(Channel& ch) {
   if (ch.atEnd) {
     return true;
   }
@@ -321,6 +321,20 @@ int putBytes(Channel& ch, const char* data, std::size_t size) noexcept {
     }
   }
   return 0;
+}
+
+constexpr char kTerminator[] = {kCarriageReturn, kLineFeed};
+
+// A line and its CR LF that fill the output buffer: blocks are handed to the
+// host as they fill. Kept out of the line-by-line path.
+[[gnu::noinline]] void writeFillingLine(int channel, Channel& ch, std::string_view text) {
+  int error = putBytes(ch, text.data(), text.size());
+  if (error == 0) {
+    error = putBytes(ch, kTerminator, sizeof kTerminator);
+  }
+  if (error != 0) {
+    dropChannel(channel, error);
+  }
 }
 
 // ---- Opening ----------------------------------------------------------
@@ -511,7 +525,6 @@ void writeLine(int channel, std::string_view text) {
   if (ch.mode != FileMode::LineOutput) {
     throw RunError(err::BadFileMode);
   }
-  static constexpr char kTerminator[] = {kCarriageReturn, kLineFeed};
   if (ch.end + text.size() + sizeof kTerminator < kBlockSize) {  // the buffer does not fill up
     char* out = ch.buffer.data() + ch.end;
     copyBytes(out, text.data(), text.size());
@@ -520,19 +533,17 @@ void writeLine(int channel, std::string_view text) {
     ch.end += text.size() + sizeof kTerminator;
     return;
   }
-  int error = putBytes(ch, text.data(), text.size());
-  if (error == 0) {
-    error = putBytes(ch, kTerminator, sizeof kTerminator);
-  }
-  if (error != 0) {
-    dropChannel(channel, error);
-  }
+  writeFillingLine(channel, ch, text);
 }
 
 bool atEndOfFile(int channel) {
   Channel& ch = openChannel(channel);
   switch (ch.mode) {
     case FileMode::LineInput:
+      // Unread bytes that do not start with a Ctrl-Z hold another line.
+      if (!ch.atEnd && ch.begin < ch.end && ch.buffer[ch.begin] != kCtrlZ) {
+        return false;
+      }
       return lineInputAtEnd(ch);
     case FileMode::RecordAccess:
       return ch.recordAtEnd;
