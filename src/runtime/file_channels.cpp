@@ -511,8 +511,10 @@ void readLine(int channel, std::string& line) {
   if (ch.mode != FileMode::LineInput) {
     throw RunError(ch.mode == FileMode::LineOutput ? err::InputPastEndOfFile : err::BadFileMode);
   }
-  if (ch.begin == ch.end && !ch.atEnd) {
-    fillBuffer(ch);  // so that the first line of a buffer is plain too
+  // An empty buffer is refilled first, so that the first line of a buffer
+  // is plain too; nothing more to read is the end of the data.
+  if (ch.begin == ch.end && !ch.atEnd && !fillBuffer(ch)) {
+    throw RunError(err::InputPastEndOfFile);
   }
   if (!ch.atEnd && takePlainLine(ch, line)) {
     return;
