@@ -85,7 +85,8 @@ TEST_F(LineChannelStreams, WrittenLinesKeepTheirBytesAcrossBlocks) {
   openFile(2, "out.txt", FileMode::LineOutput);
   for (int i = 0; i < 3000; ++i) {
     const std::size_t length = i % 500 == 0 ? 70000 + random() % 70000 : random() % 120;
-    std::string line(length, static_cast<char>('a' + i % 26));
+    std::string line(length, ' ');
+    for (std::size_t k = 0; k < length; ++k) line[k] = static_cast<char>('a' + (i + k) % 26);
     if (length > 2) line[length / 2] = static_cast<char>(i % 3 == 0 ? '\r' : '\n');
     writeLine(2, line);
     expected += line + "\r\n";

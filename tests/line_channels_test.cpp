@@ -114,17 +114,38 @@ TEST_F(LineChannels, EndOfTheDataIsReportedWithoutConsumingAnything) {
   EXPECT_EQ(raisedNumber([&] { readLine(3, line); }), err::InputPastEndOfFile);
 }
 
+// Data that ends exactly where a block does: the line after it is read from
+// a fresh block, and reading on without asking for the end raises 62 every
+// time, consuming nothing.
+TEST_F(LineChannels, ReadingOnAtTheEndOfABlockAndOfTheData) {
+  const std::string first(65534, 'x');  // with CR LF, one whole block
+  dir.write("in.txt", first + "\r\n" + "Next\r\n");
+  openFile(1, "in.txt", FileMode::LineInput);
+  std::string line;
+  readLine(1, line);
+  EXPECT_EQ(line, first);
+  readLine(1, line);
+  EXPECT_EQ(line, "Next");
+  EXPECT_EQ(raisedNumber([&] { readLine(1, line); }), err::InputPastEndOfFile);
+  EXPECT_EQ(raisedNumber([&] { readLine(1, line); }), err::InputPastEndOfFile);
+  EXPECT_EQ(line, "Next");
+  EXPECT_TRUE(atEndOfFile(1));
+}
+
 TEST_F(LineChannels, ReadLineReusesTheCapacityOfItsLine) {
   dir.write("in.txt", std::string(1000, 'a') + "\r\n" + "b\r\n" + "c\r\n" + "d\r\n");
   openFile(1, "in.txt", FileMode::LineInput);
   std::string line;
   line.reserve(4000);
+  const char* const storage = line.data();
   readLine(1, line);
   readLine(1, line);
   readLine(1, line);
   EXPECT_EQ(line, "c");
-  // The two buffers take turns, so neither shrinks to fit a short line.
-  EXPECT_GE(line.capacity(), 1000u);
+  // Each line is copied into the storage the string already has: it neither
+  // shrinks to fit a short line nor moves.
+  EXPECT_GE(line.capacity(), 4000u);
+  EXPECT_EQ(line.data(), storage);
 }
 
 TEST_F(LineChannels, WrittenLinesEndInCrLfAndKeepTheirBytes) {

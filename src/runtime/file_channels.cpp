@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -140,8 +141,9 @@ class ByteFinder {
 };
 
 // The first position in [from, to) of the buffer holding a zero byte or a
-// Ctrl-Z, or `to`.
-std::size_t nextSpecialByte(const Channel& ch, std::size_t from, std::size_t to) noexcept {
+// Ctrl-Z, or `to`. Called about once per buffer load, so kept out of the
+// line-by-line path.
+[[gnu::noinline]] std::size_t nextSpecialByte(const Channel& ch, std::size_t from, std::size_t to) noexcept {
   const char* data = ch.buffer.data();
   std::size_t stop = to;
   for (const char byte : {'\0', kCtrlZ}) {
@@ -155,9 +157,11 @@ std::size_t nextSpecialByte(const Channel& ch, std::size_t from, std::size_t to)
 // The common case, taken without looking at each byte twice: a line that
 // lies whole in the buffer, ends in a CR whose next byte is there too, and
 // holds no zero byte, no Ctrl-Z and no LF right before the CR. Zero bytes
-// and Ctrl-Z are searched for once per buffer load, not once per line.
-// False, with nothing consumed, for any other line.
-bool takePlainLine(Channel& ch) {
+// and Ctrl-Z are searched for once per buffer load, not once per line. The
+// line goes straight into `line`, reusing its capacity; assign either
+// succeeds or leaves `line` as it was. False, with nothing consumed and
+// `line` unchanged, for any other line.
+bool takePlainLine(Channel& ch, std::string& line) {
   const char* data = ch.buffer.data();
   const void* hit = std::memchr(data + ch.begin, kCarriageReturn, ch.end - ch.begin);
   if (hit == nullptr) {
@@ -173,16 +177,14 @@ bool takePlainLine(Channel& ch) {
       return false;
     }
   }
-  ch.pending.assign(data + ch.begin, cr - ch.begin);
+  line.assign(data + ch.begin, cr - ch.begin);
   ch.begin = data[cr + 1] == kLineFeed ? cr + 2 : cr + 1;
   return true;
 }
 
-// Puts the next line together in ch.pending and consumes it.
+// Puts the next line together in ch.pending and consumes it: any line,
+// across buffer loads, with zero bytes dropped and a Ctrl-Z ending the data.
 void takeLine(Channel& ch) {
-  if (takePlainLine(ch)) {
-    return;
-  }
   std::string& out = ch.pending;
   out.clear();
   ByteFinder carriageReturns(kCarriageReturn);
@@ -229,7 +231,7 @@ void takeLine(Channel& ch) {
 }
 
 // Whether a LineInput channel has no line left; reads ahead, consumes nothing.
-bool lineInputAtEnd(Channel& ch) {
+[[gnu::noinline]] bool lineInputAtEnd(Channel& ch) {
   if (ch.atEnd) {
     return true;
   }
@@ -243,7 +245,42 @@ bool lineInputAtEnd(Channel& ch) {
   return false;
 }
 
+// Any other line than a plain one (see takePlainLine), or the end of the
+// data; kept out of line so that the common case stays small.
+[[gnu::noinline]] void readOtherLine(Channel& ch, std::string& line) {
+  if (lineInputAtEnd(ch)) {
+    throw RunError(err::InputPastEndOfFile);
+  }
+  // takeLine moves the reading place only once the line is complete, so a
+  // failure inside it consumes nothing and leaves `line` as it was.
+  takeLine(ch);
+  line.swap(ch.pending);
+}
+
 // ---- Line output ------------------------------------------------------
+
+// Copies `size` bytes, those of a short line without a library call: two
+// overlapping loads and stores of a fixed width cover every size from that
+// width up to twice it.
+inline void copyBytes(char* to, const char* from, std::size_t size) noexcept {
+  if (size >= 8 && size <= 16) {
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + size - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + size - 8, &tail, 8);
+  } else if (size >= 4 && size < 8) {
+    std::uint32_t head = 0;
+    std::uint32_t tail = 0;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + size - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + size - 4, &tail, 4);
+  } else if (size != 0) {
+    std::memcpy(to, from, size);
+  }
+}
 
 // Frees the slot of a channel whose output failed and raises the error.
 [[noreturn]] void dropChannel(int channel, int number) {
@@ -284,6 +321,20 @@ int putBytes(Channel& ch, const char* data, std::size_t size) noexcept {
     }
   }
   return 0;
+}
+
+constexpr char kTerminator[] = {kCarriageReturn, kLineFeed};
+
+// A line and its CR LF that fill the output buffer: blocks are handed to the
+// host as they fill. Kept out of the line-by-line path.
+[[gnu::noinline]] void writeFillingLine(int channel, Channel& ch, std::string_view text) {
+  int error = putBytes(ch, text.data(), text.size());
+  if (error == 0) {
+    error = putBytes(ch, kTerminator, sizeof kTerminator);
+  }
+  if (error != 0) {
+    dropChannel(channel, error);
+  }
 }
 
 // ---- Opening ----------------------------------------------------------
@@ -457,19 +508,18 @@ void openFile(int channel, std::string_view name, FileMode mode, Creation creati
 
 void readLine(int channel, std::string& line) {
   Channel& ch = openChannel(channel);
-  if (ch.mode == FileMode::LineOutput) {
-    throw RunError(err::InputPastEndOfFile);
-  }
   if (ch.mode != FileMode::LineInput) {
-    throw RunError(err::BadFileMode);
+    throw RunError(ch.mode == FileMode::LineOutput ? err::InputPastEndOfFile : err::BadFileMode);
   }
-  if (lineInputAtEnd(ch)) {
+  // An empty buffer is refilled first, so that the first line of a buffer
+  // is plain too; nothing more to read is the end of the data.
+  if (ch.begin == ch.end && !ch.atEnd && !fillBuffer(ch)) {
     throw RunError(err::InputPastEndOfFile);
   }
-  // takeLine moves the reading place only once the line is complete, so a
-  // failure inside it consumes nothing and leaves `line` as it was.
-  takeLine(ch);
-  line.swap(ch.pending);
+  if (!ch.atEnd && takePlainLine(ch, line)) {
+    return;
+  }
+  readOtherLine(ch, line);
 }
 
 void writeLine(int channel, std::string_view text) {
@@ -477,30 +527,25 @@ void writeLine(int channel, std::string_view text) {
   if (ch.mode != FileMode::LineOutput) {
     throw RunError(err::BadFileMode);
   }
-  static constexpr char kTerminator[] = {kCarriageReturn, kLineFeed};
   if (ch.end + text.size() + sizeof kTerminator < kBlockSize) {  // the buffer does not fill up
     char* out = ch.buffer.data() + ch.end;
-    if (!text.empty()) {
-      std::memcpy(out, text.data(), text.size());
-    }
+    copyBytes(out, text.data(), text.size());
     out[text.size()] = kCarriageReturn;
     out[text.size() + 1] = kLineFeed;
     ch.end += text.size() + sizeof kTerminator;
     return;
   }
-  int error = putBytes(ch, text.data(), text.size());
-  if (error == 0) {
-    error = putBytes(ch, kTerminator, sizeof kTerminator);
-  }
-  if (error != 0) {
-    dropChannel(channel, error);
-  }
+  writeFillingLine(channel, ch, text);
 }
 
 bool atEndOfFile(int channel) {
   Channel& ch = openChannel(channel);
   switch (ch.mode) {
     case FileMode::LineInput:
+      // Unread bytes that do not start with a Ctrl-Z hold another line.
+      if (!ch.atEnd && ch.begin < ch.end && ch.buffer[ch.begin] != kCtrlZ) {
+        return false;
+      }
       return lineInputAtEnd(ch);
     case FileMode::RecordAccess:
       return ch.recordAtEnd;

@@ -248,8 +248,8 @@ HostName resolveHostName(std::string_view name) {
     }
     checkCharacters(component);
     if (hasWildcards(component)) {
-      if (!last) {
-        badName();
+      if (!last || !shortNameForm(component)) {
+        badName();  // a pattern too has one dot at most
       }
       components.emplace_back(component);
       result.leafIsPattern = true;

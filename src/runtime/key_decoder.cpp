@@ -3,6 +3,8 @@
 // escape sequence ends.
 #include "runtime/key_decoder.h"
 
+#include <algorithm>
+
 namespace wordswap {
 namespace {
 
@@ -104,11 +106,13 @@ DecodedKey decodeKey(std::string_view bytes, bool moreMayCome) {
   const char second = bytes[1];
   if (second == '[' || second == 'O') {
     const std::size_t length = sequenceLength(bytes);
-    if (length == 0) {
-      if (moreMayCome && bytes.size() < kMaxKeySequenceLength) {
+    if (length == 0 || length > kMaxKeySequenceLength) {
+      if (length == 0 && moreMayCome && bytes.size() < kMaxKeySequenceLength) {
         return kNeedMore;
       }
-      return {false, key::Unknown, bytes.size()};
+      // Cut at the longest length, however many bytes have come, so that
+      // the keys do not depend on how the bytes were read.
+      return {false, key::Unknown, std::min(bytes.size(), kMaxKeySequenceLength)};
     }
     return {false, lookUp(bytes.substr(0, length)), length};
   }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -70,11 +71,22 @@ bool ScratchDir::exists(std::string_view name) const {
 namespace {
 
 // Reads both pipes until the child has closed them, or the deadline passes.
-bool drainPipes(int outputFd, int errorFd, ProcessResult& result,
-                std::chrono::steady_clock::time_point deadline) {
+// With `outputLimit`, the output pipe is closed once that many bytes came.
+bool drainPipes(int& outputFd, int errorFd, ProcessResult& result,
+                std::chrono::steady_clock::time_point deadline,
+                std::optional<std::size_t> outputLimit = std::nullopt) {
   pollfd fds[2] = {{outputFd, POLLIN, 0}, {errorFd, POLLIN, 0}};
   std::string* sinks[2] = {&result.output, &result.errors};
   int open = 2;
+  const auto closeOutputAtLimit = [&] {
+    if (outputLimit && fds[0].fd >= 0 && result.output.size() >= *outputLimit) {
+      ::close(outputFd);
+      outputFd = -1;
+      fds[0].fd = -1;
+      --open;
+    }
+  };
+  closeOutputAtLimit();
   char buffer[65536];
   while (open > 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -90,9 +102,11 @@ bool drainPipes(int outputFd, int errorFd, ProcessResult& result,
       if (fds[i].fd < 0 || fds[i].revents == 0) {
         continue;
       }
-      const ssize_t count = ::read(fds[i].fd, buffer, sizeof buffer);
+      const std::size_t room = i == 0 && outputLimit ? *outputLimit - result.output.size() : sizeof buffer;
+      const ssize_t count = ::read(fds[i].fd, buffer, std::min(room, sizeof buffer));
       if (count > 0) {
         sinks[i]->append(buffer, static_cast<std::size_t>(count));
+        if (i == 0) closeOutputAtLimit();
       } else if (count == 0 || errno != EINTR) {
         fds[i].fd = -1;
         --open;
@@ -142,6 +156,7 @@ ProcessResult runProcess(const std::string& executable, const ProcessOptions& op
     if (options.closedInput) {
       ::close(STDIN_FILENO);
     }
+    ::signal(SIGPIPE, SIG_DFL);  // as a shell starts a program, whatever the tests do
     if (options.closedOutput) {
       ::close(STDOUT_FILENO);
     }
@@ -166,8 +181,8 @@ ProcessResult runProcess(const std::string& executable, const ProcessOptions& op
 
   ProcessResult result;
   const auto deadline = std::chrono::steady_clock::now() + options.timeout;
-  const bool drained = drainPipes(outputPipe[0], errorPipe[0], result, deadline);
-  ::close(outputPipe[0]);
+  const bool drained = drainPipes(outputPipe[0], errorPipe[0], result, deadline, options.brokenPipeAfter);
+  if (outputPipe[0] >= 0) ::close(outputPipe[0]);
   ::close(errorPipe[0]);
   int status = 0;
   for (;;) {

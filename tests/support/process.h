@@ -43,6 +43,10 @@ struct ProcessOptions {
   std::string input;                   // standard input, from a file
   bool closedInput = false;            // standard input closed instead
   bool closedOutput = false;           // standard output closed
+  // Standard output a pipe whose reader goes away after this many bytes
+  // (0: before the first): later writes meet a broken pipe (SIGPIPE at its
+  // default action, EPIPE where it is ignored).
+  std::optional<std::size_t> brokenPipeAfter;
   std::filesystem::path workingDir;    // empty: the current folder
   std::optional<rlim_t> fileSizeLimit; // RLIMIT_FSIZE in bytes (SIGXFSZ ignored)
   std::optional<rlim_t> openFileLimit; // RLIMIT_NOFILE

@@ -1,0 +1,86 @@
+// Fuzz target: the line reader over any file content, against a model of
+// the line rules (CR ends a line and takes one LF after it, a lone LF and a
+// CR after it stay in the line, zero bytes are dropped, Ctrl-Z ends the data).
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/check.h"
+#include "fuzz/scratch_file.h"
+#include "runtime/file_channels.h"
+#include "runtime/run_error.h"
+
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr char kCtrlZ = '\x1a';
+
+std::vector<std::string> modelLines(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find(kCtrlZ));
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    std::string line;
+    while (pos < bytes.size()) {
+      const char c = bytes[pos++];
+      if (c == '\0') continue;
+      if (c == kCr && (line.empty() || line.back() != kLf)) {
+        if (pos < bytes.size() && bytes[pos] == kLf) ++pos;
+        break;
+      }
+      line += c;
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  wordswap::fuzzing::enterScratchFolder();
+  wordswap::fuzzing::writeScratchFile("INPUT.TXT", bytes);
+  const std::vector<std::string> expected = modelLines(bytes);
+
+  wordswap::openFile(1, "input.txt", wordswap::FileMode::LineInput);
+  std::vector<std::string> lines;
+  std::string line = "before";
+  while (!wordswap::atEndOfFile(1)) {
+    wordswap::readLine(1, line);
+    lines.push_back(line);
+    FUZZ_CHECK(lines.size() <= expected.size());
+  }
+  FUZZ_CHECK(lines == expected);
+
+  // At the end a read raises 62 and leaves the line as it was.
+  const std::string last = line;
+  int raised = 0;
+  try {
+    wordswap::readLine(1, line);
+  } catch (const wordswap::RunError& error) {
+    raised = error.number();
+  }
+  FUZZ_CHECK(raised == wordswap::err::InputPastEndOfFile);
+  FUZZ_CHECK(line == last);
+  FUZZ_CHECK(wordswap::atEndOfFile(1));
+  wordswap::closeFile(1);
+
+  // The same lines written out: each unchanged, then CR LF.
+  wordswap::openFile(2, "output.txt", wordswap::FileMode::LineOutput);
+  std::string written;
+  for (const std::string& each : lines) {
+    wordswap::writeLine(2, each);
+    written += each;
+    written += "\r\n";
+  }
+  wordswap::closeFile(2);
+  std::ifstream in("output.txt", std::ios::binary);
+  const std::string onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  FUZZ_CHECK(onDisk == written);
+  return 0;
+}

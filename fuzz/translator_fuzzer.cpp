@@ -1,0 +1,126 @@
+// Fuzz target: translateLine against the naive reference translator of the
+// tests, for any table and line; with a table that makes the literal reading
+// run away the call must still end (libFuzzer's timeout catches a hang).
+//
+// Input: the first byte is a separator; the rest, split at it, is the line
+// and then pairs of English and foreign words for entries 1, 2, ... in order
+// (words cut to 126 characters, at most 273 entries).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion/line_translator.h"
+#include "fuzz/check.h"
+#include "support/reference_translator.h"
+#include "tables/command_table.h"
+
+namespace {
+
+using wordswap::CommandTable;
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+  std::vector<std::string_view> fields;
+  for (;;) {
+    const std::size_t end = text.find(separator);
+    fields.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) return fields;
+    text.remove_prefix(end + 1);
+  }
+}
+
+// An entry with which the literal reading finds its English word again after
+// every replacement: the foreign word contains the English word (and is not
+// "Texto", which ends the call at once), or the English word is empty.
+bool isSelfContaining(const wordswap::CommandPair& pair) {
+  if (pair.english == pair.foreign) return false;
+  if (pair.english.empty()) return true;
+  return pair.foreign != "Texto" && pair.foreign.find(pair.english) != std::string::npos;
+}
+
+// Lines beyond this length are not translated further by the chained check.
+constexpr std::size_t kLongestChainedLine = 4096;
+// Tables with more entries that can change a line are not checked entry by
+// entry.
+constexpr std::size_t kLongestChain = 40;
+
+constexpr std::string_view kGuardedWords[] = {"cos", "cosh", "Cycle", "Disp", "Line", "rand",
+                                              "Send", "sin", "sinh", "tan", "tanh", "Text"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const char separator = static_cast<char>(data[0]);
+  const std::vector<std::string_view> fields =
+      split(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), separator);
+
+  const std::string line(fields[0]);
+  CommandTable table{};
+  bool selfContaining = false;
+  for (std::size_t n = 0; n < wordswap::kCommandCount && 2 * n + 1 < fields.size(); ++n) {
+    table[n].english = std::string(fields[2 * n + 1].substr(0, wordswap::kMaxWordLength));
+    if (2 * n + 2 < fields.size()) {
+      table[n].foreign = std::string(fields[2 * n + 2].substr(0, wordswap::kMaxWordLength));
+    }
+    selfContaining = selfContaining || isSelfContaining(table[n]);
+  }
+
+  for (std::string_view word : kGuardedWords) {
+    FUZZ_CHECK(wordswap::guardSuppresses(line, word) ==
+               wordswap::testing::referenceGuardSuppresses(line, word));
+  }
+
+  std::size_t changing = 0;  // entries that can change a line
+  for (const wordswap::CommandPair& pair : table) {
+    changing += !pair.english.empty() && pair.english != pair.foreign;
+  }
+
+  // Without self-containing entries the reference translator says what the
+  // line becomes (unless an entry runs away in it).
+  std::optional<std::string> expected;
+  if (!selfContaining) expected = wordswap::testing::referenceTranslateLine(line, table);
+
+  // The table applied one entry at a time, each call with a table of that
+  // entry alone, gives what the whole table gives: the entries run one
+  // after another on the line as the earlier ones left it, and a
+  // replacement by "Texto" ends the call. Going entry by entry also keeps
+  // the work bounded where the reference cannot tell: a contrived table can
+  // grow the line geometrically (each occurrence replaced once by a foreign
+  // word holding the English word twice doubles the line), so the check
+  // stops at a long line. Each call prepares a translator, so the check is
+  // left out for big tables that the reference has already settled.
+  std::optional<std::string> chained;
+  if (!expected || changing <= kLongestChain) {
+    if (changing > kLongestChain) return 0;
+    chained = line;
+    CommandTable single{};
+    for (const wordswap::CommandPair& pair : table) {
+      if (pair.english.empty() || pair.english == pair.foreign) continue;  // changes nothing
+      if (chained->size() > kLongestChainedLine) return 0;  // beyond what is checked
+      single[0] = pair;
+      std::string next = wordswap::translateLine(*chained, single);
+      const bool replaced = next != *chained;
+      *chained = std::move(next);
+      if (replaced && pair.foreign == "Texto") break;
+    }
+  }
+
+  const std::string translated = wordswap::translateLine(line, table);
+  if (chained) FUZZ_CHECK(translated == *chained);
+  if (expected) FUZZ_CHECK(translated == *expected);
+
+  // A translator kept for many lines gives what a fresh one gives.
+  wordswap::LineTranslator translator(table);
+  std::string first = line;
+  translator.translate(first);
+  FUZZ_CHECK(first == translated);
+  std::string empty;
+  translator.translate(empty);
+  FUZZ_CHECK(empty.empty());
+  std::string again = line;
+  translator.translate(again);
+  FUZZ_CHECK(again == translated);
+  return 0;
+}
