@@ -292,7 +292,7 @@ LineTranslator::LineTranslator(const CommandTable& table) {
   }
   byteStart_.assign(start.begin(), start.begin() + 257);
 
-  pending_.reserve(entries_.size());
+  pending_.assign(entries_.size(), 0);
   mark_.assign(entries_.size(), 0);
   firstAt_.assign(entries_.size(), 0);
   twice_.assign(entries_.size(), 0);
@@ -313,9 +313,9 @@ void LineTranslator::translate(std::string& line) {
     std::fill(mark_.begin(), mark_.end(), 0);
     call_ = 1;
   }
-  pending_.clear();
+  pendingCount_ = 0;
   noteCandidates(line, 0);
-  if (pending_.empty()) return;
+  if (pendingCount_ == 0) return;
 
   // When an entry's replacements may have formed a later entry's word, the
   // line is searched again for the later entries.
@@ -324,7 +324,7 @@ void LineTranslator::translate(std::string& line) {
   bool carried = false;  // formsLater_ of the entry that moves on to the gap buffer
   if (line.size() <= kShortLine) {
     bool changed = false;  // until the first replacement, the scan's positions hold
-    for (; k < pending_.size(); ++k) {
+    for (; k < pendingCount_; ++k) {
       const std::size_t index = pending_[k];
       const Entry& entry = entries_[index];
       if (entry.searchesOnward) break;  // its search onward is kept in the gap buffer
@@ -342,13 +342,13 @@ void LineTranslator::translate(std::string& line) {
       changed = true;
       if (formsLater_) noteCandidates(line, index + 1);
     }
-    if (k == pending_.size()) return;
+    if (k == pendingCount_) return;
   }
 
   // The entry at k starts again on the working line as it is: it replaces
   // from the first occurrence left, which is what it would do next anyway.
   loadGap(line);
-  for (; k < pending_.size(); ++k) {
+  for (; k < pendingCount_; ++k) {
     const std::size_t index = pending_[k];
     formsLater_ = carried;
     carried = false;
@@ -546,10 +546,10 @@ inline void LineTranslator::addCandidate(std::size_t entry, std::size_t position
   mark_[entry] = call_;
   firstAt_[entry] = position;
   twice_[entry] = 0;
-  pending_.push_back(static_cast<std::uint16_t>(entry));
-  std::size_t k = pending_.size() - 1;
-  for (; k > 0 && pending_[k - 1] > entry; --k) pending_[k] = pending_[k - 1];
-  pending_[k] = static_cast<std::uint16_t>(entry);
+  std::uint16_t* const pending = pending_.data();
+  std::size_t k = pendingCount_++;
+  for (; k > 0 && pending[k - 1] > entry; --k) pending[k] = pending[k - 1];
+  pending[k] = static_cast<std::uint16_t>(entry);
 }
 
 // Makes candidates of the entries from `firstEntry` on whose English words
@@ -568,20 +568,6 @@ void LineTranslator::noteCandidates(std::string_view text, std::size_t firstEntr
   }
   if (size < 2) return;
   const std::uint8_t* const keyPairs = keyPairs_.data();
-  const std::uint64_t* const keySlots = keySlots_.data();
-  const char* const words = words_.data();
-  // The first eight bytes of a word found at `start`, read with one load
-  // that stays within the text (the same as its head only on little-endian
-  // machines; elsewhere the words are compared byte by byte).
-  std::uint64_t shortText = 0;
-  if (size < 8) std::memcpy(&shortText, bytes, size);
-  const auto headAt = [bytes, size, shortText](std::size_t start) {
-    if (size < 8) return shortText >> (8 * start);
-    const std::size_t from = std::min(start, size - 8);
-    std::uint64_t loaded;
-    std::memcpy(&loaded, bytes + from, sizeof loaded);
-    return loaded >> (8 * (start - from));
-  };
   std::uint16_t hits[kScanChunk];
   for (std::size_t base = 0; base + 1 < size; base += kScanChunk) {
     const std::size_t end = std::min(size - 1, base + kScanChunk);
@@ -590,26 +576,44 @@ void LineTranslator::noteCandidates(std::string_view text, std::size_t firstEntr
       hits[count] = static_cast<std::uint16_t>(i - base);
       count += keyPairs[pairKey(bytes + i)];
     }
-    for (std::size_t h = 0; h < count; ++h) {
-      const std::size_t i = base + hits[h];  // the key pair starts at i
-      const std::uint16_t key = pairKey(bytes + i);
-      std::size_t slot = keySlot(key);
-      while ((keySlots[slot] & 0xFFFF) != key) slot = (slot + 1) % kKeySlots;
-      const Probe* const last = probes + (keySlots[slot] >> 32 & 0xFFFF);
-      for (const Probe* next = probes + (keySlots[slot] >> 16 & 0xFFFF); next != last; ++next) {
-        const Probe& probe = *next;
-        if (probe.keyOffset > i) continue;
-        const std::size_t start = i - probe.keyOffset;  // where the word would start
-        if (start + probe.length > size || probe.entry < firstEntry) continue;
-        if constexpr (std::endian::native == std::endian::little) {
-          if ((headAt(start) & probe.mask) != probe.head) continue;
-          if (probe.length > 8 && !sameBytes(bytes + start + 8, words + probe.word + 8, probe.length - 8u)) continue;
-        } else if (!sameBytes(bytes + start, words + probe.word, probe.length)) {
-          continue;
-        }
-        addCandidate(probe.entry, start, firstEntry);
+    for (std::size_t h = 0; h < count; ++h) noteWordsAt(text, base + hits[h], firstEntry);
+  }
+}
+
+// Makes candidates of the entries from `firstEntry` on whose words, filed
+// under the key pair at `i` of the text, occur there.
+void LineTranslator::noteWordsAt(std::string_view text, std::size_t i, std::size_t firstEntry) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  const std::uint16_t key = pairKey(bytes + i);
+  std::size_t slot = keySlot(key);
+  while ((keySlots_[slot] & 0xFFFF) != key) slot = (slot + 1) % kKeySlots;
+  const std::uint64_t probeRange = keySlots_[slot];
+  const Probe* const last = probes_.data() + (probeRange >> 32 & 0xFFFF);
+  for (const Probe* next = probes_.data() + (probeRange >> 16 & 0xFFFF); next != last; ++next) {
+    const Probe& probe = *next;
+    if (probe.keyOffset > i) continue;
+    const std::size_t start = i - probe.keyOffset;  // where the word would start
+    if (start + probe.length > size || probe.entry < firstEntry) continue;
+    if constexpr (std::endian::native == std::endian::little) {
+      // The first eight bytes at `start`, read with one load that stays
+      // within the text.
+      std::uint64_t head = 0;
+      if (size < 8) {
+        for (std::size_t k = start; k < size; ++k) head |= std::uint64_t{bytes[k]} << (8 * (k - start));
+      } else {
+        const std::size_t from = std::min(start, size - 8);
+        std::memcpy(&head, bytes + from, sizeof head);
+        head >>= 8 * (start - from);
       }
+      if ((head & probe.mask) != probe.head) continue;
+      if (probe.length > 8 && !sameBytes(bytes + start + 8, words_.data() + probe.word + 8, probe.length - 8u)) {
+        continue;
+      }
+    } else if (!sameBytes(bytes + start, words_.data() + probe.word, probe.length)) {
+      continue;
     }
+    addCandidate(probe.entry, start, firstEntry);
   }
 }
 

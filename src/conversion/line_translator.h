@@ -96,6 +96,7 @@ class LineTranslator {
                                bool& callEnded, bool& grewLong);
   void translateEntry(std::size_t index, bool& callEnded);
   void noteCandidates(std::string_view text, std::size_t firstEntry);
+  void noteWordsAt(std::string_view text, std::size_t i, std::size_t firstEntry);
   void addCandidate(std::size_t entry, std::size_t position, std::size_t firstEntry);
   const Seams& seamsOf(std::size_t index);
   void learnSeams(std::size_t index);
@@ -140,11 +141,13 @@ class LineTranslator {
   std::string words_;  // the English words of the probes, one after another
   bool byteWords_ = false;
 
-  // The candidates of the current call: pending_ holds the entries still to
-  // run, in table order; an entry is marked with the call's number when it
-  // becomes a candidate, and firstAt_ keeps where the scan of the given
-  // line found its word first, and twice_ whether it found it again.
+  // The candidates of the current call: pending_[0, pendingCount_) holds
+  // them in table order (each entry is added at most once, so it has room
+  // for all); an entry is marked with the call's number when it becomes a
+  // candidate, firstAt_ keeps where the scan of the given line found its
+  // word first, and twice_ whether it found it again.
   std::vector<std::uint16_t> pending_;
+  std::size_t pendingCount_ = 0;
   std::vector<std::uint32_t> mark_;
   std::vector<std::size_t> firstAt_;
   std::vector<std::uint8_t> twice_;
