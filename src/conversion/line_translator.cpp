@@ -153,14 +153,32 @@ bool noteSeams(std::string_view foreign, std::string_view word, std::uint64_t (&
   return false;
 }
 
-// Whether a word that the seams allow may have formed around the foreign
-// word of `length` bytes put into `line` at `position`.
-bool seamMayForm(bool always, const std::uint64_t (&before)[4], const std::uint64_t (&after)[4],
-                 std::string_view line, std::size_t position, std::size_t length) {
-  if (always) return true;
+// The byte right before and right after a foreign word put into a line,
+// or -1 where the line ends.
+struct Neighbours {
+  int before;
+  int after;
+};
+
+Neighbours neighboursOf(std::string_view line, std::size_t position, std::size_t length) {
   const std::size_t end = position + length;
-  return (position > 0 && hasByte(before, static_cast<unsigned char>(line[position - 1]))) ||
-         (end < line.size() && hasByte(after, static_cast<unsigned char>(line[end])));
+  return {position > 0 ? static_cast<unsigned char>(line[position - 1]) : -1,
+          end < line.size() ? static_cast<unsigned char>(line[end]) : -1};
+}
+
+// The same for a foreign word put in at `position` of a gap buffer whose
+// gap it ends at.
+Neighbours neighboursAtGap(const std::vector<char>& buffer, std::size_t gapEnd, std::size_t position) {
+  return {position > 0 ? static_cast<unsigned char>(buffer[position - 1]) : -1,
+          gapEnd < buffer.size() ? static_cast<unsigned char>(buffer[gapEnd]) : -1};
+}
+
+// Whether a word that the seams allow may have formed around a foreign
+// word with these neighbours.
+inline bool seamMayForm(bool always, const std::uint64_t (&before)[4], const std::uint64_t (&after)[4],
+                        Neighbours around) {
+  return always || (around.before >= 0 && hasByte(before, static_cast<unsigned char>(around.before))) ||
+         (around.after >= 0 && hasByte(after, static_cast<unsigned char>(around.after)));
 }
 
 // The hash table of key pairs: far more slots than the 273 keys there can
@@ -408,9 +426,10 @@ std::size_t LineTranslator::translateInPlace(std::size_t index, std::string& lin
       break;
     }
     const Seams& seams = seamsOf(index);
-    if (!formsLater_) formsLater_ = seamMayForm(seams.always, seams.before, seams.after, line, occurrence, foreign.size());
+    const Neighbours around = neighboursOf(line, occurrence, foreign.size());
+    if (!formsLater_) formsLater_ = seamMayForm(seams.always, seams.before, seams.after, around);
     std::size_t from = occurrence + foreign.size();
-    if (seamMayForm(seams.ownAlways, seams.ownBefore, seams.ownAfter, line, occurrence, foreign.size())) {
+    if (seamMayForm(seams.ownAlways, seams.ownBefore, seams.ownAfter, around)) {
       from = occurrence + 1 >= english.size() ? occurrence + 1 - english.size() : 0;
     } else if (alone) {
       break;
@@ -430,15 +449,6 @@ void LineTranslator::loadGap(std::string_view line) {
   gapStart_ = 0;
   gapEnd_ = buffer_.size() - length;
   if (length != 0) std::memcpy(buffer_.data() + gapEnd_, line.data(), length);
-}
-
-// seamMayForm for the foreign word just put in at `position`, which ends
-// at the gap.
-inline bool LineTranslator::seamMayFormAtGap(bool always, const std::uint64_t (&before)[4], const std::uint64_t (&after)[4],
-                                      std::size_t position) const {
-  if (always) return true;
-  return (position > 0 && hasByte(before, static_cast<unsigned char>(buffer_[position - 1]))) ||
-         (gapEnd_ < buffer_.size() && hasByte(after, static_cast<unsigned char>(buffer_[gapEnd_])));
 }
 
 // Replaces the entry's occurrences in the working line, which holds the gap
@@ -509,7 +519,8 @@ void LineTranslator::translateEntry(std::size_t index, bool& callEnded) {
       return;
     }
     if (++replacements >= budget) onward = true;
-    if (!formsLater_) formsLater_ = seamMayFormAtGap(seams.always, seams.before, seams.after, occurrence);
+    const Neighbours around = neighboursAtGap(buffer_, gapEnd_, occurrence);
+    if (!formsLater_) formsLater_ = seamMayForm(seams.always, seams.before, seams.after, around);
 
     if (otherRule != nullptr) {
       const std::size_t earliest = occurrence + 1 >= otherWord.size() ? occurrence + 1 - otherWord.size() : 0;
@@ -523,7 +534,7 @@ void LineTranslator::translateEntry(std::size_t index, bool& callEnded) {
       }
     }
 
-    if (!onward && seamMayFormAtGap(seams.ownAlways, seams.ownBefore, seams.ownAfter, occurrence)) {
+    if (!onward && seamMayForm(seams.ownAlways, seams.ownBefore, seams.ownAfter, around)) {
       moveGapTo(occurrence + 1 >= english.size() ? occurrence + 1 - english.size() : 0);
     }
     found = findWord(afterGap(), english);

@@ -100,8 +100,6 @@ class LineTranslator {
   void addCandidate(std::size_t entry, std::size_t position, std::size_t firstEntry);
   const Seams& seamsOf(std::size_t index);
   void learnSeams(std::size_t index);
-  bool seamMayFormAtGap(bool always, const std::uint64_t (&before)[4], const std::uint64_t (&after)[4],
-                        std::size_t position) const;
   void loadGap(std::string_view line);
 
   // The gap buffer, in positions of the working line counted from 0.
