@@ -583,7 +583,20 @@ void LineTranslator::noteCandidates(std::string_view text, std::size_t firstEntr
   for (std::size_t base = 0; base + 1 < size; base += kScanChunk) {
     const std::size_t end = std::min(size - 1, base + kScanChunk);
     std::size_t count = 0;
-    for (std::size_t i = base; i < end; ++i) {
+    std::size_t i = base;
+    // In a long line, eight positions at a time, noted one by one only when
+    // one of them is a key: most stretches of a line hold none. (In a short
+    // one the words lie too close for that to pay.)
+    for (; size > kShortText && i + 8 <= end; i += 8) {
+      unsigned any = 0;
+      for (std::size_t j = 0; j < 8; ++j) any |= keyPairs[pairKey(bytes + i + j)];
+      if (any == 0) continue;
+      for (std::size_t j = 0; j < 8; ++j) {
+        hits[count] = static_cast<std::uint16_t>(i + j - base);
+        count += keyPairs[pairKey(bytes + i + j)];
+      }
+    }
+    for (; i < end; ++i) {
       hits[count] = static_cast<std::uint16_t>(i - base);
       count += keyPairs[pairKey(bytes + i)];
     }
