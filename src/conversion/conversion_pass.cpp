@@ -31,7 +31,10 @@ constexpr std::string_view kStopMarker = "\\STOP92\\";
 void runConversion(std::string_view programFileName, std::string_view languageCode) {
   constexpr Operation pass = Operation::RunConversion;
   std::string headerLine;
-  std::string bodyLine;
+  std::string bodyLine;        // a body line that could not be read in place
+  std::string translatedLine;  // a body line that the translator changed
+  std::string_view body;       // the body line read, valid until the next read
+  bool changed = false;        // whether translatedLine holds the body line to write
   std::optional<LineTranslator> translator;  // prepared once the table is loaded
 
   armSkipOnFailure();  // 1
@@ -68,13 +71,14 @@ void runConversion(std::string_view programFileName, std::string_view languageCo
     if (atEnd) {
       break;  // on to step 18
     }
-    runStep(pass, 11, OnFailure::Report, [&] { readLine(kProgramChannel, bodyLine); });
-    if (bodyLine == kStopMarker) {  // 12
-      runStep(pass, 13, OnFailure::Report, [&] { writeLine(kOutputChannel, bodyLine); });
+    runStep(pass, 11, OnFailure::Report, [&] { body = readLineView(kProgramChannel, bodyLine); });
+    if (body == kStopMarker) {  // 12
+      runStep(pass, 13, OnFailure::Report, [&] { writeLine(kOutputChannel, body); });
       endProgram();  // 14: the ending closes "temp.txt" and the program file
     }
-    runStep(pass, 15, OnFailure::Report, [&] { translator->translate(bodyLine); });
-    runStep(pass, 16, OnFailure::Report, [&] { writeLine(kOutputChannel, bodyLine); });
+    runStep(pass, 15, OnFailure::Report, [&] { changed = translator->translate(body, translatedLine); });
+    runStep(pass, 16, OnFailure::Report,
+            [&] { writeLine(kOutputChannel, changed ? std::string_view(translatedLine) : body); });
   }  // 17
 
   runStep(pass, 18, OnFailure::Report, [] { closeFile(kOutputChannel); });

@@ -323,18 +323,118 @@ inline const LineTranslator::Seams& LineTranslator::seamsOf(std::size_t index) {
   return seams_[index];
 }
 
-void LineTranslator::translate(std::string& line) {
-  // Only the entries whose words occur are tried; a line that holds none
-  // stays as it is.
-  if (entries_.empty()) return;
+// Only the entries whose words occur are tried; a line that holds none
+// stays as it is.
+inline bool LineTranslator::findCandidates(std::string_view line) {
+  if (entries_.empty()) return false;
   if (++call_ == 0) {
     std::fill(mark_.begin(), mark_.end(), 0);
     call_ = 1;
   }
   pendingCount_ = 0;
   noteCandidates(line, 0);
-  if (pendingCount_ == 0) return;
+  return pendingCount_ != 0;
+}
 
+void LineTranslator::translate(std::string& line) {
+  if (!findCandidates(line)) return;
+  if (line.size() <= kShortLine) {
+    const Built built = buildShort(line, built_);
+    if (built == Built::Unchanged) return;
+    if (built == Built::Changed) {
+      line.assign(built_);
+      return;
+    }
+  }
+  translateCandidates(line);
+}
+
+bool LineTranslator::translate(std::string_view line, std::string& out) {
+  if (!findCandidates(line)) return false;
+  if (line.size() <= kShortLine) {
+    const Built built = buildShort(line, out);
+    if (built != Built::Neither) return built == Built::Changed;
+  }
+  out.assign(line);
+  translateCandidates(out);
+  return true;
+}
+
+// The common short line, built in one pass: every candidate's word occurs
+// once, and no replacement can form a word (the seams tell), so each entry
+// in turn either replaces its one occurrence, finds it gone (an earlier
+// entry's replacement covered part of it) or is stopped by its guard, whose
+// window still holds the bytes of the given line. The pieces replaced are
+// kept in the positions of the given line, in the order of their starts.
+// Neither, with `out` unspecified, for any other line.
+LineTranslator::Built LineTranslator::buildShort(std::string_view line, std::string& out) {
+  struct Piece {
+    std::size_t start;
+    std::size_t end;
+    const Entry* entry;
+  };
+  constexpr std::size_t kMostPieces = 16;
+  Piece pieces[kMostPieces];
+  std::size_t count = 0;
+  if (pendingCount_ > kMostPieces) return Built::Neither;
+  std::size_t size = line.size();
+  for (std::size_t k = 0; k < pendingCount_; ++k) {
+    const std::size_t index = pending_[k];
+    const Entry& entry = entries_[index];
+    if (entry.searchesOnward || twice_[index] != 0 || (entry.guardRule >= 0 && !entry.guardOnOwnWord)) {
+      return Built::Neither;
+    }
+    const std::size_t start = firstAt_[index];
+    const std::size_t end = start + entry.english.size();
+    std::size_t at = 0;  // where the piece would go
+    while (at < count && pieces[at].start < start) ++at;
+    const Piece* const previous = at > 0 ? &pieces[at - 1] : nullptr;
+    const Piece* const next = at < count ? &pieces[at] : nullptr;
+    if ((previous != nullptr && previous->end > start) || (next != nullptr && next->start < end)) {
+      continue;  // no longer there
+    }
+    if (entry.guardRule >= 0) {
+      const GuardRule& rule = kGuardRules[static_cast<std::size_t>(entry.guardRule)];
+      if (next != nullptr && next->start < start + rule.windowOffset + rule.windowLength) return Built::Neither;
+      if (triggerHolds(rule, pieceOf(line, start + rule.windowOffset, rule.windowLength))) continue;
+    }
+    if (size - entry.english.size() + entry.foreign.size() > kLongLine) return Built::Neither;
+    size = size - entry.english.size() + entry.foreign.size();
+    if (!entry.endsCall) {
+      const Seams& seams = seamsOf(index);
+      if (seams.always || seams.ownAlways) return Built::Neither;
+      Neighbours around{start > 0 ? static_cast<unsigned char>(line[start - 1]) : -1,
+                        end < line.size() ? static_cast<unsigned char>(line[end]) : -1};
+      if (previous != nullptr && previous->end == start) {
+        around.before = static_cast<unsigned char>(previous->entry->foreign.back());
+      }
+      if (next != nullptr && next->start == end) {
+        around.after = static_cast<unsigned char>(next->entry->foreign.front());
+      }
+      if (seamMayForm(false, seams.before, seams.after, around) ||
+          seamMayForm(false, seams.ownBefore, seams.ownAfter, around)) {
+        return Built::Neither;
+      }
+    }
+    for (std::size_t m = count; m > at; --m) pieces[m] = pieces[m - 1];
+    pieces[at] = {start, end, &entry};
+    ++count;
+    if (entry.endsCall) break;
+  }
+  if (count == 0) return Built::Unchanged;
+  out.clear();
+  std::size_t from = 0;
+  for (std::size_t p = 0; p < count; ++p) {
+    out.append(line.data() + from, pieces[p].start - from);
+    out.append(pieces[p].entry->foreign);
+    from = pieces[p].end;
+  }
+  out.append(line.data() + from, line.size() - from);
+  return Built::Changed;
+}
+
+// Applies the candidates found in `line` to it, entry after entry.
+void LineTranslator::translateCandidates(std::string& line) {
   // When an entry's replacements may have formed a later entry's word, the
   // line is searched again for the later entries.
   bool callEnded = false;

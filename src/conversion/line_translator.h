@@ -51,7 +51,14 @@ class LineTranslator {
 
   void translate(std::string& line);
 
+  // The same for a line given as a view: true, with the translation in
+  // `out` (which must not overlap `line`), when some entry changed the
+  // line; false, with `out` unspecified, when the line stays as it is.
+  // A short line is built straight into `out`.
+  bool translate(std::string_view line, std::string& out);
+
  private:
+  enum class Built { Neither, Unchanged, Changed };
   // One entry that can change a line: the two words differ and the English
   // word is not empty.
   struct Entry {
@@ -92,6 +99,9 @@ class LineTranslator {
 
   // Short lines are rewritten in place in the caller's string; long ones,
   // and short ones that grow long, in the gap buffer.
+  bool findCandidates(std::string_view line);
+  Built buildShort(std::string_view line, std::string& out);
+  void translateCandidates(std::string& line);
   std::size_t translateInPlace(std::size_t index, std::string& line, std::size_t first, bool alone,
                                bool& callEnded, bool& grewLong);
   void translateEntry(std::size_t index, bool& callEnded);
@@ -120,6 +130,7 @@ class LineTranslator {
   std::size_t gapStart_ = 0;
   std::size_t gapEnd_ = 0;
   std::string probe_;  // scratch for searches across the gap
+  std::string built_;  // a short line built by buildShort for translate(line)
 
   // The entries whose English words occur in the working line, found
   // without trying every entry on every line: each word of two bytes or

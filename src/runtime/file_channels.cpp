@@ -161,6 +161,29 @@ class ByteFinder {
 // line goes straight into `line`, reusing its capacity; assign either
 // succeeds or leaves `line` as it was. False, with nothing consumed and
 // `line` unchanged, for any other line.
+// The plain line at the reading position (see takePlainLine) as a view into
+// the buffer, consumed; false, with nothing consumed, for any other line.
+inline bool takePlainView(Channel& ch, std::string_view& line) {
+  const char* data = ch.buffer.data();
+  const void* hit = std::memchr(data + ch.begin, kCarriageReturn, ch.end - ch.begin);
+  if (hit == nullptr) {
+    return false;
+  }
+  const auto cr = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+  if (cr + 1 == ch.end || (cr > ch.begin && data[cr - 1] == kLineFeed)) {
+    return false;
+  }
+  if (ch.plainUntil < cr) {
+    ch.plainUntil = nextSpecialByte(ch, std::max(ch.plainUntil, ch.begin), ch.end);
+    if (ch.plainUntil < cr) {
+      return false;
+    }
+  }
+  line = std::string_view(data + ch.begin, cr - ch.begin);
+  ch.begin = data[cr + 1] == kLineFeed ? cr + 2 : cr + 1;
+  return true;
+}
+
 bool takePlainLine(Channel& ch, std::string& line) {
   const char* data = ch.buffer.data();
   const void* hit = std::memchr(data + ch.begin, kCarriageReturn, ch.end - ch.begin);
@@ -520,6 +543,22 @@ void readLine(int channel, std::string& line) {
     return;
   }
   readOtherLine(ch, line);
+}
+
+std::string_view readLineView(int channel, std::string& storage) {
+  Channel& ch = openChannel(channel);
+  if (ch.mode != FileMode::LineInput) {
+    throw RunError(ch.mode == FileMode::LineOutput ? err::InputPastEndOfFile : err::BadFileMode);
+  }
+  if (ch.begin == ch.end && !ch.atEnd && !fillBuffer(ch)) {
+    throw RunError(err::InputPastEndOfFile);
+  }
+  std::string_view line;
+  if (!ch.atEnd && takePlainView(ch, line)) {
+    return line;
+  }
+  readOtherLine(ch, storage);
+  return storage;
 }
 
 void writeLine(int channel, std::string_view text) {

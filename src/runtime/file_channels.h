@@ -26,6 +26,13 @@ void openFile(int channel, std::string_view name, FileMode mode,
 // `line` (its capacity is reused). On failure `line` is unchanged.
 void readLine(int channel, std::string& line);
 
+// The same line as readLine would give, without copying it where it can:
+// a line that lies whole in the channel's buffer is given as a view into
+// it, valid until the next operation on the channel; any other line is
+// read into `storage` and the view shows that. On failure nothing is read
+// and `storage` is unchanged.
+std::string_view readLineView(int channel, std::string& storage);
+
 // Writes the text unchanged, then CR LF.
 void writeLine(int channel, std::string_view text);
 
