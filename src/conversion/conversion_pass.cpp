@@ -31,10 +31,8 @@ constexpr std::string_view kStopMarker = "\\STOP92\\";
 void runConversion(std::string_view programFileName, std::string_view languageCode) {
   constexpr Operation pass = Operation::RunConversion;
   std::string headerLine;
-  std::string bodyLine;        // a body line that could not be read in place
-  std::string translatedLine;  // a body line that the translator changed
-  std::string_view body;       // the body line read, valid until the next read
-  bool changed = false;        // whether translatedLine holds the body line to write
+  std::string bodyLine;   // a body line that could not be read in place
+  std::string_view body;  // the body line, in the program file's buffer, bodyLine or the translator
   std::optional<LineTranslator> translator;  // prepared once the table is loaded
 
   armSkipOnFailure();  // 1
@@ -76,9 +74,8 @@ void runConversion(std::string_view programFileName, std::string_view languageCo
       runStep(pass, 13, OnFailure::Report, [&] { writeLine(kOutputChannel, body); });
       endProgram();  // 14: the ending closes "temp.txt" and the program file
     }
-    runStep(pass, 15, OnFailure::Report, [&] { changed = translator->translate(body, translatedLine); });
-    runStep(pass, 16, OnFailure::Report,
-            [&] { writeLine(kOutputChannel, changed ? std::string_view(translatedLine) : body); });
+    runStep(pass, 15, OnFailure::Report, [&] { body = translator->translate(body); });
+    runStep(pass, 16, OnFailure::Report, [&] { writeLine(kOutputChannel, body); });
   }  // 17
 
   runStep(pass, 18, OnFailure::Report, [] { closeFile(kOutputChannel); });

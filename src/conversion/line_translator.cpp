@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 namespace wordswap {
 
@@ -240,6 +241,7 @@ LineTranslator::LineTranslator(const CommandTable& table) {
     entry.guardRule = guardRuleFor(pair.english);
     entry.guardOnOwnWord = entry.guardRule >= 0 &&
                            kGuardRules[static_cast<std::size_t>(entry.guardRule)].guardWord == pair.english;
+    entry.buildsAlone = !entry.searchesOnward && (entry.guardRule < 0 || entry.guardOnOwnWord);
     entries_.push_back(std::move(entry));
   }
 
@@ -315,6 +317,7 @@ LineTranslator::LineTranslator(const CommandTable& table) {
   firstAt_.assign(entries_.size(), 0);
   twice_.assign(entries_.size(), 0);
   seams_.assign(entries_.size(), Seams{});
+  built_.resize(kLongLine);
 }
 
 // The seams of entry `index`, worked out on first use.
@@ -337,54 +340,166 @@ inline bool LineTranslator::findCandidates(std::string_view line) {
 }
 
 void LineTranslator::translate(std::string& line) {
-  if (!findCandidates(line)) return;
-  if (line.size() <= kShortLine) {
-    const Built built = buildShort(line, built_);
-    if (built == Built::Unchanged) return;
-    if (built == Built::Changed) {
-      line.assign(built_);
-      return;
-    }
+  Built built = line.size() <= kShortText ? translateShort(line) : Built::Neither;
+  if (built == Built::Neither) {
+    if (!findCandidates(line)) return;
+    if (line.size() <= kShortLine) built = buildFromCandidates(line);
+  }
+  if (built == Built::Unchanged) return;
+  if (built == Built::Changed) {
+    line.assign(built_.data(), builtSize_);
+    return;
   }
   translateCandidates(line);
 }
 
-bool LineTranslator::translate(std::string_view line, std::string& out) {
-  if (!findCandidates(line)) return false;
-  if (line.size() <= kShortLine) {
-    const Built built = buildShort(line, out);
-    if (built != Built::Neither) return built == Built::Changed;
+std::string_view LineTranslator::translate(std::string_view line) {
+  Built built = line.size() <= kShortText ? translateShort(line) : Built::Neither;
+  if (built == Built::Neither) {
+    if (!findCandidates(line)) return line;
+    if (line.size() <= kShortLine) built = buildFromCandidates(line);
   }
-  out.assign(line);
-  translateCandidates(out);
-  return true;
+  if (built == Built::Unchanged) return line;
+  if (built == Built::Changed) return std::string_view(built_.data(), builtSize_);
+  working_.assign(line);
+  translateCandidates(working_);
+  return working_;
 }
 
-// The common short line, built in one pass: every candidate's word occurs
-// once, and no replacement can form a word (the seams tell), so each entry
-// in turn either replaces its one occurrence, finds it gone (an earlier
-// entry's replacement covered part of it) or is stopped by its guard, whose
-// window still holds the bytes of the given line. The pieces replaced are
-// kept in the positions of the given line, in the order of their starts.
-// Neither, with `out` unspecified, for any other line.
-LineTranslator::Built LineTranslator::buildShort(std::string_view line, std::string& out) {
+// The words of a line of at most kShortText bytes found with one scan and
+// kept in a small array in table order instead of the candidate lists;
+// Neither when some word occurs twice or the array overflows.
+LineTranslator::Built LineTranslator::translateShort(std::string_view line) {
+  if (entries_.empty() || byteWords_) return entries_.empty() ? Built::Unchanged : Built::Neither;
+  const std::size_t size = line.size();
+  if (size < 2) return Built::Unchanged;
+  const auto* const text = reinterpret_cast<const unsigned char*>(line.data());
+  const std::uint8_t* const keyPairs = keyPairs_.data();
+  const Probe* const probes = probes_.data();
+  Found found[kMostFound];
+  std::size_t count = 0;
+  // A line shorter than eight bytes as one value, little-endian.
+  std::uint64_t whole = 0;
+  if (size < 8) {
+    for (std::size_t k = 0; k < size; ++k) whole |= std::uint64_t{text[k]} << (8 * k);
+  }
+  // The positions of key pairs first, without a branch per position.
+  std::uint8_t hits[kShortText];
+  std::size_t hitCount = 0;
+  for (std::size_t i = 0; i + 1 < size; ++i) {
+    hits[hitCount] = static_cast<std::uint8_t>(i);
+    hitCount += keyPairs[pairKey(text + i)];
+  }
+  for (std::size_t h = 0; h < hitCount; ++h) {
+    const std::size_t i = hits[h];
+    const std::uint16_t key = pairKey(text + i);
+    std::size_t slot = keySlot(key);
+    while ((keySlots_[slot] & 0xFFFF) != key) slot = (slot + 1) % kKeySlots;
+    const std::uint64_t probeRange = keySlots_[slot];
+    const Probe* const last = probes + (probeRange >> 32 & 0xFFFF);
+    for (const Probe* next = probes + (probeRange >> 16 & 0xFFFF); next != last; ++next) {
+      const Probe& probe = *next;
+      if (probe.keyOffset > i) continue;
+      const std::size_t start = i - probe.keyOffset;
+      if (start + probe.length > size) continue;
+      if constexpr (std::endian::native == std::endian::little) {
+        // The first eight bytes at `start`, read with one load that stays
+        // within the line.
+        std::uint64_t head = 0;
+        if (size < 8) {
+          head = whole >> (8 * start);
+        } else {
+          const std::size_t from = std::min(start, size - 8);
+          std::memcpy(&head, text + from, sizeof head);
+          head >>= 8 * (start - from);
+        }
+        if ((head & probe.mask) != probe.head) continue;
+        if (probe.length > 8 && !sameBytes(text + start + 8, words_.data() + probe.word + 8, probe.length - 8u)) {
+          continue;
+        }
+      } else if (!sameBytes(text + start, words_.data() + probe.word, probe.length)) {
+        continue;
+      }
+      // In table order; an entry found twice leaves the line to the general way.
+      if (count == kMostFound) return Built::Neither;
+      found[count] = {probe.entry, static_cast<std::uint16_t>(start)};
+      for (std::size_t at = count; at > 0 && found[at - 1].entry >= probe.entry; --at) {
+        if (found[at - 1].entry == probe.entry) return Built::Neither;
+        std::swap(found[at - 1], found[at]);
+      }
+      ++count;
+    }
+  }
+  if (count == 0) return Built::Unchanged;
+  return buildShort(line, found, count);
+}
+
+// The candidates of a line of at most kShortLine bytes, for buildShort.
+LineTranslator::Built LineTranslator::buildFromCandidates(std::string_view line) {
+  if (pendingCount_ > kMostFound) return Built::Neither;
+  Found found[kMostFound];
+  for (std::size_t k = 0; k < pendingCount_; ++k) {
+    const std::size_t index = pending_[k];
+    if (twice_[index] != 0) return Built::Neither;
+    found[k] = {static_cast<std::uint16_t>(index), static_cast<std::uint16_t>(firstAt_[index])};
+  }
+  return buildShort(line, found, pendingCount_);
+}
+
+namespace {
+
+// Copies `size` bytes, those of a short piece without a library call: two
+// overlapping loads and stores of a fixed width cover every size from that
+// width up to twice it.
+inline void copyPiece(char* to, const char* from, std::size_t size) {
+  if (size >= 8 && size <= 16) {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + size - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + size - 8, &tail, 8);
+  } else if (size >= 4 && size < 8) {
+    std::uint32_t head;
+    std::uint32_t tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + size - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + size - 4, &tail, 4);
+  } else if (size > 16) {
+    std::memcpy(to, from, size);
+  } else if (size != 0) {
+    // 1 to 3 bytes: the first, the middle and the last.
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  }
+}
+
+}  // namespace
+
+// The common short line, built in one pass into built_: every candidate's
+// word occurs once (found holds each entry whose word occurs, in table
+// order, with where it starts), and no replacement can form a word (the
+// seams tell), so each entry in turn either replaces its one occurrence,
+// finds it gone (an earlier entry's replacement covered part of it) or is
+// stopped by its guard, whose window still holds the bytes of the given
+// line. The pieces replaced are kept in the positions of the given line, in
+// the order of their starts. Neither, with nothing built, for any other line.
+LineTranslator::Built LineTranslator::buildShort(std::string_view line, const Found* found, std::size_t candidates) {
   struct Piece {
     std::size_t start;
     std::size_t end;
     const Entry* entry;
   };
-  constexpr std::size_t kMostPieces = 16;
-  Piece pieces[kMostPieces];
+  Piece pieces[kMostFound];
   std::size_t count = 0;
-  if (pendingCount_ > kMostPieces) return Built::Neither;
   std::size_t size = line.size();
-  for (std::size_t k = 0; k < pendingCount_; ++k) {
-    const std::size_t index = pending_[k];
+  for (std::size_t k = 0; k < candidates; ++k) {
+    const std::size_t index = found[k].entry;
     const Entry& entry = entries_[index];
-    if (entry.searchesOnward || twice_[index] != 0 || (entry.guardRule >= 0 && !entry.guardOnOwnWord)) {
-      return Built::Neither;
-    }
-    const std::size_t start = firstAt_[index];
+    if (!entry.buildsAlone) return Built::Neither;
+    const std::size_t start = found[k].start;
     const std::size_t end = start + entry.english.size();
     std::size_t at = 0;  // where the piece would go
     while (at < count && pieces[at].start < start) ++at;
@@ -398,8 +513,8 @@ LineTranslator::Built LineTranslator::buildShort(std::string_view line, std::str
       if (next != nullptr && next->start < start + rule.windowOffset + rule.windowLength) return Built::Neither;
       if (triggerHolds(rule, pieceOf(line, start + rule.windowOffset, rule.windowLength))) continue;
     }
-    if (size - entry.english.size() + entry.foreign.size() > kLongLine) return Built::Neither;
     size = size - entry.english.size() + entry.foreign.size();
+    if (size > kLongLine) return Built::Neither;
     if (!entry.endsCall) {
       const Seams& seams = seamsOf(index);
       if (seams.always || seams.ownAlways) return Built::Neither;
@@ -416,20 +531,25 @@ LineTranslator::Built LineTranslator::buildShort(std::string_view line, std::str
         return Built::Neither;
       }
     }
-    for (std::size_t m = count; m > at; --m) pieces[m] = pieces[m - 1];
-    pieces[at] = {start, end, &entry};
+    pieces[count] = {start, end, &entry};
+    for (std::size_t m = count; m > at; --m) std::swap(pieces[m - 1], pieces[m]);
     ++count;
     if (entry.endsCall) break;
   }
   if (count == 0) return Built::Unchanged;
-  out.clear();
+  char* const out = built_.data();
   std::size_t from = 0;
+  std::size_t to = 0;
   for (std::size_t p = 0; p < count; ++p) {
-    out.append(line.data() + from, pieces[p].start - from);
-    out.append(pieces[p].entry->foreign);
+    const std::string_view foreign = pieces[p].entry->foreign;
+    copyPiece(out + to, line.data() + from, pieces[p].start - from);
+    to += pieces[p].start - from;
+    copyPiece(out + to, foreign.data(), foreign.size());
+    to += foreign.size();
     from = pieces[p].end;
   }
-  out.append(line.data() + from, line.size() - from);
+  copyPiece(out + to, line.data() + from, line.size() - from);
+  builtSize_ = size;
   return Built::Changed;
 }
 

@@ -51,11 +51,11 @@ class LineTranslator {
 
   void translate(std::string& line);
 
-  // The same for a line given as a view: true, with the translation in
-  // `out` (which must not overlap `line`), when some entry changed the
-  // line; false, with `out` unspecified, when the line stays as it is.
-  // A short line is built straight into `out`.
-  bool translate(std::string_view line, std::string& out);
+  // The same for a line given as a view, without copying a line that no
+  // entry changes: the line itself when it stays as it is, else a view of
+  // the translation in the translator's own buffer, valid until the next
+  // call.
+  std::string_view translate(std::string_view line);
 
  private:
   enum class Built { Neither, Unchanged, Changed };
@@ -68,6 +68,7 @@ class LineTranslator {
     bool searchesOnward = false;  // the foreign word contains the English word
     int guardRule = -1;           // the guard row that can stop this entry, or -1
     bool guardOnOwnWord = false;  // that row inspects the occurrence being replaced
+    bool buildsAlone = false;     // neither searches onward nor is guarded by another word
   };
 
   // Where an entry's English word may be found: the entry, and the offset
@@ -100,7 +101,15 @@ class LineTranslator {
   // Short lines are rewritten in place in the caller's string; long ones,
   // and short ones that grow long, in the gap buffer.
   bool findCandidates(std::string_view line);
-  Built buildShort(std::string_view line, std::string& out);
+  // An entry whose word a short line holds, and where it starts.
+  struct Found {
+    std::uint16_t entry;
+    std::uint16_t start;
+  };
+  static constexpr std::size_t kMostFound = 16;
+  Built translateShort(std::string_view line);
+  Built buildFromCandidates(std::string_view line);
+  Built buildShort(std::string_view line, const Found* found, std::size_t candidates);
   void translateCandidates(std::string& line);
   std::size_t translateInPlace(std::size_t index, std::string& line, std::size_t first, bool alone,
                                bool& callEnded, bool& grewLong);
@@ -130,7 +139,9 @@ class LineTranslator {
   std::size_t gapStart_ = 0;
   std::size_t gapEnd_ = 0;
   std::string probe_;  // scratch for searches across the gap
-  std::string built_;  // a short line built by buildShort for translate(line)
+  std::vector<char> built_;     // a short line built by buildShort, builtSize_ long
+  std::size_t builtSize_ = 0;
+  std::string working_;         // the line that translate(view) rewrites when it is not built
 
   // The entries whose English words occur in the working line, found
   // without trying every entry on every line: each word of two bytes or
