@@ -70,6 +70,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(wordswap::atEndOfFile(1));
   wordswap::closeFile(1);
 
+  // Read again, as views where the reader can give them, the first byte
+  // choosing which lines are read the owned way.
+  const unsigned pattern = size > 0 ? data[0] : 0;
+  wordswap::openFile(1, "input.txt", wordswap::FileMode::LineInput);
+  std::vector<std::string> viewed;
+  std::string storage;
+  while (!wordswap::atEndOfFile(1)) {
+    if ((pattern >> (viewed.size() % 8) & 1) != 0) {
+      wordswap::readLine(1, line);
+      viewed.push_back(line);
+    } else {
+      viewed.emplace_back(wordswap::readLineView(1, storage));
+    }
+    FUZZ_CHECK(viewed.size() <= expected.size());
+  }
+  FUZZ_CHECK(viewed == expected);
+  wordswap::closeFile(1);
+
   // The same lines written out: each unchanged, then CR LF.
   wordswap::openFile(2, "output.txt", wordswap::FileMode::LineOutput);
   std::string written;

@@ -122,5 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string again = line;
   translator.translate(again);
   FUZZ_CHECK(again == translated);
+  // The view form gives the same, and the given line stays as it was.
+  const std::string given = line;
+  FUZZ_CHECK(translator.translate(std::string_view(given)) == translated);
+  FUZZ_CHECK(given == line);
   return 0;
 }

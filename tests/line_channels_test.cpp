@@ -16,18 +16,37 @@ using namespace std::string_literals;
 
 class LineChannels : public InScratchFolder {
  protected:
-  // Every line of a file, read until the end is reported.
-  std::vector<std::string> readAll(const std::string& bytes) {
+  enum class Reading { Owned, Viewed, Alternating };
+
+  // Every line of a file, read until the end is reported, with readLine,
+  // readLineView or both in turn.
+  std::vector<std::string> readAllBy(const std::string& bytes, Reading reading) {
     dir.write("in.txt", bytes);
     openFile(1, "in.txt", FileMode::LineInput);
     std::vector<std::string> lines;
     std::string line;
+    std::string storage;
     while (!atEndOfFile(1)) {
-      readLine(1, line);
-      lines.push_back(line);
+      const bool viewed =
+          reading == Reading::Viewed || (reading == Reading::Alternating && lines.size() % 2 == 1);
+      if (viewed) {
+        lines.emplace_back(readLineView(1, storage));
+      } else {
+        readLine(1, line);
+        lines.push_back(line);
+      }
     }
     EXPECT_EQ(raisedNumber([&] { readLine(1, line); }), err::InputPastEndOfFile);
+    EXPECT_EQ(raisedNumber([&] { readLineView(1, storage); }), err::InputPastEndOfFile);
     closeFile(1);
+    return lines;
+  }
+
+  // The lines by readLine, checked to be those that readLineView gives.
+  std::vector<std::string> readAll(const std::string& bytes) {
+    const std::vector<std::string> lines = readAllBy(bytes, Reading::Owned);
+    EXPECT_EQ(readAllBy(bytes, Reading::Viewed), lines) << "read as views";
+    EXPECT_EQ(readAllBy(bytes, Reading::Alternating), lines) << "read both ways in turn";
     return lines;
   }
 };

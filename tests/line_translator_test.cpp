@@ -36,6 +36,22 @@ void expectTranslation(const TranslationCase& c) {
   std::string line = c.line;
   translator.translate(line);
   EXPECT_EQ(line, c.expected) << "prepared, line: " << c.line;
+  EXPECT_EQ(translator.translate(std::string_view(c.line)), c.expected) << "as a view, line: " << c.line;
+}
+
+// The view form copies nothing for a line that holds no English word, and
+// gives the translation of any other line in its own buffer, which leaves
+// the given line alone.
+TEST(TranslateLine, ViewOfALineWithoutWordsIsTheLineItself) {
+  LineTranslator translator(tableOf({{"Disp", "AFFICHE"}, {"Stop", "ARRET"}}));
+  const std::string plain = ":For x,1,5";
+  EXPECT_EQ(translator.translate(std::string_view(plain)).data(), plain.data());
+  const std::string guarded = ":DispG";
+  EXPECT_EQ(translator.translate(std::string_view(guarded)).data(), guarded.data());
+  const std::string line = ":If x=1:Stop:Disp x";
+  const std::string_view translated = translator.translate(std::string_view(line));
+  EXPECT_EQ(translated, ":If x=1:ARRET:AFFICHE x");
+  EXPECT_EQ(line, ":If x=1:Stop:Disp x");
 }
 
 TEST(TranslateLine, EdgeCases) {
@@ -282,6 +298,8 @@ TEST(TranslateLine, AgreesWithTheNaiveReferenceOnRandomTablesAndLines) {
       ++compared;
       if (*expected != line) ++changed;
       ASSERT_EQ(translated, *expected) << "table " << t << ", line \"" << line << "\"";
+      const std::string_view viewed = translator.translate(std::string_view(line));
+      ASSERT_EQ(std::string(viewed), *expected) << "table " << t << ", line \"" << line << "\" as a view";
     }
   }
   EXPECT_GT(compared, 23000);
@@ -322,6 +340,8 @@ TEST(TranslateLine, AgreesWithTheNaiveReferenceOnLongAndGrowingLines) {
       std::string translated = line;
       translator.translate(translated);
       ASSERT_EQ(translated, *expected) << "table " << t << ", line \"" << line << "\"";
+      ASSERT_EQ(std::string(translator.translate(std::string_view(line))), *expected)
+          << "table " << t << ", line \"" << line << "\" as a view";
       if (line.size() > 256) ++longGiven;
       if (line.size() <= 256 && expected->size() > 1024) ++grown;
     }

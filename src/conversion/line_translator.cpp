@@ -492,6 +492,7 @@ LineTranslator::Built LineTranslator::buildShort(std::string_view line, const Fo
     std::size_t end;
     const Entry* entry;
   };
+  if (candidates == 1) return buildOne(line, found[0]);
   Piece pieces[kMostFound];
   std::size_t count = 0;
   std::size_t size = line.size();
@@ -549,6 +550,36 @@ LineTranslator::Built LineTranslator::buildShort(std::string_view line, const Fo
     from = pieces[p].end;
   }
   copyPiece(out + to, line.data() + from, line.size() - from);
+  builtSize_ = size;
+  return Built::Changed;
+}
+
+// buildShort for the commonest line, which holds one word of the table.
+LineTranslator::Built LineTranslator::buildOne(std::string_view line, Found found) {
+  const Entry& entry = entries_[found.entry];
+  if (!entry.buildsAlone) return Built::Neither;
+  const std::size_t start = found.start;
+  const std::size_t end = start + entry.english.size();
+  if (entry.guardRule >= 0) {
+    const GuardRule& rule = kGuardRules[static_cast<std::size_t>(entry.guardRule)];
+    if (triggerHolds(rule, pieceOf(line, start + rule.windowOffset, rule.windowLength))) return Built::Unchanged;
+  }
+  const std::string_view foreign = entry.foreign;
+  const std::size_t size = line.size() - entry.english.size() + foreign.size();
+  if (size > kLongLine) return Built::Neither;
+  if (!entry.endsCall) {
+    const Seams& seams = seamsOf(found.entry);
+    const Neighbours around{start > 0 ? static_cast<unsigned char>(line[start - 1]) : -1,
+                            end < line.size() ? static_cast<unsigned char>(line[end]) : -1};
+    if (seamMayForm(seams.always, seams.before, seams.after, around) ||
+        seamMayForm(seams.ownAlways, seams.ownBefore, seams.ownAfter, around)) {
+      return Built::Neither;
+    }
+  }
+  char* const out = built_.data();
+  copyPiece(out, line.data(), start);
+  copyPiece(out + start, foreign.data(), foreign.size());
+  copyPiece(out + start + foreign.size(), line.data() + end, line.size() - end);
   builtSize_ = size;
   return Built::Changed;
 }

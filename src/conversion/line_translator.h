@@ -110,6 +110,7 @@ class LineTranslator {
   Built translateShort(std::string_view line);
   Built buildFromCandidates(std::string_view line);
   Built buildShort(std::string_view line, const Found* found, std::size_t candidates);
+  Built buildOne(std::string_view line, Found found);
   void translateCandidates(std::string& line);
   std::size_t translateInPlace(std::size_t index, std::string& line, std::size_t first, bool alone,
                                bool& callEnded, bool& grewLong);
