@@ -193,7 +193,8 @@ std::size_t keySlot(std::uint16_t key) { return static_cast<std::uint32_t>(key *
 // pairs that hit: the test of one position has no branch to mispredict.
 constexpr std::size_t kScanChunk = 256;
 
-// Lines up to this long are rewritten in place in the caller's string,
+// Lines up to this long are built in one pass when their words allow it
+// (see buildShort), else rewritten in place in the caller's string,
 // while the working line stays within kLongLine; each replacement moves
 // the rest of the line, which for a short line costs less than keeping a
 // gap. Longer lines go through the gap buffer, whose work stays linear

@@ -98,8 +98,10 @@ class LineTranslator {
     std::uint64_t ownAfter[4] = {};
   };
 
-  // Short lines are rewritten in place in the caller's string; long ones,
-  // and short ones that grow long, in the gap buffer.
+  // Short lines whose words occur once and cannot form new ones are built
+  // in one pass into built_; other short lines are rewritten in place in the
+  // caller's string (or working_); long ones, and short ones that grow
+  // long, in the gap buffer.
   bool findCandidates(std::string_view line);
   // An entry whose word a short line holds, and where it starts.
   struct Found {
