@@ -14,23 +14,7 @@ using testing::InScratchFolder;
 using testing::raisedNumber;
 using namespace std::string_literals;
 
-class LineChannels : public InScratchFolder {
- protected:
-  // Every line of a file, read until the end is reported.
-  std::vector<std::string> readAll(const std::string& bytes) {
-    dir.write("in.txt", bytes);
-    openFile(1, "in.txt", FileMode::LineInput);
-    std::vector<std::string> lines;
-    std::string line;
-    while (!atEndOfFile(1)) {
-      readLine(1, line);
-      lines.push_back(line);
-    }
-    EXPECT_EQ(raisedNumber([&] { readLine(1, line); }), err::InputPastEndOfFile);
-    closeFile(1);
-    return lines;
-  }
-};
+using LineChannels = InScratchFolder;
 
 TEST_F(LineChannels, BytesSplitIntoLinesByTheLineRule) {
   using Lines = std::vector<std::string>;
