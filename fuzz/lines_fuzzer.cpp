@@ -12,40 +12,13 @@
 #include "fuzz/scratch_file.h"
 #include "runtime/file_channels.h"
 #include "runtime/run_error.h"
-
-namespace {
-
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
-constexpr char kCtrlZ = '\x1a';
-
-std::vector<std::string> modelLines(std::string_view bytes) {
-  bytes = bytes.substr(0, bytes.find(kCtrlZ));
-  std::vector<std::string> lines;
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    std::string line;
-    while (pos < bytes.size()) {
-      const char c = bytes[pos++];
-      if (c == '\0') continue;
-      if (c == kCr && (line.empty() || line.back() != kLf)) {
-        if (pos < bytes.size() && bytes[pos] == kLf) ++pos;
-        break;
-      }
-      line += c;
-    }
-    lines.push_back(std::move(line));
-  }
-  return lines;
-}
-
-}  // namespace
+#include "support/reference_lines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   wordswap::fuzzing::enterScratchFolder();
   wordswap::fuzzing::writeScratchFile("INPUT.TXT", bytes);
-  const std::vector<std::string> expected = modelLines(bytes);
+  const std::vector<std::string> expected = wordswap::testing::referenceLines(bytes);
 
   wordswap::openFile(1, "input.txt", wordswap::FileMode::LineInput);
   std::vector<std::string> lines;

@@ -7,6 +7,7 @@
 
 #include "runtime/file_channels.h"
 #include "support/channel_fixture.h"
+#include "support/reference_lines.h"
 
 namespace wordswap {
 namespace {
@@ -14,49 +15,8 @@ namespace {
 using testing::InScratchFolder;
 using testing::readFileBytes;
 
-// The line rule, one byte at a time: CR ends a line and takes a following
-// LF with it, except right after an LF; zero bytes are dropped; Ctrl-Z ends
-// the data.
-std::vector<std::string> linesByTheRule(const std::string& bytes) {
-  const std::string data = bytes.substr(0, bytes.find('\x1A'));
-  std::vector<std::string> lines;
-  std::size_t i = 0;
-  while (i < data.size()) {
-    std::string line;
-    for (;;) {
-      if (i == data.size()) {
-        lines.push_back(line);
-        break;
-      }
-      const char c = data[i++];
-      if (c == '\0') continue;
-      if (c != '\r' || (!line.empty() && line.back() == '\n')) {
-        line += c;
-        continue;
-      }
-      if (i < data.size() && data[i] == '\n') ++i;
-      lines.push_back(line);
-      break;
-    }
-  }
-  return lines;
-}
 
-class LineChannelStreams : public InScratchFolder {
- protected:
-  std::vector<std::string> readAll(const std::string& bytes) {
-    dir.write("in.txt", bytes);
-    openFile(1, "in.txt", FileMode::LineInput);
-    std::vector<std::string> lines;
-    std::string line;
-    while (!atEndOfFile(1)) {
-      readLine(1, line);
-      lines.push_back(line);
-    }
-    closeFile(1);
-    return lines;
-  }
-};
+using LineChannelStreams = InScratchFolder;
 
 // Hundreds of kilobytes of short lines, with zero bytes, lone LFs, LF CR
 // pairs, CR CR and bare CRs strewn among them, so that every kind of line
@@ -68,13 +28,13 @@ TEST_F(LineChannelStreams, EveryLineOfALongStreamReadsAsTheRuleSays) {
                                 "\n\r", "\r\r", "xyz", std::string(40, 'q')};
   std::string bytes;
   while (bytes.size() < 400000) bytes += pieces[random() % std::size(pieces)];
-  EXPECT_EQ(readAll(bytes), linesByTheRule(bytes));
+  EXPECT_EQ(readAll(bytes), testing::referenceLines(bytes));
 
   std::string stopped = bytes;
   stopped.insert(300001, 1, '\x1A');
   const std::vector<std::string> lines = readAll(stopped);
-  EXPECT_EQ(lines, linesByTheRule(stopped));
-  EXPECT_LT(lines.size(), linesByTheRule(bytes).size());
+  EXPECT_EQ(lines, testing::referenceLines(stopped));
+  EXPECT_LT(lines.size(), testing::referenceLines(bytes).size());
 }
 
 // Lines of every length up to a few blocks, written one after another,

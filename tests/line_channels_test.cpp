@@ -14,39 +14,34 @@ using testing::InScratchFolder;
 using testing::raisedNumber;
 using namespace std::string_literals;
 
+// The fixture's reader, checked against readLineView: read as views only,
+// and as views and owned lines in turn, a file gives the same lines.
 class LineChannels : public InScratchFolder {
  protected:
-  enum class Reading { Owned, Viewed, Alternating };
+  std::vector<std::string> readAll(const std::string& bytes) {
+    const std::vector<std::string> lines = InScratchFolder::readAll(bytes);
+    EXPECT_EQ(readWithViews(bytes, false), lines) << "read as views";
+    EXPECT_EQ(readWithViews(bytes, true), lines) << "read both ways in turn";
+    return lines;
+  }
 
-  // Every line of a file, read until the end is reported, with readLine,
-  // readLineView or both in turn.
-  std::vector<std::string> readAllBy(const std::string& bytes, Reading reading) {
+ private:
+  std::vector<std::string> readWithViews(const std::string& bytes, bool alternating) {
     dir.write("in.txt", bytes);
     openFile(1, "in.txt", FileMode::LineInput);
     std::vector<std::string> lines;
     std::string line;
     std::string storage;
     while (!atEndOfFile(1)) {
-      const bool viewed =
-          reading == Reading::Viewed || (reading == Reading::Alternating && lines.size() % 2 == 1);
-      if (viewed) {
-        lines.emplace_back(readLineView(1, storage));
-      } else {
+      if (alternating && lines.size() % 2 == 1) {
         readLine(1, line);
         lines.push_back(line);
+      } else {
+        lines.emplace_back(readLineView(1, storage));
       }
     }
-    EXPECT_EQ(raisedNumber([&] { readLine(1, line); }), err::InputPastEndOfFile);
     EXPECT_EQ(raisedNumber([&] { readLineView(1, storage); }), err::InputPastEndOfFile);
     closeFile(1);
-    return lines;
-  }
-
-  // The lines by readLine, checked to be those that readLineView gives.
-  std::vector<std::string> readAll(const std::string& bytes) {
-    const std::vector<std::string> lines = readAllBy(bytes, Reading::Owned);
-    EXPECT_EQ(readAllBy(bytes, Reading::Viewed), lines) << "read as views";
-    EXPECT_EQ(readAllBy(bytes, Reading::Alternating), lines) << "read both ways in turn";
     return lines;
   }
 };

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "runtime/file_channels.h"
 #include "runtime/run_error.h"
@@ -45,6 +46,22 @@ class InScratchFolder : public ::testing::Test {
     } catch (const RunError&) {
     }
     EXPECT_EQ(::chdir(previous_.c_str()), 0);
+  }
+
+  // Every line of a file holding `bytes`, read on channel 1 until its end
+  // is reported; a read after that raises 62.
+  std::vector<std::string> readAll(const std::string& bytes) {
+    dir.write("in.txt", bytes);
+    openFile(1, "in.txt", FileMode::LineInput);
+    std::vector<std::string> lines;
+    std::string line;
+    while (!atEndOfFile(1)) {
+      readLine(1, line);
+      lines.push_back(line);
+    }
+    EXPECT_EQ(raisedNumber([&] { readLine(1, line); }), err::InputPastEndOfFile);
+    closeFile(1);
+    return lines;
   }
 
   ScratchDir dir;

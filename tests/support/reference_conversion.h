@@ -7,14 +7,10 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/reference_lines.h"
 #include "tables/command_table.h"
 
 namespace wordswap::testing {
-
-// The text lines of a program file by the line rules: CR ends a line and
-// takes one LF after it, an LF and a CR right after it stay in the line,
-// zero bytes are dropped, Ctrl-Z ends the data.
-std::vector<std::string> referenceLines(std::string_view bytes);
 
 // The complete temp.txt for a program file and a loaded table: five header
 // lines (the last one read repeated when the file is shorter), every body
