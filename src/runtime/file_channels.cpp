@@ -158,11 +158,8 @@ class ByteFinder {
 // lies whole in the buffer, ends in a CR whose next byte is there too, and
 // holds no zero byte, no Ctrl-Z and no LF right before the CR. Zero bytes
 // and Ctrl-Z are searched for once per buffer load, not once per line. The
-// line goes straight into `line`, reusing its capacity; assign either
-// succeeds or leaves `line` as it was. False, with nothing consumed and
-// `line` unchanged, for any other line.
-// The plain line at the reading position (see takePlainLine) as a view into
-// the buffer, consumed; false, with nothing consumed, for any other line.
+// line is given as a view into the buffer and consumed; false, with nothing
+// consumed, for any other line.
 inline bool takePlainView(Channel& ch, std::string_view& line) {
   const char* data = ch.buffer.data();
   const void* hit = std::memchr(data + ch.begin, kCarriageReturn, ch.end - ch.begin);
@@ -184,24 +181,20 @@ inline bool takePlainView(Channel& ch, std::string_view& line) {
   return true;
 }
 
+// The same plain line copied into `line`, reusing its capacity. When the
+// copy cannot be made, `line` is as it was and nothing is consumed.
 bool takePlainLine(Channel& ch, std::string& line) {
-  const char* data = ch.buffer.data();
-  const void* hit = std::memchr(data + ch.begin, kCarriageReturn, ch.end - ch.begin);
-  if (hit == nullptr) {
+  const std::size_t start = ch.begin;
+  std::string_view view;
+  if (!takePlainView(ch, view)) {
     return false;
   }
-  const auto cr = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
-  if (cr + 1 == ch.end || (cr > ch.begin && data[cr - 1] == kLineFeed)) {
-    return false;
+  try {
+    line.assign(view);
+  } catch (...) {
+    ch.begin = start;
+    throw;
   }
-  if (ch.plainUntil < cr) {
-    ch.plainUntil = nextSpecialByte(ch, std::max(ch.plainUntil, ch.begin), ch.end);
-    if (ch.plainUntil < cr) {
-      return false;
-    }
-  }
-  line.assign(data + ch.begin, cr - ch.begin);
-  ch.begin = data[cr + 1] == kLineFeed ? cr + 2 : cr + 1;
   return true;
 }
 
