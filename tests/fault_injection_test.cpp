@@ -41,6 +41,17 @@ class FaultInjection : public ::testing::Test {
     return runProcess(wordswapExecutable(), options);
   }
 
+  // A fresh run with temp.txt gone and the output limited to `limit`
+  // bytes, which must end soundly whatever the limit.
+  ProcessResult runWithFileSizeLimit(rlim_t limit) {
+    removeTemp();
+    ProcessOptions options;
+    options.fileSizeLimit = limit;
+    ProcessResult result = run(options);
+    expectSoundEnding(result, inputs(), complete_);
+    return result;
+  }
+
   void removeTemp() {
     std::error_code ignored;
     fs::remove(dir_ / "temp.txt", ignored);
@@ -62,11 +73,7 @@ TEST_F(FaultInjection, AFullDiskAtEveryPointIsReportedAndAFittingOneIsNot) {
   for (const rlim_t limit : {rlim_t{0}, rlim_t{1}, rlim_t{11}, rlim_t{50}, rlim_t{511}, rlim_t{512},
                              rlim_t{513}, rlim_t{1024}, size - 2, size - 1, size, size + 1}) {
     SCOPED_TRACE(limit);
-    removeTemp();
-    ProcessOptions options;
-    options.fileSizeLimit = limit;
-    const ProcessResult result = run(options);
-    expectSoundEnding(result, inputs(), complete_);
+    const ProcessResult result = runWithFileSizeLimit(limit);
     if (limit < size) {
       EXPECT_EQ(result.exitStatus, 255);
       EXPECT_NE(result.output.find("\r\nDisk full in line 0"), std::string::npos) << result.output;
@@ -85,30 +92,17 @@ TEST_F(FaultInjection, AFullDiskInTheHeaderOrAtTheStopMarker) {
   complete_ = *referenceConversion(program_, decodeTable(*table_).table);
   for (const rlim_t limit : {rlim_t{100}, rlim_t{600}, rlim_t{1000}, rlim_t{complete_.size() - 1}}) {
     SCOPED_TRACE(limit);
-    removeTemp();
-    ProcessOptions options;
-    options.fileSizeLimit = limit;
-    const ProcessResult result = run(options);
-    expectSoundEnding(result, inputs(), complete_);
-    EXPECT_EQ(result.exitStatus, 255);
+    EXPECT_EQ(runWithFileSizeLimit(limit).exitStatus, 255);
   }
 
   program_ += "Disp x\r\n\\STOP92\\\r\nafter the marker\r\n";
   complete_ = *referenceConversion(program_, decodeTable(*table_).table);
   for (const rlim_t offset : {rlim_t{1}, rlim_t{5}, rlim_t{10}}) {
     SCOPED_TRACE(offset);
-    removeTemp();
-    ProcessOptions options;
-    options.fileSizeLimit = complete_.size() - offset;  // inside the marker's line
-    const ProcessResult result = run(options);
-    expectSoundEnding(result, inputs(), complete_);
-    EXPECT_EQ(result.exitStatus, 255);
+    // Inside the marker's line.
+    EXPECT_EQ(runWithFileSizeLimit(complete_.size() - offset).exitStatus, 255);
   }
-  removeTemp();
-  ProcessOptions fits;
-  fits.fileSizeLimit = complete_.size();
-  const ProcessResult result = run(fits);
-  expectSoundEnding(result, inputs(), complete_);
+  const ProcessResult result = runWithFileSizeLimit(complete_.size());
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.output.find("Done. No errors"), std::string::npos);
 }

@@ -275,24 +275,24 @@ void takeLine(Channel& ch) {
 
 // ---- Line output ------------------------------------------------------
 
-// Copies `size` bytes, those of a short line without a library call: two
-// overlapping loads and stores of a fixed width cover every size from that
-// width up to twice it.
+// Copies `size` bytes, from sizeof(Word) up to twice it, with two
+// overlapping loads and stores of one word each.
+template <class Word>
+inline void copyOverlapping(char* to, const char* from, std::size_t size) noexcept {
+  Word head = 0;
+  Word tail = 0;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
+}
+
+// Copies `size` bytes, those of a short line without a library call.
 inline void copyBytes(char* to, const char* from, std::size_t size) noexcept {
   if (size >= 8 && size <= 16) {
-    std::uint64_t head = 0;
-    std::uint64_t tail = 0;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + size - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + size - 8, &tail, 8);
+    copyOverlapping<std::uint64_t>(to, from, size);
   } else if (size >= 4 && size < 8) {
-    std::uint32_t head = 0;
-    std::uint32_t tail = 0;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + size - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + size - 4, &tail, 4);
+    copyOverlapping<std::uint32_t>(to, from, size);
   } else if (size != 0) {
     std::memcpy(to, from, size);
   }
