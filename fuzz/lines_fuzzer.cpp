@@ -61,6 +61,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(viewed == expected);
   wordswap::closeFile(1);
 
+  // And in batches of one to four lines, the second byte choosing how many.
+  const std::size_t most = 1 + (size > 1 ? data[1] % 4 : 0);
+  wordswap::openFile(1, "input.txt", wordswap::FileMode::LineInput);
+  std::vector<std::string> batched;
+  std::vector<std::string_view> batch(most);
+  while (!wordswap::atEndOfFile(1)) {
+    const std::size_t count = wordswap::readLineViews(1, batch, storage);
+    FUZZ_CHECK(count >= 1 && count <= most);
+    batched.insert(batched.end(), batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(count));
+    FUZZ_CHECK(batched.size() <= expected.size());
+  }
+  FUZZ_CHECK(batched == expected);
+  wordswap::closeFile(1);
+
   // The same lines written out: each unchanged, then CR LF.
   wordswap::openFile(2, "output.txt", wordswap::FileMode::LineOutput);
   std::string written;

@@ -14,7 +14,7 @@ using testing::InScratchFolder;
 using testing::raisedNumber;
 using namespace std::string_literals;
 
-// The fixture's reader, checked against readLineView: read as views only,
+// The fixture's reader, checked against readLineView and readLineViews: read as views only,
 // and as views and owned lines in turn, a file gives the same lines.
 class LineChannels : public InScratchFolder {
  protected:
@@ -22,10 +22,29 @@ class LineChannels : public InScratchFolder {
     const std::vector<std::string> lines = InScratchFolder::readAll(bytes);
     EXPECT_EQ(readWithViews(bytes, false), lines) << "read as views";
     EXPECT_EQ(readWithViews(bytes, true), lines) << "read both ways in turn";
+    EXPECT_EQ(readInBatches(bytes, 3), lines) << "read three lines at a time";
+    EXPECT_EQ(readInBatches(bytes, 1024), lines) << "read as many lines at a time as there are";
     return lines;
   }
 
  private:
+  std::vector<std::string> readInBatches(const std::string& bytes, std::size_t most) {
+    dir.write("in.txt", bytes);
+    openFile(1, "in.txt", FileMode::LineInput);
+    std::vector<std::string> lines;
+    std::vector<std::string_view> batch(most);
+    std::string storage;
+    while (!atEndOfFile(1)) {
+      const std::size_t count = readLineViews(1, batch, storage);
+      EXPECT_GE(count, 1U);
+      EXPECT_LE(count, most);
+      lines.insert(lines.end(), batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(count));
+    }
+    EXPECT_EQ(raisedNumber([&] { readLineViews(1, batch, storage); }), err::InputPastEndOfFile);
+    closeFile(1);
+    return lines;
+  }
+
   std::vector<std::string> readWithViews(const std::string& bytes, bool alternating) {
     dir.write("in.txt", bytes);
     openFile(1, "in.txt", FileMode::LineInput);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +17,10 @@
 #include "runtime/file_names.h"
 #include "runtime/host_file.h"
 #include "runtime/run_error.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace wordswap {
 namespace {
@@ -154,6 +159,22 @@ class ByteFinder {
   return stop;
 }
 
+// The first carriage return in [from, to) of `data`, or `to`.
+inline std::size_t findCarriageReturn(const char* data, std::size_t from, std::size_t to) noexcept {
+#if defined(__SSE2__)
+  // Lines are short: sixteen bytes at a time mostly finds one in the first.
+  const __m128i carriageReturns = _mm_set1_epi8(kCarriageReturn);
+  for (; from + 16 <= to; from += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+    const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, carriageReturns)));
+    if (hits != 0) return from + static_cast<std::size_t>(std::countr_zero(hits));
+  }
+#endif
+  if (from >= to) return to;
+  const void* hit = std::memchr(data + from, kCarriageReturn, to - from);
+  return hit == nullptr ? to : static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+}
+
 // The common case, taken without looking at each byte twice: a line that
 // lies whole in the buffer, ends in a CR whose next byte is there too, and
 // holds no zero byte, no Ctrl-Z and no LF right before the CR. Zero bytes
@@ -162,12 +183,8 @@ class ByteFinder {
 // consumed, for any other line.
 inline bool takePlainView(Channel& ch, std::string_view& line) {
   const char* data = ch.buffer.data();
-  const void* hit = std::memchr(data + ch.begin, kCarriageReturn, ch.end - ch.begin);
-  if (hit == nullptr) {
-    return false;
-  }
-  const auto cr = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
-  if (cr + 1 == ch.end || (cr > ch.begin && data[cr - 1] == kLineFeed)) {
+  const std::size_t cr = findCarriageReturn(data, ch.begin, ch.end);
+  if (cr == ch.end || cr + 1 == ch.end || (cr > ch.begin && data[cr - 1] == kLineFeed)) {
     return false;
   }
   if (ch.plainUntil < cr) {
@@ -179,6 +196,33 @@ inline bool takePlainView(Channel& ch, std::string_view& line) {
   line = std::string_view(data + ch.begin, cr - ch.begin);
   ch.begin = data[cr + 1] == kLineFeed ? cr + 2 : cr + 1;
   return true;
+}
+
+// Every plain line from the reading place on, up to `most` of them, as
+// views into the buffer, consumed; gives how many.
+std::size_t takePlainViews(Channel& ch, std::string_view* lines, std::size_t most) {
+  const char* data = ch.buffer.data();
+  if (ch.begin == ch.end) {
+    return 0;
+  }
+  if (ch.plainUntil < ch.end) {
+    ch.plainUntil = nextSpecialByte(ch, std::max(ch.plainUntil, ch.begin), ch.end);
+  }
+  // A carriage return before `limit` has its next byte in the buffer, and
+  // the line it ends holds no zero byte and no Ctrl-Z.
+  const std::size_t limit = std::min(ch.plainUntil, ch.end - 1);
+  std::size_t begin = ch.begin;
+  std::size_t count = 0;
+  while (count < most) {
+    const std::size_t cr = findCarriageReturn(data, begin, limit);
+    if (cr == limit || (cr > begin && data[cr - 1] == kLineFeed)) {
+      break;
+    }
+    lines[count++] = std::string_view(data + begin, cr - begin);
+    begin = data[cr + 1] == kLineFeed ? cr + 2 : cr + 1;
+  }
+  ch.begin = begin;
+  return count;
 }
 
 // The same plain line copied into `line`, reusing its capacity. When the
@@ -552,6 +596,24 @@ std::string_view readLineView(int channel, std::string& storage) {
   }
   readOtherLine(ch, storage);
   return storage;
+}
+
+std::size_t readLineViews(int channel, std::span<std::string_view> lines, std::string& storage) {
+  Channel& ch = openChannel(channel);
+  if (ch.mode != FileMode::LineInput) {
+    throw RunError(ch.mode == FileMode::LineOutput ? err::InputPastEndOfFile : err::BadFileMode);
+  }
+  if (ch.begin == ch.end && !ch.atEnd && !fillBuffer(ch)) {
+    throw RunError(err::InputPastEndOfFile);
+  }
+  if (!ch.atEnd) {
+    if (const std::size_t count = takePlainViews(ch, lines.data(), lines.size())) {
+      return count;
+    }
+  }
+  readOtherLine(ch, storage);
+  lines[0] = storage;
+  return 1;
 }
 
 void writeLine(int channel, std::string_view text) {

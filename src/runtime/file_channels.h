@@ -1,8 +1,10 @@
 // File channels 1-255: opening, line and record reading, line writing, closing and deleting files by name.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <span>
 
 namespace wordswap {
 
@@ -32,6 +34,15 @@ void readLine(int channel, std::string& line);
 // read into `storage` and the view shows that. On failure nothing is read
 // and `storage` is unchanged.
 std::string_view readLineView(int channel, std::string& storage);
+
+// The next lines, as readLineView would give them one by one, into
+// `lines`, and how many: every line that lies whole in the channel's buffer
+// and needs no rework, as many as `lines` has room for, as views into the
+// buffer, valid until the next operation on the channel; when the next line
+// is not such a line, that line alone, read into `storage`. At least one
+// line is given (`lines` must have room for one). On failure nothing is
+// read, and `storage` is unchanged.
+std::size_t readLineViews(int channel, std::span<std::string_view> lines, std::string& storage);
 
 // Writes the text unchanged, then CR LF.
 void writeLine(int channel, std::string_view text);
