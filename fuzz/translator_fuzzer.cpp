@@ -126,5 +126,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string given = line;
   FUZZ_CHECK(translator.translate(std::string_view(given)) == translated);
   FUZZ_CHECK(given == line);
+  // So does a line amid text that the translator may read around it: the
+  // line itself twice over on either side.
+  const std::string text = line + line + line + line + line;
+  translator.expectLinesIn(text);
+  FUZZ_CHECK(translator.translate(std::string_view(text).substr(2 * line.size(), line.size())) == translated);
   return 0;
 }

@@ -52,6 +52,11 @@ TEST(TranslateLine, ViewOfALineWithoutWordsIsTheLineItself) {
   const std::string_view translated = translator.translate(std::string_view(line));
   EXPECT_EQ(translated, ":If x=1:ARRET:AFFICHE x");
   EXPECT_EQ(line, ":If x=1:Stop:Disp x");
+  // So it does for a line in the text the translator was told to expect.
+  const std::string text = "Disp:For x,1,5\rDisp\r";
+  translator.expectLinesIn(text);
+  const std::string_view inText = std::string_view(text).substr(5, 9);
+  EXPECT_EQ(translator.translate(inText).data(), inText.data());
 }
 
 TEST(TranslateLine, EdgeCases) {
@@ -300,6 +305,17 @@ TEST(TranslateLine, AgreesWithTheNaiveReferenceOnRandomTablesAndLines) {
       ASSERT_EQ(translated, *expected) << "table " << t << ", line \"" << line << "\"";
       const std::string_view viewed = translator.translate(std::string_view(line));
       ASSERT_EQ(std::string(viewed), *expected) << "table " << t << ", line \"" << line << "\" as a view";
+      // The same line amid other text that the translator may read around
+      // it: words of the table right before and after the line.
+      std::string before;
+      std::string after;
+      for (std::size_t i = pick(4); i > 0; --i) before += words[pick(words.size())];
+      for (std::size_t i = pick(6); i > 0; --i) after += words[pick(words.size())];
+      const std::string text = before + line + after;
+      translator.expectLinesIn(text);
+      const std::string_view inText = translator.translate(std::string_view(text).substr(before.size(), line.size()));
+      ASSERT_EQ(std::string(inText), *expected)
+          << "table " << t << ", line \"" << line << "\" between \"" << before << "\" and \"" << after << "\"";
     }
   }
   EXPECT_GT(compared, 23000);

@@ -1,7 +1,11 @@
 #include "conversion/conversion_pass.h"
 
+#include <cstring>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "conversion/line_translator.h"
 #include "runtime/console_output.h"
@@ -18,6 +22,12 @@ constexpr int kOutputChannel = 2;
 constexpr int kHeaderLines = 5;
 constexpr std::string_view kOutputFileName = "temp.txt";
 constexpr std::string_view kStopMarker = "\\STOP92\\";
+constexpr std::size_t kLinesPerRead = 1024;
+
+// The comparison of a fixed eight bytes, made in place.
+bool isStopMarker(std::string_view line) {
+  return line.size() == kStopMarker.size() && std::memcmp(line.data(), kStopMarker.data(), kStopMarker.size()) == 0;
+}
 
 }  // namespace
 
@@ -31,8 +41,10 @@ constexpr std::string_view kStopMarker = "\\STOP92\\";
 void runConversion(std::string_view programFileName, std::string_view languageCode) {
   constexpr Operation pass = Operation::RunConversion;
   std::string headerLine;
-  std::string bodyLine;   // a body line that could not be read in place
-  std::string_view body;  // the body line, in the program file's buffer, bodyLine or the translator
+  std::string bodyLine;  // a body line that could not be read in place
+  // The lines of one read, in the program file's buffer or bodyLine.
+  std::vector<std::string_view> bodyLines(kLinesPerRead);
+  std::size_t bodyCount = 0;
   std::optional<LineTranslator> translator;  // prepared once the table is loaded
 
   armSkipOnFailure();  // 1
@@ -63,19 +75,31 @@ void runConversion(std::string_view programFileName, std::string_view languageCo
     runStep(pass, 8, OnFailure::Report, [&] { writeLine(kOutputChannel, headerLine); });
   }
 
+  // Steps 10 and 11 are taken once for all the lines that lie whole in the
+  // program file's buffer: taking them line by line would find the same.
   for (;;) {
     bool atEnd = false;
     runStep(pass, 10, OnFailure::Report, [&] { atEnd = atEndOfFile(kProgramChannel); });
     if (atEnd) {
       break;  // on to step 18
     }
-    runStep(pass, 11, OnFailure::Report, [&] { body = readLineView(kProgramChannel, bodyLine); });
-    if (body == kStopMarker) {  // 12
-      runStep(pass, 13, OnFailure::Report, [&] { writeLine(kOutputChannel, body); });
-      endProgram();  // 14: the ending closes "temp.txt" and the program file
+    runStep(pass, 11, OnFailure::Report,
+            [&] { bodyCount = readLineViews(kProgramChannel, bodyLines, bodyLine); });
+    runStep(pass, 15, OnFailure::Report, [&] {
+      // The lines of one read lie one after another in one buffer, which
+      // the translator may read as a whole.
+      const std::string_view first = bodyLines.front();
+      const std::string_view last = bodyLines[bodyCount - 1];
+      translator->expectLinesIn(std::string_view(first.data(), last.data() + last.size() - first.data()));
+    });
+    for (std::string_view body : std::span(bodyLines).first(bodyCount)) {
+      if (isStopMarker(body)) {  // 12
+        runStep(pass, 13, OnFailure::Report, [&] { writeLine(kOutputChannel, body); });
+        endProgram();  // 14: the ending closes "temp.txt" and the program file
+      }
+      runStep(pass, 15, OnFailure::Report, [&] { body = translator->translate(body); });
+      runStep(pass, 16, OnFailure::Report, [&] { writeLine(kOutputChannel, body); });
     }
-    runStep(pass, 15, OnFailure::Report, [&] { body = translator->translate(body); });
-    runStep(pass, 16, OnFailure::Report, [&] { writeLine(kOutputChannel, body); });
   }  // 17
 
   runStep(pass, 18, OnFailure::Report, [] { closeFile(kOutputChannel); });

@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 namespace wordswap {
@@ -109,6 +110,124 @@ bool sameBytes(const unsigned char* a, const char* b, std::size_t length) {
   return true;
 }
 
+// The first `count` bytes (at most eight) at `bytes` as one value, the
+// others zero; eight bytes must be readable there.
+inline std::uint64_t lowBytes(std::size_t count);
+
+inline std::uint64_t headOf(const void* bytes, std::size_t count) {
+  std::uint64_t value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value & lowBytes(count);
+}
+
+// The bits of the first `count` bytes (at most eight) of a value as headOf
+// reads it.
+inline std::uint64_t lowBytes(std::size_t count) {
+  if (count >= 8) return ~std::uint64_t{0};
+  if constexpr (std::endian::native == std::endian::little) {
+    return (std::uint64_t{1} << (8 * count)) - 1;
+  } else {
+    return count == 0 ? 0 : ~(~std::uint64_t{0} >> (8 * count));
+  }
+}
+
+// Copies `size` bytes sixteen at a time: both sides must have 15 bytes to
+// spare after them, which the copy may overwrite with whatever it finds.
+inline void copyBlocks(char* to, const char* from, std::size_t size) {
+  std::memcpy(to, from, 16);  // the first block whatever the size: most pieces need no more
+  for (std::size_t k = 16; k < size; k += 16) std::memcpy(to + k, from + k, 16);
+}
+
+// Copies `size` bytes, those of a short piece without a library call: two
+// overlapping loads and stores of a fixed width cover every size from that
+// width up to twice it.
+inline void copyPiece(char* to, const char* from, std::size_t size) {
+  if (size >= 8 && size <= 16) {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + size - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + size - 8, &tail, 8);
+  } else if (size >= 4 && size < 8) {
+    std::uint32_t head;
+    std::uint32_t tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + size - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + size - 4, &tail, 4);
+  } else if (size > 16) {
+    std::memcpy(to, from, size);
+  } else if (size != 0) {
+    // 1 to 3 bytes: the first, the middle and the last.
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  }
+}
+
+
+// The room copyBlocks needs after a line or a word.
+constexpr std::size_t kBlockSlack = 16;
+
+// The bytes before and after a short line that its fast path may read.
+constexpr std::size_t kReadBefore = 8;
+constexpr std::size_t kReadSlack = kBlockSlack;
+
+// The flags of a Brief.
+constexpr std::uint8_t kBuildsAlone = 1;
+constexpr std::uint8_t kEndsCall = 2;
+
+// A guard rule's window and trigger pieces as values of a few bytes, for
+// the rows that inspect the occurrence about to be replaced.
+struct WindowTest {
+  std::size_t offset = 0;
+  std::size_t length = 0;
+  std::uint64_t piece[3] = {};
+  std::size_t pieceLength[3] = {};  // 0 for an unused piece
+  bool hasFour = false;
+  std::uint64_t four = 0;
+};
+
+WindowTest windowTestOf(const GuardRule& rule) {
+  WindowTest test;
+  test.offset = rule.windowOffset;
+  test.length = rule.windowLength;
+  for (std::size_t k = 0; k < rule.pieces.size(); ++k) {
+    char bytes[8] = {};
+    std::memcpy(bytes, rule.pieces[k].data(), rule.pieces[k].size());
+    test.piece[k] = headOf(bytes, rule.pieces[k].size());
+    test.pieceLength[k] = rule.pieces[k].size();
+  }
+  test.hasFour = !rule.fourCharacterPiece.empty();
+  if (test.hasFour) test.four = headOf((std::string(rule.fourCharacterPiece) + "    ").data(), 4);
+  return test;
+}
+
+const std::array<WindowTest, kGuardRules.size()>& windowTests() {
+  static const std::array<WindowTest, kGuardRules.size()> tests = [] {
+    std::array<WindowTest, kGuardRules.size()> made{};
+    for (std::size_t row = 0; row < kGuardRules.size(); ++row) made[row] = windowTestOf(kGuardRules[row]);
+    return made;
+  }();
+  return tests;
+}
+
+// Whether a row's trigger holds for its window in the occurrence at
+// `start` of a line that has eight bytes after it that may be read.
+inline bool windowTriggers(const WindowTest& test, const unsigned char* line, std::size_t size, std::size_t start) {
+  const std::size_t from = start + test.offset;
+  if (from >= size) return false;  // an empty window equals no piece
+  const std::size_t length = std::min(test.length, size - from);
+  const std::uint64_t bytes = headOf(line + from, 8);
+  const std::uint64_t window = bytes & lowBytes(length);
+  if (test.hasFour && length >= 4 && (bytes & lowBytes(4)) == test.four) return true;
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (test.pieceLength[k] == length && test.piece[k] == window) return true;
+  }
+  return false;
+}
+
 // Below this length a line is searched with a plain loop: most lines are
 // a few dozen bytes, where the library's search spends more on its setup.
 constexpr std::size_t kShortText = 64;
@@ -182,12 +301,15 @@ inline bool seamMayForm(bool always, const std::uint64_t (&before)[4], const std
          (around.after >= 0 && hasByte(after, static_cast<unsigned char>(around.after)));
 }
 
-// The hash table of key pairs: far more slots than the 273 keys there can
-// be, so that a look-up mostly reads one slot.
-constexpr std::size_t kKeySlots = 1024;
-constexpr std::uint64_t kEmptySlot = ~std::uint64_t{0};
+// One bit for each of the pairs that start at `bytes + J`: whether it is a
+// key (`isKey` holds 1 for a key pair, else 0).
+template <std::size_t... J>
+inline std::uint64_t keyPairsAt(const std::uint8_t* isKey, const unsigned char* bytes, std::index_sequence<J...>) {
+  return ((std::uint64_t{isKey[pairKey(bytes + J)]} << J) | ...);
+}
 
-std::size_t keySlot(std::uint16_t key) { return static_cast<std::uint32_t>(key * 2654435761U) >> 22; }
+// A key's rank in keyRanks_ from this one on: the rank is in keyIndex_.
+constexpr std::size_t kRankInIndex = 255;
 
 // The candidate scan tests this many positions before it looks up the
 // pairs that hit: the test of one position has no branch to mispredict.
@@ -254,7 +376,7 @@ LineTranslator::LineTranslator(const CommandTable& table) {
   }
   std::vector<Probe> filed;
   std::vector<std::size_t> slices;  // per probe: its byte (0 to 255), or 256 + its key pair
-  keyPairs_.assign(65536, 0);
+  keyRanks_.assign(65536, 0);
   for (std::size_t index = 0; index < entries_.size(); ++index) {
     const std::string_view word = entries_[index].english;
     std::size_t keyOffset = 0;
@@ -268,11 +390,25 @@ LineTranslator::LineTranslator(const CommandTable& table) {
       byteWords_ = true;
     }
     const std::size_t headLength = std::min<std::size_t>(word.size(), 8);
-    std::uint64_t head = 0;
-    std::memcpy(&head, word.data(), headLength);
-    const std::uint64_t mask = headLength == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * headLength)) - 1;
-    filed.push_back({static_cast<std::uint16_t>(index), static_cast<std::uint16_t>(keyOffset),
-                     static_cast<std::uint16_t>(words_.size()), static_cast<std::uint16_t>(word.size()), head, mask});
+    const std::string padded = std::string(word.substr(0, headLength)) + std::string(8, '\0');
+    const std::uint64_t head = headOf(padded.data(), headLength);
+    const std::uint64_t mask = headOf(std::string(8, '\xFF').data(), headLength);
+    // The sixteen bytes around the key pair, eight before it, and which of
+    // them the word fills.
+    char around[16] = {};
+    char filled[16] = {};
+    for (std::size_t k = 0; k < word.size(); ++k) {
+      const std::size_t at = 8 + k - keyOffset;  // may wrap: then out of the window
+      if (at < 16) {
+        around[at] = word[k];
+        filled[at] = '\xFF';
+      }
+    }
+    Probe probe{static_cast<std::uint16_t>(index), static_cast<std::uint16_t>(keyOffset),
+                static_cast<std::uint16_t>(words_.size()), static_cast<std::uint16_t>(word.size()), head, mask,
+                headOf(around, 8), headOf(filled, 8), headOf(around + 8, 8), headOf(filled + 8, 8),
+                keyOffset <= 8 && word.size() <= keyOffset + 8};
+    filed.push_back(probe);
     words_ += word;
     slices.push_back(slice);
   }
@@ -282,23 +418,22 @@ LineTranslator::LineTranslator(const CommandTable& table) {
   for (std::size_t& slice : slices) {
     if (slice < 256) continue;
     const std::size_t key = slice - 256;
-    if (keyPairs_[key] == 0) {
-      keyPairs_[key] = 1;
+    if (keyRanks_[key] == 0) {
+      keyRanks_[key] = 1;
       ++keys;
     }
   }
-  std::vector<std::uint16_t> rankOf(65536, 0);
-  keySlots_.assign(kKeySlots, kEmptySlot);
-  std::uint32_t rank = 0;
-  for (std::size_t key = 0; key < keyPairs_.size(); ++key) {
-    if (keyPairs_[key] == 0) continue;
-    std::size_t slot = keySlot(static_cast<std::uint16_t>(key));
-    while (keySlots_[slot] != kEmptySlot) slot = (slot + 1) % kKeySlots;
-    keySlots_[slot] = key | std::uint64_t{rank} << 16;  // the slice for now, its probes below
-    rankOf[key] = static_cast<std::uint16_t>(rank++);
+  // Each key pair's rank in the order of their values, 1 and up, in keyIndex_.
+  keyIndex_.assign(65536, 0);
+  std::uint16_t rank = 0;
+  keyPairs_ = keyRanks_;  // 1 for each key
+  for (std::size_t key = 0; key < keyRanks_.size(); ++key) {
+    if (keyRanks_[key] == 0) continue;
+    keyIndex_[key] = ++rank;
+    keyRanks_[key] = static_cast<std::uint8_t>(std::min<std::size_t>(rank, kRankInIndex));
   }
   for (std::size_t& slice : slices) {
-    if (slice >= 256) slice = 256 + rankOf[slice - 256];
+    if (slice >= 256) slice = 256 + keyIndex_[slice - 256] - 1;
   }
   std::vector<std::uint16_t> start(256 + keys + 1, 0);
   for (const std::size_t slice : slices) ++start[slice];
@@ -306,19 +441,31 @@ LineTranslator::LineTranslator(const CommandTable& table) {
   probes_.resize(filed.size());
   std::vector<std::uint16_t> next(start.begin(), start.end() - 1);
   for (std::size_t k = 0; k < filed.size(); ++k) probes_[next[slices[k]]++] = filed[k];
-  for (std::uint64_t& slot : keySlots_) {
-    if (slot == kEmptySlot) continue;
-    const std::size_t slice = 256 + (slot >> 16);
-    slot = (slot & 0xFFFF) | std::uint64_t{start[slice]} << 16 | std::uint64_t{start[slice + 1]} << 32;
+  keyProbes_.assign(std::size_t{keys} + 1, 0);  // rank 0 is no key: no probes
+  for (std::size_t k = 0; k < keys; ++k) {
+    keyProbes_[k + 1] = std::uint32_t{start[256 + k]} | std::uint32_t{start[256 + k + 1]} << 16;
   }
   byteStart_.assign(start.begin(), start.begin() + 257);
+
+  for (const Entry& entry : entries_) {
+    Brief brief;
+    brief.foreign = static_cast<std::uint32_t>(foreignWords_.size());
+    brief.foreignSize = static_cast<std::uint32_t>(entry.foreign.size());
+    brief.englishSize = static_cast<std::uint32_t>(entry.english.size());
+    brief.flags = static_cast<std::uint8_t>((entry.buildsAlone ? kBuildsAlone : 0) | (entry.endsCall ? kEndsCall : 0));
+    brief.ownGuard = entry.guardOnOwnWord ? static_cast<std::int8_t>(entry.guardRule) : std::int8_t{-1};
+    briefs_.push_back(brief);
+    foreignWords_ += entry.foreign;
+  }
+  foreignWords_.append(kBlockSlack, '\0');
+  padded_.resize(kReadBefore + kShortLine + kReadSlack);
 
   pending_.assign(entries_.size(), 0);
   mark_.assign(entries_.size(), 0);
   firstAt_.assign(entries_.size(), 0);
   twice_.assign(entries_.size(), 0);
   seams_.assign(entries_.size(), Seams{});
-  built_.resize(kLongLine);
+  built_.resize(kLongLine + kBlockSlack);
 }
 
 // The seams of entry `index`, worked out on first use.
@@ -341,7 +488,9 @@ inline bool LineTranslator::findCandidates(std::string_view line) {
 }
 
 void LineTranslator::translate(std::string& line) {
-  Built built = line.size() <= kShortText ? translateShort(line) : Built::Neither;
+  Built built = Built::Neither;
+  if (entries_.empty()) return;
+  if (line.size() <= kShortText && !byteWords_) built = translateShort(readable(line));
   if (built == Built::Neither) {
     if (!findCandidates(line)) return;
     if (line.size() <= kShortLine) built = buildFromCandidates(line);
@@ -355,7 +504,9 @@ void LineTranslator::translate(std::string& line) {
 }
 
 std::string_view LineTranslator::translate(std::string_view line) {
-  Built built = line.size() <= kShortText ? translateShort(line) : Built::Neither;
+  Built built = Built::Neither;
+  if (entries_.empty()) return line;
+  if (line.size() <= kShortText && !byteWords_) built = translateShort(readable(line));
   if (built == Built::Neither) {
     if (!findCandidates(line)) return line;
     if (line.size() <= kShortLine) built = buildFromCandidates(line);
@@ -367,71 +518,74 @@ std::string_view LineTranslator::translate(std::string_view line) {
   return working_;
 }
 
-// The words of a line of at most kShortText bytes found with one scan and
-// kept in a small array in table order instead of the candidate lists;
-// Neither when some word occurs twice or the array overflows.
-LineTranslator::Built LineTranslator::translateShort(std::string_view line) {
-  if (entries_.empty() || byteWords_) return entries_.empty() ? Built::Unchanged : Built::Neither;
+void LineTranslator::expectLinesIn(std::string_view text) { expected_ = text; }
+
+// The line itself when the kReadBefore bytes before it and the kReadSlack
+// bytes after it may be read too (it lies in the text expected), else a
+// copy of it with that room around it.
+inline std::string_view LineTranslator::readable(std::string_view line) {
+  const char* const begin = expected_.data();
+  const char* const end = begin + expected_.size();
+  const std::less_equal<const char*> notAfter;
+  if (notAfter(begin, line.data()) && notAfter(line.data(), end) &&
+      static_cast<std::size_t>(line.data() - begin) >= kReadBefore &&
+      static_cast<std::size_t>(end - line.data()) >= line.size() + kReadSlack) {
+    return line;
+  }
+  char* const copy = padded_.data() + kReadBefore;
+  if (!line.empty()) std::memcpy(copy, line.data(), line.size());
+  return std::string_view(copy, line.size());
+}
+
+// The words of a line of at most kShortText bytes, with kReadSlack bytes
+// after it that may be read, kept in a small array in table order instead
+// of the candidate lists; Neither when some word occurs twice or the array
+// overflows.
+[[gnu::always_inline]] inline LineTranslator::Built LineTranslator::translateShort(std::string_view line) {
   const std::size_t size = line.size();
   if (size < 2) return Built::Unchanged;
-  const auto* const text = reinterpret_cast<const unsigned char*>(line.data());
-  const std::uint8_t* const keyPairs = keyPairs_.data();
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(line.data());
+  const std::uint8_t* const keyRanks = keyRanks_.data();
+  // The positions of key pairs as bits, sixteen at a time without a
+  // branch; those past the end of the line come off afterwards.
+  std::uint64_t keys = 0;
+  for (std::size_t base = 0; base + 1 < size; base += 16) {
+    keys |= keyPairsAt(keyPairs_.data(), bytes + base, std::make_index_sequence<16>{}) << base;
+  }
+  keys &= (std::uint64_t{1} << (size - 1)) - 1;
   const Probe* const probes = probes_.data();
   Found found[kMostFound];
   std::size_t count = 0;
-  // A line shorter than eight bytes as one value, little-endian.
-  std::uint64_t whole = 0;
-  if (size < 8) {
-    for (std::size_t k = 0; k < size; ++k) whole |= std::uint64_t{text[k]} << (8 * k);
-  }
-  // The positions of key pairs first, without a branch per position.
-  std::uint8_t hits[kShortText];
-  std::size_t hitCount = 0;
-  for (std::size_t i = 0; i + 1 < size; ++i) {
-    hits[hitCount] = static_cast<std::uint8_t>(i);
-    hitCount += keyPairs[pairKey(text + i)];
-  }
-  for (std::size_t h = 0; h < hitCount; ++h) {
-    const std::size_t i = hits[h];
-    const std::uint16_t key = pairKey(text + i);
-    std::size_t slot = keySlot(key);
-    while ((keySlots_[slot] & 0xFFFF) != key) slot = (slot + 1) % kKeySlots;
-    const std::uint64_t probeRange = keySlots_[slot];
-    const Probe* const last = probes + (probeRange >> 32 & 0xFFFF);
-    for (const Probe* next = probes + (probeRange >> 16 & 0xFFFF); next != last; ++next) {
+  for (; keys != 0; keys &= keys - 1) {
+    const auto i = static_cast<std::size_t>(std::countr_zero(keys));
+    const std::uint16_t pair = pairKey(bytes + i);
+    // The bytes around the pair, read while its probes are looked up.
+    const std::uint64_t before = headOf(bytes + i - 8, 8);
+    const std::uint64_t from = headOf(bytes + i, 8);
+    std::size_t rank = keyRanks[pair];
+    if (rank == kRankInIndex) rank = keyIndex_[pair];
+    const std::uint32_t range = keyProbes_[rank];
+    const Probe* const last = probes + (range >> 16);
+    for (const Probe* next = probes + (range & 0xFFFF); next != last; ++next) {
       const Probe& probe = *next;
       if (probe.keyOffset > i) continue;
       const std::size_t start = i - probe.keyOffset;
       if (start + probe.length > size) continue;
-      if constexpr (std::endian::native == std::endian::little) {
-        // The first eight bytes at `start`, read with one load that stays
-        // within the line.
-        std::uint64_t head = 0;
-        if (size < 8) {
-          head = whole >> (8 * start);
-        } else {
-          const std::size_t from = std::min(start, size - 8);
-          std::memcpy(&head, text + from, sizeof head);
-          head >>= 8 * (start - from);
-        }
-        if ((head & probe.mask) != probe.head) continue;
-        if (probe.length > 8 && !sameBytes(text + start + 8, words_.data() + probe.word + 8, probe.length - 8u)) {
-          continue;
-        }
-      } else if (!sameBytes(text + start, words_.data() + probe.word, probe.length)) {
-        continue;
-      }
-      // In table order; an entry found twice leaves the line to the general way.
+      if (((before & probe.beforeMask) ^ probe.before) | ((from & probe.fromMask) ^ probe.from)) continue;
+      if (!probe.inWindows && !sameBytes(bytes + start, words_.data() + probe.word, probe.length)) continue;
       if (count == kMostFound) return Built::Neither;
-      found[count] = {probe.entry, static_cast<std::uint16_t>(start)};
-      for (std::size_t at = count; at > 0 && found[at - 1].entry >= probe.entry; --at) {
-        if (found[at - 1].entry == probe.entry) return Built::Neither;
-        std::swap(found[at - 1], found[at]);
-      }
-      ++count;
+      found[count++] = {probe.entry, static_cast<std::uint16_t>(start)};
     }
   }
   if (count == 0) return Built::Unchanged;
+  if (count == 1) return buildOne(line, found[0]);
+  // In table order; an entry found twice leaves the line to the general way.
+  for (std::size_t k = 1; k < count; ++k) {
+    for (std::size_t at = k; at > 0 && found[at - 1].entry >= found[at].entry; --at) {
+      if (found[at - 1].entry == found[at].entry) return Built::Neither;
+      std::swap(found[at - 1], found[at]);
+    }
+  }
   return buildShort(line, found, count);
 }
 
@@ -444,40 +598,8 @@ LineTranslator::Built LineTranslator::buildFromCandidates(std::string_view line)
     if (twice_[index] != 0) return Built::Neither;
     found[k] = {static_cast<std::uint16_t>(index), static_cast<std::uint16_t>(firstAt_[index])};
   }
-  return buildShort(line, found, pendingCount_);
+  return buildShort(readable(line), found, pendingCount_);
 }
-
-namespace {
-
-// Copies `size` bytes, those of a short piece without a library call: two
-// overlapping loads and stores of a fixed width cover every size from that
-// width up to twice it.
-inline void copyPiece(char* to, const char* from, std::size_t size) {
-  if (size >= 8 && size <= 16) {
-    std::uint64_t head;
-    std::uint64_t tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + size - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + size - 8, &tail, 8);
-  } else if (size >= 4 && size < 8) {
-    std::uint32_t head;
-    std::uint32_t tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + size - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + size - 4, &tail, 4);
-  } else if (size > 16) {
-    std::memcpy(to, from, size);
-  } else if (size != 0) {
-    // 1 to 3 bytes: the first, the middle and the last.
-    to[0] = from[0];
-    to[size / 2] = from[size / 2];
-    to[size - 1] = from[size - 1];
-  }
-}
-
-}  // namespace
 
 // The common short line, built in one pass into built_: every candidate's
 // word occurs once (found holds each entry whose word occurs, in table
@@ -487,22 +609,24 @@ inline void copyPiece(char* to, const char* from, std::size_t size) {
 // stopped by its guard, whose window still holds the bytes of the given
 // line. The pieces replaced are kept in the positions of the given line, in
 // the order of their starts. Neither, with nothing built, for any other line.
+// The line is the copy in padded_.
 LineTranslator::Built LineTranslator::buildShort(std::string_view line, const Found* found, std::size_t candidates) {
   struct Piece {
     std::size_t start;
     std::size_t end;
-    const Entry* entry;
+    const Brief* brief;
   };
-  if (candidates == 1) return buildOne(line, found[0]);
   Piece pieces[kMostFound];
   std::size_t count = 0;
   std::size_t size = line.size();
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(line.data());
+  const char* const foreignWords = foreignWords_.data();
   for (std::size_t k = 0; k < candidates; ++k) {
     const std::size_t index = found[k].entry;
-    const Entry& entry = entries_[index];
-    if (!entry.buildsAlone) return Built::Neither;
+    const Brief& brief = briefs_[index];
+    if ((brief.flags & kBuildsAlone) == 0) return Built::Neither;
     const std::size_t start = found[k].start;
-    const std::size_t end = start + entry.english.size();
+    const std::size_t end = start + brief.englishSize;
     std::size_t at = 0;  // where the piece would go
     while (at < count && pieces[at].start < start) ++at;
     const Piece* const previous = at > 0 ? &pieces[at - 1] : nullptr;
@@ -510,78 +634,76 @@ LineTranslator::Built LineTranslator::buildShort(std::string_view line, const Fo
     if ((previous != nullptr && previous->end > start) || (next != nullptr && next->start < end)) {
       continue;  // no longer there
     }
-    if (entry.guardRule >= 0) {
-      const GuardRule& rule = kGuardRules[static_cast<std::size_t>(entry.guardRule)];
-      if (next != nullptr && next->start < start + rule.windowOffset + rule.windowLength) return Built::Neither;
-      if (triggerHolds(rule, pieceOf(line, start + rule.windowOffset, rule.windowLength))) continue;
+    if (brief.ownGuard >= 0) {
+      const WindowTest& test = windowTests()[static_cast<std::size_t>(brief.ownGuard)];
+      if (next != nullptr && next->start < start + test.offset + test.length) return Built::Neither;
+      if (windowTriggers(test, bytes, line.size(), start)) continue;
     }
-    size = size - entry.english.size() + entry.foreign.size();
+    size = size - brief.englishSize + brief.foreignSize;
     if (size > kLongLine) return Built::Neither;
-    if (!entry.endsCall) {
+    if ((brief.flags & kEndsCall) == 0) {
       const Seams& seams = seamsOf(index);
-      if (seams.always || seams.ownAlways) return Built::Neither;
-      Neighbours around{start > 0 ? static_cast<unsigned char>(line[start - 1]) : -1,
-                        end < line.size() ? static_cast<unsigned char>(line[end]) : -1};
+      if (seams.anyAlways) return Built::Neither;
+      Neighbours around = neighboursOf(line, start, brief.englishSize);
       if (previous != nullptr && previous->end == start) {
-        around.before = static_cast<unsigned char>(previous->entry->foreign.back());
+        around.before = static_cast<unsigned char>(foreignWords[previous->brief->foreign + previous->brief->foreignSize - 1]);
       }
       if (next != nullptr && next->start == end) {
-        around.after = static_cast<unsigned char>(next->entry->foreign.front());
+        around.after = static_cast<unsigned char>(foreignWords[next->brief->foreign]);
       }
-      if (seamMayForm(false, seams.before, seams.after, around) ||
-          seamMayForm(false, seams.ownBefore, seams.ownAfter, around)) {
-        return Built::Neither;
-      }
+      if (seamMayForm(false, seams.anyBefore, seams.anyAfter, around)) return Built::Neither;
     }
-    pieces[count] = {start, end, &entry};
+    pieces[count] = {start, end, &brief};
     for (std::size_t m = count; m > at; --m) std::swap(pieces[m - 1], pieces[m]);
     ++count;
-    if (entry.endsCall) break;
+    if ((brief.flags & kEndsCall) != 0) break;
   }
   if (count == 0) return Built::Unchanged;
   char* const out = built_.data();
   std::size_t from = 0;
   std::size_t to = 0;
   for (std::size_t p = 0; p < count; ++p) {
-    const std::string_view foreign = pieces[p].entry->foreign;
-    copyPiece(out + to, line.data() + from, pieces[p].start - from);
+    const Brief& brief = *pieces[p].brief;
+    copyBlocks(out + to, line.data() + from, pieces[p].start - from);
     to += pieces[p].start - from;
-    copyPiece(out + to, foreign.data(), foreign.size());
-    to += foreign.size();
+    copyBlocks(out + to, foreignWords + brief.foreign, brief.foreignSize);
+    to += brief.foreignSize;
     from = pieces[p].end;
   }
-  copyPiece(out + to, line.data() + from, line.size() - from);
+  copyBlocks(out + to, line.data() + from, line.size() - from);
   builtSize_ = size;
   return Built::Changed;
 }
 
 // buildShort for the commonest line, which holds one word of the table.
-LineTranslator::Built LineTranslator::buildOne(std::string_view line, Found found) {
-  const Entry& entry = entries_[found.entry];
-  if (!entry.buildsAlone) return Built::Neither;
+[[gnu::always_inline]] inline LineTranslator::Built LineTranslator::buildOne(std::string_view line, Found found) {
+  const Brief& brief = briefs_[found.entry];
+  if ((brief.flags & kBuildsAlone) == 0) return Built::Neither;
   const std::size_t start = found.start;
-  const std::size_t end = start + entry.english.size();
-  if (entry.guardRule >= 0) {
-    const GuardRule& rule = kGuardRules[static_cast<std::size_t>(entry.guardRule)];
-    if (triggerHolds(rule, pieceOf(line, start + rule.windowOffset, rule.windowLength))) return Built::Unchanged;
+  const std::size_t end = start + brief.englishSize;
+  const std::size_t size = line.size();
+  if (brief.ownGuard >= 0 &&
+      windowTriggers(windowTests()[static_cast<std::size_t>(brief.ownGuard)],
+                     reinterpret_cast<const unsigned char*>(line.data()), size, start)) {
+    return Built::Unchanged;
   }
-  const std::string_view foreign = entry.foreign;
-  const std::size_t size = line.size() - entry.english.size() + foreign.size();
-  if (size > kLongLine) return Built::Neither;
-  if (!entry.endsCall) {
+  const std::size_t builtSize = size - brief.englishSize + brief.foreignSize;
+  if (builtSize > kLongLine) return Built::Neither;
+  if ((brief.flags & kEndsCall) == 0) {
+    // The bytes around the word are read whether or not they are there (the
+    // line may be read past its end, and at its start the first byte stands
+    // in), and only then is it asked whether they are.
     const Seams& seams = seamsOf(found.entry);
-    const Neighbours around{start > 0 ? static_cast<unsigned char>(line[start - 1]) : -1,
-                            end < line.size() ? static_cast<unsigned char>(line[end]) : -1};
-    if (seamMayForm(seams.always, seams.before, seams.after, around) ||
-        seamMayForm(seams.ownAlways, seams.ownBefore, seams.ownAfter, around)) {
-      return Built::Neither;
-    }
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(line.data());
+    const bool formsBefore = (start > 0) & hasByte(seams.anyBefore, bytes[start - (start > 0)]);
+    const bool formsAfter = (end < size) & hasByte(seams.anyAfter, bytes[end]);
+    if (seams.anyAlways | formsBefore | formsAfter) return Built::Neither;
   }
   char* const out = built_.data();
-  copyPiece(out, line.data(), start);
-  copyPiece(out + start, foreign.data(), foreign.size());
-  copyPiece(out + start + foreign.size(), line.data() + end, line.size() - end);
-  builtSize_ = size;
+  copyBlocks(out, line.data(), start);
+  copyBlocks(out + start, foreignWords_.data() + brief.foreign, brief.foreignSize);
+  copyBlocks(out + start + brief.foreignSize, line.data() + end, size - end);
+  builtSize_ = builtSize;
   return Built::Changed;
 }
 
@@ -830,7 +952,7 @@ void LineTranslator::noteCandidates(std::string_view text, std::size_t firstEntr
     }
   }
   if (size < 2) return;
-  const std::uint8_t* const keyPairs = keyPairs_.data();
+  const std::uint8_t* const keyRanks = keyRanks_.data();
   std::uint16_t hits[kScanChunk];
   for (std::size_t base = 0; base + 1 < size; base += kScanChunk) {
     const std::size_t end = std::min(size - 1, base + kScanChunk);
@@ -841,16 +963,16 @@ void LineTranslator::noteCandidates(std::string_view text, std::size_t firstEntr
     // one the words lie too close for that to pay.)
     for (; size > kShortText && i + 8 <= end; i += 8) {
       unsigned any = 0;
-      for (std::size_t j = 0; j < 8; ++j) any |= keyPairs[pairKey(bytes + i + j)];
+      for (std::size_t j = 0; j < 8; ++j) any |= keyRanks[pairKey(bytes + i + j)];
       if (any == 0) continue;
       for (std::size_t j = 0; j < 8; ++j) {
         hits[count] = static_cast<std::uint16_t>(i + j - base);
-        count += keyPairs[pairKey(bytes + i + j)];
+        count += keyRanks[pairKey(bytes + i + j)] != 0;
       }
     }
     for (; i < end; ++i) {
       hits[count] = static_cast<std::uint16_t>(i - base);
-      count += keyPairs[pairKey(bytes + i)];
+      count += keyRanks[pairKey(bytes + i)] != 0;
     }
     for (std::size_t h = 0; h < count; ++h) noteWordsAt(text, base + hits[h], firstEntry);
   }
@@ -861,12 +983,9 @@ void LineTranslator::noteCandidates(std::string_view text, std::size_t firstEntr
 void LineTranslator::noteWordsAt(std::string_view text, std::size_t i, std::size_t firstEntry) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
-  const std::uint16_t key = pairKey(bytes + i);
-  std::size_t slot = keySlot(key);
-  while ((keySlots_[slot] & 0xFFFF) != key) slot = (slot + 1) % kKeySlots;
-  const std::uint64_t probeRange = keySlots_[slot];
-  const Probe* const last = probes_.data() + (probeRange >> 32 & 0xFFFF);
-  for (const Probe* next = probes_.data() + (probeRange >> 16 & 0xFFFF); next != last; ++next) {
+  const std::uint32_t range = keyProbes_[keyIndex_[pairKey(bytes + i)]];
+  const Probe* const last = probes_.data() + (range >> 16);
+  for (const Probe* next = probes_.data() + (range & 0xFFFF); next != last; ++next) {
     const Probe& probe = *next;
     if (probe.keyOffset > i) continue;
     const std::size_t start = i - probe.keyOffset;  // where the word would start
@@ -904,6 +1023,11 @@ void LineTranslator::learnSeams(std::size_t index) {
     seams.always = noteSeams(foreign, entries_[later].english, seams.before, seams.after);
   }
   seams.ownAlways = foreign.empty() || noteSeams(foreign, entries_[index].english, seams.ownBefore, seams.ownAfter);
+  seams.anyAlways = seams.always || seams.ownAlways;
+  for (std::size_t k = 0; k < 4; ++k) {
+    seams.anyBefore[k] = seams.before[k] | seams.ownBefore[k];
+    seams.anyAfter[k] = seams.after[k] | seams.ownAfter[k];
+  }
 }
 
 std::size_t LineTranslator::size() const { return gapStart_ + (buffer_.size() - gapEnd_); }

@@ -57,6 +57,12 @@ class LineTranslator {
   // call.
   std::string_view translate(std::string_view line);
 
+  // Tells that the lines to come lie in `text`, which the translator may
+  // read beyond a line's end: a short line needs no copy of its own then.
+  // `text` must stay valid until those lines are translated; a later call
+  // replaces it.
+  void expectLinesIn(std::string_view text);
+
  private:
   enum class Built { Neither, Unchanged, Changed };
   // One entry that can change a line: the two words differ and the English
@@ -80,6 +86,14 @@ class LineTranslator {
     std::uint16_t length;  // and its length
     std::uint64_t head;    // its first eight bytes (fewer for a shorter word) as read by one load
     std::uint64_t mask;    // the bits of `head` that the word fills
+    // The word as seen from its key pair: the bytes of the eight before the
+    // pair and of the eight from it on that the word fills, as read by one
+    // load each, and the bits they fill.
+    std::uint64_t before;
+    std::uint64_t beforeMask;
+    std::uint64_t from;
+    std::uint64_t fromMask;
+    bool inWindows;  // the word lies within those sixteen bytes
   };
 
   // Per entry, worked out when it first replaces something: how its
@@ -96,6 +110,21 @@ class LineTranslator {
     std::uint64_t after[4] = {};
     std::uint64_t ownBefore[4] = {};
     std::uint64_t ownAfter[4] = {};
+    // Both kinds at once, for the one-pass builder.
+    bool anyAlways = false;
+    std::uint64_t anyBefore[4] = {};
+    std::uint64_t anyAfter[4] = {};
+  };
+
+  // What the one-pass builder of short lines needs of an entry, packed:
+  // where its foreign word lies in foreignWords_, the lengths of its words,
+  // and what it may do.
+  struct Brief {
+    std::uint32_t foreign = 0;
+    std::uint32_t foreignSize = 0;
+    std::uint32_t englishSize = 0;
+    std::uint8_t flags = 0;     // kBuildsAlone, kEndsCall
+    std::int8_t ownGuard = -1;  // the row that inspects the occurrence itself, or -1
   };
 
   // Short lines whose words occur once and cannot form new ones are built
@@ -109,6 +138,7 @@ class LineTranslator {
     std::uint16_t start;
   };
   static constexpr std::size_t kMostFound = 16;
+  std::string_view readable(std::string_view line);
   Built translateShort(std::string_view line);
   Built buildFromCandidates(std::string_view line);
   Built buildShort(std::string_view line, const Found* found, std::size_t candidates);
@@ -144,21 +174,29 @@ class LineTranslator {
   std::string probe_;  // scratch for searches across the gap
   std::vector<char> built_;     // a short line built by buildShort, builtSize_ long
   std::size_t builtSize_ = 0;
+  // The foreign words one after another, with room to spare after the
+  // last, so that they can be copied sixteen bytes at a time.
+  std::string foreignWords_;
+  std::vector<Brief> briefs_;
   std::string working_;         // the line that translate(view) rewrites when it is not built
 
   // The entries whose English words occur in the working line, found
   // without trying every entry on every line: each word of two bytes or
   // more is filed under one of its pairs of adjacent bytes (the pair fewest
   // words share), and a word of one byte under that byte. One pass over the
-  // line looks up each pair of adjacent bytes in keyPairs_; only where it
+  // line looks up each pair of adjacent bytes in keyRanks_; only where it
   // is a key are the words filed under it compared in place, and a word
   // found makes its entry a candidate. Pairs are indexed by the two bytes
-  // as one 16-bit value (pairKey). The probes of a key pair are
-  // found through the small hash table keySlots_, each slot the key in its
-  // low 16 bits, the first of its probes in the next 16 and the end of them
-  // in the 16 after; those of byte b are probes_[byteStart_[b], byteStart_[b + 1]).
-  std::vector<std::uint8_t> keyPairs_;  // 1 for each pair that is a key
-  std::vector<std::uint64_t> keySlots_;
+  // as one 16-bit value (pairKey). The probes of a key pair are found
+  // through its rank in keyIndex_ and the range that keyProbes_ holds for
+  // the rank; those of byte b are probes_[byteStart_[b], byteStart_[b + 1]).
+  std::vector<std::uint8_t> keyPairs_;     // 1 for each pair that is a key, else 0
+  std::vector<std::uint8_t> keyRanks_;     // a key's rank from 1 (255: in keyIndex_), 0 for other pairs
+  std::vector<std::uint16_t> keyIndex_;    // each key's rank from 1, 0 for other pairs
+  std::vector<std::uint32_t> keyProbes_;   // per rank: its probes, first | end << 16
+  // The text the lines lie in, and a copy of a short line that does not.
+  std::string_view expected_;
+  std::vector<char> padded_;
   std::vector<std::uint16_t> byteStart_;
   std::vector<Probe> probes_;
   std::string words_;  // the English words of the probes, one after another
