@@ -138,35 +138,6 @@ inline void copyBlocks(char* to, const char* from, std::size_t size) {
   for (std::size_t k = 16; k < size; k += 16) std::memcpy(to + k, from + k, 16);
 }
 
-// Copies `size` bytes, those of a short piece without a library call: two
-// overlapping loads and stores of a fixed width cover every size from that
-// width up to twice it.
-inline void copyPiece(char* to, const char* from, std::size_t size) {
-  if (size >= 8 && size <= 16) {
-    std::uint64_t head;
-    std::uint64_t tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + size - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + size - 8, &tail, 8);
-  } else if (size >= 4 && size < 8) {
-    std::uint32_t head;
-    std::uint32_t tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + size - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + size - 4, &tail, 4);
-  } else if (size > 16) {
-    std::memcpy(to, from, size);
-  } else if (size != 0) {
-    // 1 to 3 bytes: the first, the middle and the last.
-    to[0] = from[0];
-    to[size / 2] = from[size / 2];
-    to[size - 1] = from[size - 1];
-  }
-}
-
-
 // The room copyBlocks needs after a line or a word.
 constexpr std::size_t kBlockSlack = 16;
 
