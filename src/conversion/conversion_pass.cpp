@@ -100,6 +100,7 @@ void runConversion(std::string_view programFileName, std::string_view languageCo
       runStep(pass, 15, OnFailure::Report, [&] { body = translator->translate(body); });
       runStep(pass, 16, OnFailure::Report, [&] { writeLine(kOutputChannel, body); });
     }
+    translator->expectLinesIn({});  // the next read may move the buffer
   }  // 17
 
   runStep(pass, 18, OnFailure::Report, [] { closeFile(kOutputChannel); });

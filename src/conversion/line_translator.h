@@ -58,9 +58,9 @@ class LineTranslator {
   std::string_view translate(std::string_view line);
 
   // Tells that the lines to come lie in `text`, which the translator may
-  // read beyond a line's end: a short line needs no copy of its own then.
-  // `text` must stay valid until those lines are translated; a later call
-  // replaces it.
+  // read around a line: a short line needs no copy of its own then. `text`
+  // must stay valid while those lines are translated; a later call replaces
+  // it, and a call with an empty text ends it.
   void expectLinesIn(std::string_view text);
 
  private:
@@ -184,17 +184,19 @@ class LineTranslator {
   // without trying every entry on every line: each word of two bytes or
   // more is filed under one of its pairs of adjacent bytes (the pair fewest
   // words share), and a word of one byte under that byte. One pass over the
-  // line looks up each pair of adjacent bytes in keyRanks_; only where it
+  // line looks up each pair of adjacent bytes in keyPairs_; only where it
   // is a key are the words filed under it compared in place, and a word
   // found makes its entry a candidate. Pairs are indexed by the two bytes
   // as one 16-bit value (pairKey). The probes of a key pair are found
-  // through its rank in keyIndex_ and the range that keyProbes_ holds for
-  // the rank; those of byte b are probes_[byteStart_[b], byteStart_[b + 1]).
+  // through its rank (in keyRanks_, or in keyIndex_ for the ranks from 255
+  // on) and the range that keyProbes_ holds for the rank; those of byte b
+  // are probes_[byteStart_[b], byteStart_[b + 1]).
   std::vector<std::uint8_t> keyPairs_;     // 1 for each pair that is a key, else 0
   std::vector<std::uint8_t> keyRanks_;     // a key's rank from 1 (255: in keyIndex_), 0 for other pairs
   std::vector<std::uint16_t> keyIndex_;    // each key's rank from 1, 0 for other pairs
   std::vector<std::uint32_t> keyProbes_;   // per rank: its probes, first | end << 16
-  // The text the lines lie in, and a copy of a short line that does not.
+  // The text the lines lie in, and a copy of a short line that does not,
+  // with room around it to be read past its ends.
   std::string_view expected_;
   std::vector<char> padded_;
   std::vector<std::uint16_t> byteStart_;
