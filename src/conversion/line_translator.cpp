@@ -175,14 +175,11 @@ WindowTest windowTestOf(const GuardRule& rule) {
   return test;
 }
 
-const std::array<WindowTest, kGuardRules.size()>& windowTests() {
-  static const std::array<WindowTest, kGuardRules.size()> tests = [] {
-    std::array<WindowTest, kGuardRules.size()> made{};
-    for (std::size_t row = 0; row < kGuardRules.size(); ++row) made[row] = windowTestOf(kGuardRules[row]);
-    return made;
-  }();
-  return tests;
-}
+const std::array<WindowTest, kGuardRules.size()> kWindowTests = [] {
+  std::array<WindowTest, kGuardRules.size()> made{};
+  for (std::size_t row = 0; row < kGuardRules.size(); ++row) made[row] = windowTestOf(kGuardRules[row]);
+  return made;
+}();
 
 // Whether a row's trigger holds for its window in the occurrence at
 // `start` of a line that has eight bytes after it that may be read.
@@ -606,7 +603,7 @@ LineTranslator::Built LineTranslator::buildShort(std::string_view line, const Fo
       continue;  // no longer there
     }
     if (brief.ownGuard >= 0) {
-      const WindowTest& test = windowTests()[static_cast<std::size_t>(brief.ownGuard)];
+      const WindowTest& test = kWindowTests[static_cast<std::size_t>(brief.ownGuard)];
       if (next != nullptr && next->start < start + test.offset + test.length) return Built::Neither;
       if (windowTriggers(test, bytes, line.size(), start)) continue;
     }
@@ -654,7 +651,7 @@ LineTranslator::Built LineTranslator::buildShort(std::string_view line, const Fo
   const std::size_t end = start + brief.englishSize;
   const std::size_t size = line.size();
   if (brief.ownGuard >= 0 &&
-      windowTriggers(windowTests()[static_cast<std::size_t>(brief.ownGuard)],
+      windowTriggers(kWindowTests[static_cast<std::size_t>(brief.ownGuard)],
                      reinterpret_cast<const unsigned char*>(line.data()), size, start)) {
     return Built::Unchanged;
   }
