@@ -249,6 +249,34 @@ TEST(GuardSuppresses, EachRowInspectsTheFirstOccurrenceOfItsGuardWord) {
 // translator, reused line after line, must agree with the naive reference.
 // Each table draws on one family of words, so that its entries meet each
 // other's words and the guard words of their own rows often.
+// The lines of an expected text give the same translations in any order,
+// taken twice, and mixed with lines from elsewhere.
+TEST(LineTranslator, LinesOfAnExpectedTextInAnyOrder) {
+  const CommandTable table = tableOf({{"Disp", "AFFICHE"}, {"DispG", "AFFG"}, {"Stop", "ARRET"}, {"cos", "COS"},
+                                      {"cosh", "COSH"}, {"Text", "Texto"}, {"If", "SI"}, {"EndIf", "FINSI"}});
+  const std::vector<std::string> lines = {":Disp x",     ":If x>1:Stop",  "",           ":DispG",      "Disp",
+                                          ":cosh(cos(x))", ":Text t:Disp", ":EndIf",     "x",           ":If:If",
+                                          "StopStop",    ":PxlText t",    std::string(70, 'D') + "Disp"};
+  std::string text;
+  std::vector<std::size_t> starts;
+  for (const std::string& line : lines) {
+    starts.push_back(text.size());
+    text += line + "\r\n";
+  }
+  const auto lineAt = [&](std::size_t k) { return std::string_view(text).substr(starts[k], lines[k].size()); };
+  LineTranslator translator(table);
+  std::vector<std::size_t> order;
+  for (std::size_t k = 0; k < lines.size(); ++k) order.push_back(k);
+  for (std::size_t k = lines.size(); k-- > 0;) order.push_back(k);
+  for (std::size_t k = 0; k < 3 * lines.size(); ++k) order.push_back((k * 7) % lines.size());
+  translator.expectLinesIn(text);
+  for (const std::size_t k : order) {
+    ASSERT_EQ(std::string(translator.translate(lineAt(k))), translateLine(lines[k], table)) << "line " << k;
+    const std::string elsewhere = lines[(k + 1) % lines.size()];
+    ASSERT_EQ(std::string(translator.translate(std::string_view(elsewhere))), translateLine(elsewhere, table));
+  }
+}
+
 TEST(TranslateLine, AgreesWithTheNaiveReferenceOnRandomTablesAndLines) {
   const std::vector<std::vector<std::string>> families = {
       {"cos", "cosh", "co", "s", "h", "(", "\\^", "\\", "h(", "h\\", "cos(", "K", "c", "osh", ""},

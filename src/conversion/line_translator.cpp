@@ -141,6 +141,12 @@ inline void copyBlocks(char* to, const char* from, std::size_t size) {
 // The room copyBlocks needs after a line or a word.
 constexpr std::size_t kBlockSlack = 16;
 
+// The matches of a text: it is looked through at once only up to this
+// size, and holds at most kMostMatches and one for every two of its bytes.
+constexpr std::size_t kMostMatchedText = 1 << 20;
+constexpr std::size_t kMostMatches = 1024;
+constexpr std::size_t kMostProbesPerKey = kCommandCount;  // room for those of the pair that goes past the limit
+
 // The bytes before and after a short line that its fast path may read.
 constexpr std::size_t kReadBefore = 8;
 constexpr std::size_t kReadSlack = kBlockSlack;
@@ -486,7 +492,106 @@ std::string_view LineTranslator::translate(std::string_view line) {
   return working_;
 }
 
-void LineTranslator::expectLinesIn(std::string_view text) { expected_ = text; }
+void LineTranslator::expectLinesIn(std::string_view text) {
+  expected_ = text;
+  matchCount_ = 0;
+  nextMatch_ = 0;
+  textMatched_ = false;
+  if (text.size() >= 2 && text.size() <= kMostMatchedText && !entries_.empty() && !byteWords_) matchText(text);
+}
+
+// Finds every occurrence of an English word in `text`: first the key pairs
+// of all of it, sixty-four positions to a word of bits, then the words
+// filed under each pair, all checked and only those there written down.
+// Gives up, leaving the text to be looked through line by line, when the
+// text holds far more words than lines of program text do.
+void LineTranslator::matchText(std::string_view text) {
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  const std::size_t positions = size - 1;
+  const std::uint8_t* const keyPairs = keyPairs_.data();
+  textKeys_.resize(positions / 64 + 1);
+  std::size_t word = 0;
+  for (; 64 * word + 64 <= positions; ++word) {
+    textKeys_[word] = keyPairsAt(keyPairs, bytes + 64 * word, std::make_index_sequence<64>{});
+  }
+  std::uint64_t last = 0;
+  for (std::size_t j = 0; 64 * word + j < positions; ++j) {
+    last |= std::uint64_t{keyPairs[pairKey(bytes + 64 * word + j)]} << j;
+  }
+  textKeys_[word] = last;
+
+  const std::size_t most = kMostMatches + size / 2;
+  if (matches_.size() < most + kMostProbesPerKey) matches_.resize(most + kMostProbesPerKey);  // kept from text to text
+  Match* const matches = matches_.data();
+  const Probe* const probes = probes_.data();
+  std::size_t count = 0;
+  for (std::size_t w = 0; w < textKeys_.size(); ++w) {
+    for (std::uint64_t keys = textKeys_[w]; keys != 0; keys &= keys - 1) {
+      const std::size_t at = 64 * w + static_cast<std::size_t>(std::countr_zero(keys));
+      // The sixteen bytes around the pair; at the ends of the text those
+      // that are not there read as zero and belong to no word found.
+      std::uint64_t before;
+      std::uint64_t from;
+      if (at >= 8 && at + 8 <= size) {
+        before = headOf(bytes + at - 8, 8);
+        from = headOf(bytes + at, 8);
+      } else {
+        unsigned char around[16] = {};
+        for (std::size_t k = 0; k < 16; ++k) {
+          if (at + k >= 8 && at + k - 8 < size) around[k] = bytes[at + k - 8];
+        }
+        before = headOf(around, 8);
+        from = headOf(around + 8, 8);
+      }
+      const std::uint32_t range = keyProbes_[keyIndex_[pairKey(bytes + at)]];
+      const Probe* const end = probes + (range >> 16);
+      for (const Probe* next = probes + (range & 0xFFFF); next != end; ++next) {
+        const Probe& probe = *next;
+        if (probe.keyOffset > at || at - probe.keyOffset + probe.length > size) continue;
+        const std::size_t start = at - probe.keyOffset;
+        bool there = (((before & probe.beforeMask) ^ probe.before) | ((from & probe.fromMask) ^ probe.from)) == 0;
+        if (!probe.inWindows) there = there && sameBytes(bytes + start, words_.data() + probe.word, probe.length);
+        matches[count] = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(start),
+                          static_cast<std::uint32_t>(start + probe.length), probe.entry};
+        count += there;
+      }
+      if (count > most) return;  // not the text of short lines: left to them
+    }
+  }
+  matchCount_ = count;
+  textMatched_ = true;
+}
+
+// The words of a short line that lies in the text matched, from its
+// matches, in the order of their key pairs.
+inline LineTranslator::Taken LineTranslator::takeMatches(std::string_view line, Found* found, std::size_t& count) {
+  const char* const begin = expected_.data();
+  const std::less_equal<const char*> notAfter;
+  if (!textMatched_ || !notAfter(begin, line.data()) || !notAfter(line.data() + line.size(), begin + expected_.size())) {
+    return Taken::NotInText;
+  }
+  const auto lineStart = static_cast<std::size_t>(line.data() - begin);
+  const std::size_t lineEnd = lineStart + line.size();
+  const Match* const matches = matches_.data();
+  const std::size_t total = matchCount_;
+  std::size_t next = nextMatch_;
+  if (next > 0 && matches[next - 1].keyAt >= lineStart) {
+    // A line before the last one: its matches are looked up again.
+    next = static_cast<std::size_t>(
+        std::partition_point(matches, matches + total, [&](const Match& m) { return m.keyAt < lineStart; }) - matches);
+  }
+  while (next < total && matches[next].keyAt < lineStart) ++next;
+  count = 0;
+  for (; next < total && matches[next].keyAt < lineEnd; ++next) {
+    const Match& match = matches[next];
+    if (match.start < lineStart || match.end > lineEnd) continue;  // reaches out of the line
+    if (count == kMostFound) return Taken::TooMany;
+    found[count++] = {match.entry, static_cast<std::uint16_t>(match.start - lineStart)};
+  }
+  nextMatch_ = next;
+  return Taken::Done;
+}
 
 // The line itself when the kReadBefore bytes before it and the kReadSlack
 // bytes after it may be read too (it lies in the text expected), else a
@@ -509,11 +614,13 @@ inline std::string_view LineTranslator::readable(std::string_view line) {
 // after it that may be read, kept in a small array in table order instead
 // of the candidate lists; Neither when some word occurs twice or the array
 // overflows.
-[[gnu::always_inline]] inline LineTranslator::Built LineTranslator::translateShort(std::string_view line) {
+// The words of a line of at most kShortText bytes, with kReadSlack bytes
+// after it and kReadBefore before it that may be read, in the order of
+// their key pairs, found by a look of its own; false when there are more
+// than kMostFound.
+inline bool LineTranslator::findWords(std::string_view line, Found* found, std::size_t& count) {
   const std::size_t size = line.size();
-  if (size < 2) return Built::Unchanged;
   const auto* const bytes = reinterpret_cast<const unsigned char*>(line.data());
-  const std::uint8_t* const keyRanks = keyRanks_.data();
   // The positions of key pairs as bits, sixteen at a time without a
   // branch; those past the end of the line come off afterwards.
   std::uint64_t keys = 0;
@@ -522,17 +629,14 @@ inline std::string_view LineTranslator::readable(std::string_view line) {
   }
   keys &= (std::uint64_t{1} << (size - 1)) - 1;
   const Probe* const probes = probes_.data();
-  Found found[kMostFound];
-  std::size_t count = 0;
+  count = 0;
   for (; keys != 0; keys &= keys - 1) {
     const auto i = static_cast<std::size_t>(std::countr_zero(keys));
     const std::uint16_t pair = pairKey(bytes + i);
     // The bytes around the pair, read while its probes are looked up.
     const std::uint64_t before = headOf(bytes + i - 8, 8);
     const std::uint64_t from = headOf(bytes + i, 8);
-    std::size_t rank = keyRanks[pair];
-    if (rank == kRankInIndex) rank = keyIndex_[pair];
-    const std::uint32_t range = keyProbes_[rank];
+    const std::uint32_t range = keyProbes_[keyIndex_[pair]];
     const Probe* const last = probes + (range >> 16);
     for (const Probe* next = probes + (range & 0xFFFF); next != last; ++next) {
       const Probe& probe = *next;
@@ -541,10 +645,27 @@ inline std::string_view LineTranslator::readable(std::string_view line) {
       if (start + probe.length > size) continue;
       if (((before & probe.beforeMask) ^ probe.before) | ((from & probe.fromMask) ^ probe.from)) continue;
       if (!probe.inWindows && !sameBytes(bytes + start, words_.data() + probe.word, probe.length)) continue;
-      if (count == kMostFound) return Built::Neither;
+      if (count == kMostFound) return false;
       found[count++] = {probe.entry, static_cast<std::uint16_t>(start)};
     }
   }
+  return true;
+}
+
+// The words of a line of at most kShortText bytes, taken from the matches
+// of the text when it lies there, else found by a look of its own, kept in
+// a small array in table order instead of the candidate lists; Neither
+// when some word occurs twice or the array overflows.
+[[gnu::always_inline]] inline LineTranslator::Built LineTranslator::translateShort(std::string_view given) {
+  if (given.size() < 2) return Built::Unchanged;
+  Found found[kMostFound];
+  std::size_t count = 0;
+  const Taken taken = takeMatches(given, found, count);
+  if (taken == Taken::TooMany) return Built::Neither;
+  if (taken == Taken::Done && count == 0) return Built::Unchanged;
+  const std::string_view line = readable(given);
+  if (taken == Taken::NotInText && !findWords(line, found, count)) return Built::Neither;
+  if (count == 0) return Built::Unchanged;
   if (count == 0) return Built::Unchanged;
   if (count == 1) return buildOne(line, found[0]);
   // In table order; an entry found twice leaves the line to the general way.

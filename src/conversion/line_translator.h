@@ -57,10 +57,13 @@ class LineTranslator {
   // call.
   std::string_view translate(std::string_view line);
 
-  // Tells that the lines to come lie in `text`, which the translator may
-  // read around a line: a short line needs no copy of its own then. `text`
-  // must stay valid while those lines are translated; a later call replaces
-  // it, and a call with an empty text ends it.
+  // Tells that the lines to come lie in `text`, in the order they have
+  // there, which the translator may read around a line and looks through
+  // at once for the table's words: a short line there needs no copy and no
+  // look of its own then. `text` must stay valid and unchanged while those
+  // lines are translated; a later call replaces it, and a call with an
+  // empty text ends it. Lines in another order, or elsewhere, are
+  // translated as well, only not as fast.
   void expectLinesIn(std::string_view text);
 
  private:
@@ -139,6 +142,10 @@ class LineTranslator {
   };
   static constexpr std::size_t kMostFound = 16;
   std::string_view readable(std::string_view line);
+  enum class Taken { NotInText, TooMany, Done };
+  Taken takeMatches(std::string_view line, Found* found, std::size_t& count);
+  bool findWords(std::string_view line, Found* found, std::size_t& count);
+  void matchText(std::string_view text);
   Built translateShort(std::string_view line);
   Built buildFromCandidates(std::string_view line);
   Built buildShort(std::string_view line, const Found* found, std::size_t candidates);
@@ -199,6 +206,22 @@ class LineTranslator {
   // with room around it to be read past its ends.
   std::string_view expected_;
   std::vector<char> padded_;
+  // Every occurrence of an English word in the expected text, found in one
+  // pass over it before its lines come (when textMatched_): where its key
+  // pair lies, where the word starts and ends, positions in the text, in
+  // the order of their key pairs. The lines take theirs in turn, from
+  // nextMatch_ on.
+  struct Match {
+    std::uint32_t keyAt;
+    std::uint32_t start;
+    std::uint32_t end;
+    std::uint16_t entry;
+  };
+  std::vector<Match> matches_;  // matches_[0, matchCount_)
+  std::size_t matchCount_ = 0;
+  std::size_t nextMatch_ = 0;
+  bool textMatched_ = false;
+  std::vector<std::uint64_t> textKeys_;  // the key pairs of the text, a bit for each position
   std::vector<std::uint16_t> byteStart_;
   std::vector<Probe> probes_;
   std::string words_;  // the English words of the probes, one after another
