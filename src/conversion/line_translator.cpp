@@ -154,6 +154,15 @@ constexpr std::size_t kReadSlack = kBlockSlack;
 // The flags of a Brief.
 constexpr std::uint8_t kBuildsAlone = 1;
 constexpr std::uint8_t kEndsCall = 2;
+constexpr std::uint8_t kPresenceGuard = 4;  // stopped by its guard word anywhere in the line
+
+// The guard word of the row without a window.
+constexpr std::string_view kPresenceGuardWord = [] {
+  for (const GuardRule& rule : kGuardRules) {
+    if (rule.windowLength == 0) return rule.guardWord;
+  }
+  return std::string_view{};
+}();
 
 // A guard rule's window and trigger pieces as values of a few bytes, for
 // the rows that inspect the occurrence about to be replaced.
@@ -276,13 +285,14 @@ inline bool seamMayForm(bool always, const std::uint64_t (&before)[4], const std
 }
 
 // One bit for each of the pairs that start at `bytes + J`: whether it is a
-// key (`isKey` holds 1 for a key pair, else 0).
-template <std::size_t... J>
+// key (`isKey` holds 1 for a key pair, else 0, at its pair, or at twice
+// its pair when `Stride` is 2).
+template <std::size_t Stride = 1, std::size_t... J>
 inline std::uint64_t keyPairsAt(const std::uint8_t* isKey, const unsigned char* bytes, std::index_sequence<J...>) {
-  return ((std::uint64_t{isKey[pairKey(bytes + J)]} << J) | ...);
+  return ((std::uint64_t{isKey[Stride * std::size_t{pairKey(bytes + J)}]} << J) | ...);
 }
 
-// A key's rank in keyRanks_ from this one on: the rank is in keyIndex_.
+// A key's rank in keyCells_ from this one on: the rank is in keyIndex_.
 constexpr std::size_t kRankInIndex = 255;
 
 // The candidate scan tests this many positions before it looks up the
@@ -338,7 +348,8 @@ LineTranslator::LineTranslator(const CommandTable& table) {
     entry.guardRule = guardRuleFor(pair.english);
     entry.guardOnOwnWord = entry.guardRule >= 0 &&
                            kGuardRules[static_cast<std::size_t>(entry.guardRule)].guardWord == pair.english;
-    entry.buildsAlone = !entry.searchesOnward && (entry.guardRule < 0 || entry.guardOnOwnWord);
+    entry.buildsAlone = !entry.searchesOnward && (entry.guardRule < 0 || entry.guardOnOwnWord ||
+                                                  kGuardRules[static_cast<std::size_t>(entry.guardRule)].windowLength == 0);
     entries_.push_back(std::move(entry));
   }
 
@@ -350,7 +361,7 @@ LineTranslator::LineTranslator(const CommandTable& table) {
   }
   std::vector<Probe> filed;
   std::vector<std::size_t> slices;  // per probe: its byte (0 to 255), or 256 + its key pair
-  keyRanks_.assign(65536, 0);
+  keyPairs_.assign(65536, 0);
   for (std::size_t index = 0; index < entries_.size(); ++index) {
     const std::string_view word = entries_[index].english;
     std::size_t keyOffset = 0;
@@ -392,19 +403,20 @@ LineTranslator::LineTranslator(const CommandTable& table) {
   for (std::size_t& slice : slices) {
     if (slice < 256) continue;
     const std::size_t key = slice - 256;
-    if (keyRanks_[key] == 0) {
-      keyRanks_[key] = 1;
+    if (keyPairs_[key] == 0) {
+      keyPairs_[key] = 1;
       ++keys;
     }
   }
   // Each key pair's rank in the order of their values, 1 and up, in keyIndex_.
   keyIndex_.assign(65536, 0);
+  keyCells_.assign(2 * 65536, 0);
   std::uint16_t rank = 0;
-  keyPairs_ = keyRanks_;  // 1 for each key
-  for (std::size_t key = 0; key < keyRanks_.size(); ++key) {
-    if (keyRanks_[key] == 0) continue;
+  for (std::size_t key = 0; key < keyPairs_.size(); ++key) {
+    if (keyPairs_[key] == 0) continue;
     keyIndex_[key] = ++rank;
-    keyRanks_[key] = static_cast<std::uint8_t>(std::min<std::size_t>(rank, kRankInIndex));
+    keyCells_[2 * key] = 1;
+    keyCells_[2 * key + 1] = static_cast<std::uint8_t>(std::min<std::size_t>(rank, kRankInIndex));
   }
   for (std::size_t& slice : slices) {
     if (slice >= 256) slice = 256 + keyIndex_[slice - 256] - 1;
@@ -426,7 +438,9 @@ LineTranslator::LineTranslator(const CommandTable& table) {
     brief.foreign = static_cast<std::uint32_t>(foreignWords_.size());
     brief.foreignSize = static_cast<std::uint32_t>(entry.foreign.size());
     brief.englishSize = static_cast<std::uint32_t>(entry.english.size());
-    brief.flags = static_cast<std::uint8_t>((entry.buildsAlone ? kBuildsAlone : 0) | (entry.endsCall ? kEndsCall : 0));
+    const bool presence = entry.guardRule >= 0 && !entry.guardOnOwnWord;
+    brief.flags = static_cast<std::uint8_t>((entry.buildsAlone ? kBuildsAlone : 0) | (entry.endsCall ? kEndsCall : 0) |
+                                            (presence ? kPresenceGuard : 0));
     brief.ownGuard = entry.guardOnOwnWord ? static_cast<std::int8_t>(entry.guardRule) : std::int8_t{-1};
     briefs_.push_back(brief);
     foreignWords_ += entry.foreign;
@@ -509,26 +523,23 @@ void LineTranslator::matchText(std::string_view text) {
   const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
   const std::size_t positions = size - 1;
-  const std::uint8_t* const keyPairs = keyPairs_.data();
-  textKeys_.resize(positions / 64 + 1);
-  std::size_t word = 0;
-  for (; 64 * word + 64 <= positions; ++word) {
-    textKeys_[word] = keyPairsAt(keyPairs, bytes + 64 * word, std::make_index_sequence<64>{});
-  }
-  std::uint64_t last = 0;
-  for (std::size_t j = 0; 64 * word + j < positions; ++j) {
-    last |= std::uint64_t{keyPairs[pairKey(bytes + 64 * word + j)]} << j;
-  }
-  textKeys_[word] = last;
-
+  const std::uint8_t* const cells = keyCells_.data();
   const std::size_t most = kMostMatches + size / 2;
   if (matches_.size() < most + kMostProbesPerKey) matches_.resize(most + kMostProbesPerKey);  // kept from text to text
   Match* const matches = matches_.data();
   const Probe* const probes = probes_.data();
   std::size_t count = 0;
-  for (std::size_t w = 0; w < textKeys_.size(); ++w) {
-    for (std::uint64_t keys = textKeys_[w]; keys != 0; keys &= keys - 1) {
-      const std::size_t at = 64 * w + static_cast<std::size_t>(std::countr_zero(keys));
+  for (std::size_t base = 0; base < positions; base += 64) {
+    std::uint64_t keys = 0;
+    if (base + 64 <= positions) {
+      keys = keyPairsAt<2>(cells, bytes + base, std::make_index_sequence<64>{});
+    } else {
+      for (std::size_t j = 0; base + j < positions; ++j) keys |= std::uint64_t{cells[2 * std::size_t{pairKey(bytes + base + j)}]} << j;
+    }
+    // The words filed under the pairs found, while the look-ups are fresh.
+    for (; keys != 0; keys &= keys - 1) {
+      const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(keys));
+      const std::uint16_t pair = pairKey(bytes + at);
       // The sixteen bytes around the pair; at the ends of the text those
       // that are not there read as zero and belong to no word found.
       std::uint64_t before;
@@ -544,7 +555,9 @@ void LineTranslator::matchText(std::string_view text) {
         before = headOf(around, 8);
         from = headOf(around + 8, 8);
       }
-      const std::uint32_t range = keyProbes_[keyIndex_[pairKey(bytes + at)]];
+      std::size_t rank = cells[2 * std::size_t{pair} + 1];  // beside the byte the scan read
+      if (rank == kRankInIndex) rank = keyIndex_[pair];
+      const std::uint32_t range = keyProbes_[rank];
       const Probe* const end = probes + (range >> 16);
       for (const Probe* next = probes + (range & 0xFFFF); next != end; ++next) {
         const Probe& probe = *next;
@@ -728,6 +741,23 @@ LineTranslator::Built LineTranslator::buildShort(std::string_view line, const Fo
       if (next != nullptr && next->start < start + test.offset + test.length) return Built::Neither;
       if (windowTriggers(test, bytes, line.size(), start)) continue;
     }
+    if ((brief.flags & kPresenceGuard) != 0) {
+      // Left to the general way when the guard word may be in the line as
+      // it is now: in the given line, or formed by a word put in before.
+      if (findWord(line, kPresenceGuardWord) != npos) return Built::Neither;
+      for (std::size_t p = 0; p < count; ++p) {
+        const Seams& earlier = seamsOf(static_cast<std::size_t>(pieces[p].brief - briefs_.data()));
+        Neighbours around = neighboursOf(line, pieces[p].start, pieces[p].end - pieces[p].start);
+        if (p > 0 && pieces[p - 1].end == pieces[p].start) {
+          around.before = static_cast<unsigned char>(
+              foreignWords[pieces[p - 1].brief->foreign + pieces[p - 1].brief->foreignSize - 1]);
+        }
+        if (p + 1 < count && pieces[p + 1].start == pieces[p].end) {
+          around.after = static_cast<unsigned char>(foreignWords[pieces[p + 1].brief->foreign]);
+        }
+        if (seamMayForm(earlier.guardAlways, earlier.guardBefore, earlier.guardAfter, around)) return Built::Neither;
+      }
+    }
     size = size - brief.englishSize + brief.foreignSize;
     if (size > kLongLine) return Built::Neither;
     if ((brief.flags & kEndsCall) == 0) {
@@ -776,6 +806,7 @@ LineTranslator::Built LineTranslator::buildShort(std::string_view line, const Fo
                      reinterpret_cast<const unsigned char*>(line.data()), size, start)) {
     return Built::Unchanged;
   }
+  if ((brief.flags & kPresenceGuard) != 0 && findWord(line, kPresenceGuardWord) != npos) return Built::Unchanged;
   const std::size_t builtSize = size - brief.englishSize + brief.foreignSize;
   if (builtSize > kLongLine) return Built::Neither;
   if ((brief.flags & kEndsCall) == 0) {
@@ -1041,7 +1072,7 @@ void LineTranslator::noteCandidates(std::string_view text, std::size_t firstEntr
     }
   }
   if (size < 2) return;
-  const std::uint8_t* const keyRanks = keyRanks_.data();
+  const std::uint8_t* const keyPairs = keyPairs_.data();
   std::uint16_t hits[kScanChunk];
   for (std::size_t base = 0; base + 1 < size; base += kScanChunk) {
     const std::size_t end = std::min(size - 1, base + kScanChunk);
@@ -1052,16 +1083,16 @@ void LineTranslator::noteCandidates(std::string_view text, std::size_t firstEntr
     // one the words lie too close for that to pay.)
     for (; size > kShortText && i + 8 <= end; i += 8) {
       unsigned any = 0;
-      for (std::size_t j = 0; j < 8; ++j) any |= keyRanks[pairKey(bytes + i + j)];
+      for (std::size_t j = 0; j < 8; ++j) any |= keyPairs[pairKey(bytes + i + j)];
       if (any == 0) continue;
       for (std::size_t j = 0; j < 8; ++j) {
         hits[count] = static_cast<std::uint16_t>(i + j - base);
-        count += keyRanks[pairKey(bytes + i + j)] != 0;
+        count += keyPairs[pairKey(bytes + i + j)];
       }
     }
     for (; i < end; ++i) {
       hits[count] = static_cast<std::uint16_t>(i - base);
-      count += keyRanks[pairKey(bytes + i)] != 0;
+      count += keyPairs[pairKey(bytes + i)];
     }
     for (std::size_t h = 0; h < count; ++h) noteWordsAt(text, base + hits[h], firstEntry);
   }
@@ -1112,6 +1143,7 @@ void LineTranslator::learnSeams(std::size_t index) {
     seams.always = noteSeams(foreign, entries_[later].english, seams.before, seams.after);
   }
   seams.ownAlways = foreign.empty() || noteSeams(foreign, entries_[index].english, seams.ownBefore, seams.ownAfter);
+  seams.guardAlways = foreign.empty() || noteSeams(foreign, kPresenceGuardWord, seams.guardBefore, seams.guardAfter);
   seams.anyAlways = seams.always || seams.ownAlways;
   for (std::size_t k = 0; k < 4; ++k) {
     seams.anyBefore[k] = seams.before[k] | seams.ownBefore[k];

@@ -77,7 +77,7 @@ class LineTranslator {
     bool searchesOnward = false;  // the foreign word contains the English word
     int guardRule = -1;           // the guard row that can stop this entry, or -1
     bool guardOnOwnWord = false;  // that row inspects the occurrence being replaced
-    bool buildsAlone = false;     // neither searches onward nor is guarded by another word
+    bool buildsAlone = false;     // neither searches onward nor is guarded by another word's window
   };
 
   // Where an entry's English word may be found: the entry, and the offset
@@ -117,6 +117,11 @@ class LineTranslator {
     bool anyAlways = false;
     std::uint64_t anyBefore[4] = {};
     std::uint64_t anyAfter[4] = {};
+    // How the foreign word can form the guard word of the row without a
+    // window, whose mere presence stops its entry.
+    bool guardAlways = false;
+    std::uint64_t guardBefore[4] = {};
+    std::uint64_t guardAfter[4] = {};
   };
 
   // What the one-pass builder of short lines needs of an entry, packed:
@@ -126,7 +131,7 @@ class LineTranslator {
     std::uint32_t foreign = 0;
     std::uint32_t foreignSize = 0;
     std::uint32_t englishSize = 0;
-    std::uint8_t flags = 0;     // kBuildsAlone, kEndsCall
+    std::uint8_t flags = 0;     // kBuildsAlone, kEndsCall, kPresenceGuard
     std::int8_t ownGuard = -1;  // the row that inspects the occurrence itself, or -1
   };
 
@@ -195,11 +200,13 @@ class LineTranslator {
   // is a key are the words filed under it compared in place, and a word
   // found makes its entry a candidate. Pairs are indexed by the two bytes
   // as one 16-bit value (pairKey). The probes of a key pair are found
-  // through its rank (in keyRanks_, or in keyIndex_ for the ranks from 255
+  // through its rank (in keyCells_, or in keyIndex_ for the ranks from 255
   // on) and the range that keyProbes_ holds for the rank; those of byte b
   // are probes_[byteStart_[b], byteStart_[b + 1]).
   std::vector<std::uint8_t> keyPairs_;     // 1 for each pair that is a key, else 0
-  std::vector<std::uint8_t> keyRanks_;     // a key's rank from 1 (255: in keyIndex_), 0 for other pairs
+  // The same at twice a pair, and beside it the key's rank from 1 (255: in
+  // keyIndex_), so that the rank of a pair just found to be a key is at hand.
+  std::vector<std::uint8_t> keyCells_;
   std::vector<std::uint16_t> keyIndex_;    // each key's rank from 1, 0 for other pairs
   std::vector<std::uint32_t> keyProbes_;   // per rank: its probes, first | end << 16
   // The text the lines lie in, and a copy of a short line that does not,
