@@ -344,6 +344,7 @@ TEST(TranslateLine, AgreesWithTheNaiveReferenceOnRandomTablesAndLines) {
       const std::string_view inText = translator.translate(std::string_view(text).substr(before.size(), line.size()));
       ASSERT_EQ(std::string(inText), *expected)
           << "table " << t << ", line \"" << line << "\" between \"" << before << "\" and \"" << after << "\"";
+      translator.expectLinesIn({});  // before the text goes
     }
   }
   EXPECT_GT(compared, 23000);

@@ -323,8 +323,8 @@ void takeLine(Channel& ch) {
 // overlapping loads and stores of one word each.
 template <class Word>
 inline void copyOverlapping(char* to, const char* from, std::size_t size) noexcept {
-  Word head = 0;
-  Word tail = 0;
+  Word head{};
+  Word tail{};
   std::memcpy(&head, from, sizeof head);
   std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
   std::memcpy(to, &head, sizeof head);
@@ -333,12 +333,24 @@ inline void copyOverlapping(char* to, const char* from, std::size_t size) noexce
 
 // Copies `size` bytes, those of a short line without a library call.
 inline void copyBytes(char* to, const char* from, std::size_t size) noexcept {
-  if (size >= 8 && size <= 16) {
-    copyOverlapping<std::uint64_t>(to, from, size);
-  } else if (size >= 4 && size < 8) {
+  struct Block {
+    char bytes[16];
+  };
+  if (size >= 8) {
+    if (size <= 16) {
+      copyOverlapping<std::uint64_t>(to, from, size);
+    } else if (size <= 32) {
+      copyOverlapping<Block>(to, from, size);
+    } else {
+      std::memcpy(to, from, size);
+    }
+  } else if (size >= 4) {
     copyOverlapping<std::uint32_t>(to, from, size);
   } else if (size != 0) {
-    std::memcpy(to, from, size);
+    // 1 to 3 bytes: the first, the middle and the last.
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
   }
 }
 
