@@ -198,8 +198,29 @@ inline bool takePlainView(Channel& ch, std::string_view& line) {
   return true;
 }
 
+// One bit for each carriage return among the 64 bytes at `base`, as far
+// as `limit`.
+inline std::uint64_t carriageReturnsAt(const char* data, std::size_t base, std::size_t limit) noexcept {
+  const std::size_t count = std::min<std::size_t>(64, limit - base);
+  std::uint64_t found = 0;
+#if defined(__SSE2__)
+  if (count == 64) {
+    const __m128i carriageReturns = _mm_set1_epi8(kCarriageReturn);
+    for (std::size_t k = 0; k < 4; ++k) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + base + 16 * k));
+      found |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, carriageReturns)))}
+               << (16 * k);
+    }
+    return found;
+  }
+#endif
+  for (std::size_t k = 0; k < count; ++k) found |= std::uint64_t{data[base + k] == kCarriageReturn} << k;
+  return found;
+}
+
 // Every plain line from the reading place on, up to `most` of them, as
-// views into the buffer, consumed; gives how many.
+// views into the buffer, consumed; gives how many. The carriage returns
+// are found 64 bytes at a time.
 std::size_t takePlainViews(Channel& ch, std::string_view* lines, std::size_t most) {
   const char* data = ch.buffer.data();
   if (ch.begin == ch.end) {
@@ -213,13 +234,19 @@ std::size_t takePlainViews(Channel& ch, std::string_view* lines, std::size_t mos
   const std::size_t limit = std::min(ch.plainUntil, ch.end - 1);
   std::size_t begin = ch.begin;
   std::size_t count = 0;
-  while (count < most) {
-    const std::size_t cr = findCarriageReturn(data, begin, limit);
-    if (cr == limit || (cr > begin && data[cr - 1] == kLineFeed)) {
-      break;
+  for (std::size_t base = begin; base < limit && count < most; base += 64) {
+    for (std::uint64_t ends = carriageReturnsAt(data, base, limit); ends != 0; ends &= ends - 1) {
+      const std::size_t cr = base + static_cast<std::size_t>(std::countr_zero(ends));
+      if (cr > begin && data[cr - 1] == kLineFeed) {
+        ch.begin = begin;  // LF CR: not a plain line
+        return count;
+      }
+      lines[count++] = std::string_view(data + begin, cr - begin);
+      begin = data[cr + 1] == kLineFeed ? cr + 2 : cr + 1;
+      if (count == most) {
+        break;
+      }
     }
-    lines[count++] = std::string_view(data + begin, cr - begin);
-    begin = data[cr + 1] == kLineFeed ? cr + 2 : cr + 1;
   }
   ch.begin = begin;
   return count;
