@@ -693,15 +693,17 @@ void readStringRecord(int channel, std::string& word) {
   if (ch.mode != FileMode::RecordAccess) {
     throw RunError(err::BadFileMode);
   }
+  // The whole record in one read: its two length bytes, then the word.
   const auto start = static_cast<off_t>(ch.record * kRecordSize);
-  unsigned char lengthBytes[kRecordLengthBytes] = {0, 0};
-  const ssize_t lengthRead =
-      readAt(ch.file.descriptor(), reinterpret_cast<char*>(lengthBytes), sizeof lengthBytes, start);
-  if (lengthRead < 0) {
+  char record[kRecordSize] = {};
+  const ssize_t got = readAt(ch.file.descriptor(), record, sizeof record, start);
+  if (got < 0) {
     raiseHostError(errno, FileAction::Read);
   }
-  ch.recordAtEnd = static_cast<std::size_t>(lengthRead) < sizeof lengthBytes;
-  const std::size_t length = lengthBytes[0] | static_cast<std::size_t>(lengthBytes[1]) << 8;
+  const auto bytesRead = static_cast<std::size_t>(got);
+  ch.recordAtEnd = bytesRead < kRecordLengthBytes;
+  const std::size_t length =
+      static_cast<unsigned char>(record[0]) | static_cast<std::size_t>(static_cast<unsigned char>(record[1])) << 8;
   if (length > kLongestRecordWord) {
     throw RunError(err::BadRecordLength);
   }
@@ -709,15 +711,10 @@ void readStringRecord(int channel, std::string& word) {
     word.clear();
     return;
   }
-  char text[kLongestRecordWord] = {};
-  const ssize_t textRead =
-      readAt(ch.file.descriptor(), text, length, start + static_cast<off_t>(kRecordLengthBytes));
-  if (textRead < 0) {
-    raiseHostError(errno, FileAction::Read);
-  }
-  if (static_cast<std::size_t>(textRead) < length) {
+  if (bytesRead < kRecordLengthBytes + length) {
     ch.recordAtEnd = true;  // the missing bytes read as zeros
   }
+  const char* const text = record + kRecordLengthBytes;
   word.clear();  // out of storage below leaves the word empty
   word.append(text, length);
   ++ch.record;
