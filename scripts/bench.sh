@@ -73,22 +73,30 @@ grep -q FR_DISP temp.txt || die "temp.txt holds no converted command"
 
 # ---- Times ----------------------------------------------------------------
 
-echo "bench: timing (hyperfine $(hyperfine --version | cut -d' ' -f2), log in $scratch/hyperfine.txt)" >&2
+# The machine may be shared, and its speed drift from one minute to the
+# next: the commands are timed in rounds, each round timing every command,
+# and each command's fastest run of all rounds counts, so that every ratio
+# compares runs made under the same conditions.
+rounds=${BENCH_ROUNDS:-6}
+echo "bench: timing in $rounds rounds (hyperfine $(hyperfine --version | cut -d' ' -f2), log in $scratch/hyperfine.txt)" >&2
 run() { printf "printf '2\\\\r' | %q %s" "$wordswap" "$1"; }
-hyperfine --shell sh --warmup 2 --min-runs 10 --style basic --export-csv times.csv \
-  -n cat "cat TYPICAL.TXT > out.txt" \
-  -n copy "./bench_data copy TYPICAL.TXT out.txt" \
-  -n typical "$(run TYPICAL.TXT)" \
-  -n large "$(run LARGE.TXT)" \
-  -n packed "$(run PACKED.TXT)" \
-  -n sed "LC_ALL=C sed -f words.sed SMALL.TXT > out.txt" \
-  >hyperfine.txt 2>&1 || { cat hyperfine.txt >&2; die "hyperfine failed"; }
+: >hyperfine.txt
+: >times.csv
+for ((round = 1; round <= rounds; round++)); do
+  hyperfine --shell sh --warmup 1 --min-runs 3 --style basic --export-csv round.csv \
+    -n cat "cat TYPICAL.TXT > out.txt" \
+    -n copy "./bench_data copy TYPICAL.TXT out.txt" \
+    -n typical "$(run TYPICAL.TXT)" \
+    -n large "$(run LARGE.TXT)" \
+    -n packed "$(run PACKED.TXT)" \
+    -n sed "LC_ALL=C sed -f words.sed SMALL.TXT > out.txt" \
+    >>hyperfine.txt 2>&1 || { cat hyperfine.txt >&2; die "hyperfine failed"; }
+  tail -n +2 round.csv >>times.csv
+done
 
-# The fastest run of each command in seconds, from hyperfine's CSV
-# (command,mean,stddev,median,user,system,min,max): on a shared machine the
-# fastest run is the one least disturbed by other work, and so the one that
-# repeats best from one run of the script to the next.
-fastest() { awk -F, -v name="$1" '$1 == name { print $7 }' times.csv; }
+# The fastest run of each command in seconds, over all rounds, from
+# hyperfine's CSV (command,mean,stddev,median,user,system,min,max).
+fastest() { awk -F, -v name="$1" '$1 == name && (best == "" || $7 < best) { best = $7 } END { print best }' times.csv; }
 t_cat=$(fastest cat)
 t_copy=$(fastest copy)
 t_typical=$(fastest typical)
@@ -133,7 +141,7 @@ size() { calc "sprintf(\"%.1f MB\", $1 / 1000000)"; }  # from bytes
 x() { calc "sprintf(\"%.2fx\", $1)"; }
 
 {
-  echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) cores; fastest of at least 10 hyperfine runs each."
+  echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) cores; the fastest of $((3 * rounds)) or more runs each, timed in $rounds rounds of every command."
   echo
   echo "| Measure | Value | Target | Met |"
   echo "|---|---|---|---|"
