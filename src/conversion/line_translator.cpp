@@ -462,12 +462,6 @@ inline const LineTranslator::Seams& LineTranslator::seamsOf(std::size_t index) {
   return seams_[index];
 }
 
-// The brief of entry `index`, with its seams worked out.
-inline const LineTranslator::Brief& LineTranslator::briefWithSeams(std::size_t index) {
-  if (!briefs_[index].seamsKnown) learnSeams(index);
-  return briefs_[index];
-}
-
 // Only the entries whose words occur are tried; a line that holds none
 // stays as it is.
 inline bool LineTranslator::findCandidates(std::string_view line) {
@@ -767,7 +761,7 @@ LineTranslator::Built LineTranslator::buildShort(std::string_view line, const Fo
     size = size - brief.englishSize + brief.foreignSize;
     if (size > kLongLine) return Built::Neither;
     if ((brief.flags & kEndsCall) == 0) {
-      const Brief& seams = briefWithSeams(index);
+      const Seams& seams = seamsOf(index);
       if (seams.anyAlways) return Built::Neither;
       Neighbours around = neighboursOf(line, start, brief.englishSize);
       if (previous != nullptr && previous->end == start) {
@@ -819,7 +813,7 @@ LineTranslator::Built LineTranslator::buildShort(std::string_view line, const Fo
     // The bytes around the word are read whether or not they are there (the
     // line may be read past its end, and at its start the first byte stands
     // in), and only then is it asked whether they are.
-    const Brief& seams = briefWithSeams(found.entry);
+    const Seams& seams = seamsOf(found.entry);
     const auto* const bytes = reinterpret_cast<const unsigned char*>(line.data());
     const bool formsBefore = (start > 0) & hasByte(seams.anyBefore, bytes[start - (start > 0)]);
     const bool formsAfter = (end < size) & hasByte(seams.anyAfter, bytes[end]);
@@ -1150,13 +1144,11 @@ void LineTranslator::learnSeams(std::size_t index) {
   }
   seams.ownAlways = foreign.empty() || noteSeams(foreign, entries_[index].english, seams.ownBefore, seams.ownAfter);
   seams.guardAlways = foreign.empty() || noteSeams(foreign, kPresenceGuardWord, seams.guardBefore, seams.guardAfter);
-  Brief& brief = briefs_[index];
-  brief.anyAlways = seams.always || seams.ownAlways;
+  seams.anyAlways = seams.always || seams.ownAlways;
   for (std::size_t k = 0; k < 4; ++k) {
-    brief.anyBefore[k] = seams.before[k] | seams.ownBefore[k];
-    brief.anyAfter[k] = seams.after[k] | seams.ownAfter[k];
+    seams.anyBefore[k] = seams.before[k] | seams.ownBefore[k];
+    seams.anyAfter[k] = seams.after[k] | seams.ownAfter[k];
   }
-  brief.seamsKnown = true;
 }
 
 std::size_t LineTranslator::size() const { return gapStart_ + (buffer_.size() - gapEnd_); }

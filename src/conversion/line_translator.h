@@ -113,6 +113,10 @@ class LineTranslator {
     std::uint64_t after[4] = {};
     std::uint64_t ownBefore[4] = {};
     std::uint64_t ownAfter[4] = {};
+    // Both kinds at once, for the one-pass builder.
+    bool anyAlways = false;
+    std::uint64_t anyBefore[4] = {};
+    std::uint64_t anyAfter[4] = {};
     // How the foreign word can form the guard word of the row without a
     // window, whose mere presence stops its entry.
     bool guardAlways = false;
@@ -129,11 +133,6 @@ class LineTranslator {
     std::uint32_t englishSize = 0;
     std::uint8_t flags = 0;     // kBuildsAlone, kEndsCall, kPresenceGuard
     std::int8_t ownGuard = -1;  // the row that inspects the occurrence itself, or -1
-    // The entry's seams, both kinds at once (see Seams), once they are known.
-    bool seamsKnown = false;
-    bool anyAlways = false;
-    std::uint64_t anyBefore[4] = {};
-    std::uint64_t anyAfter[4] = {};
   };
 
   // Short lines whose words occur once and cannot form new ones are built
@@ -164,7 +163,6 @@ class LineTranslator {
   void noteWordsAt(std::string_view text, std::size_t i, std::size_t firstEntry);
   void addCandidate(std::size_t entry, std::size_t position, std::size_t firstEntry);
   const Seams& seamsOf(std::size_t index);
-  const Brief& briefWithSeams(std::size_t index);
   void learnSeams(std::size_t index);
   void loadGap(std::string_view line);
 
