@@ -277,6 +277,21 @@ TEST(LineTranslator, LinesOfAnExpectedTextInAnyOrder) {
   }
 }
 
+// A text holding more words than are looked up at once is left to its
+// lines, which translate all the same.
+TEST(LineTranslator, ExpectedTextWithVeryManyWords) {
+  const CommandTable table = tableOf({{"Disp", "AFFICHE"}, {"Stop", "ARRET"}});
+  const std::string line = ":Disp x:Stop";
+  std::string text;
+  for (int k = 0; k < 10000; ++k) text += line + "\r\n";
+  LineTranslator translator(table);
+  translator.expectLinesIn(text);
+  for (std::size_t at = 0; at < text.size(); at += line.size() + 2) {
+    ASSERT_EQ(translator.translate(std::string_view(text).substr(at, line.size())), ":AFFICHE x:ARRET") << at;
+  }
+  translator.expectLinesIn({});
+}
+
 TEST(TranslateLine, AgreesWithTheNaiveReferenceOnRandomTablesAndLines) {
   const std::vector<std::vector<std::string>> families = {
       {"cos", "cosh", "co", "s", "h", "(", "\\^", "\\", "h(", "h\\", "cos(", "K", "c", "osh", ""},

@@ -142,9 +142,11 @@ inline void copyBlocks(char* to, const char* from, std::size_t size) {
 constexpr std::size_t kBlockSlack = 16;
 
 // The matches of a text: it is looked through at once only up to this
-// size, and holds at most kMostMatches and one for every two of its bytes.
-constexpr std::size_t kMostMatchedText = 1 << 20;
-constexpr std::size_t kMostMatches = 1024;
+// size (a buffer of program lines is 64 KiB), and for at most this many
+// matches, which bounds the memory they take; a text beyond either is left
+// to its lines.
+constexpr std::size_t kMostMatchedText = 1 << 18;
+constexpr std::size_t kMostMatches = 1 << 14;
 constexpr std::size_t kMostProbesPerKey = kCommandCount;  // room for those of the pair that goes past the limit
 
 // The bytes before and after a short line that its fast path may read.
@@ -524,7 +526,7 @@ void LineTranslator::matchText(std::string_view text) {
   const std::size_t size = text.size();
   const std::size_t positions = size - 1;
   const std::uint8_t* const cells = keyCells_.data();
-  const std::size_t most = kMostMatches + size / 2;
+  const std::size_t most = kMostMatches;
   if (matches_.size() < most + kMostProbesPerKey) matches_.resize(most + kMostProbesPerKey);  // kept from text to text
   Match* const matches = matches_.data();
   const Probe* const probes = probes_.data();
