@@ -1,6 +1,7 @@
 // Line channels: how bytes become lines on reading, how lines become bytes on writing, and the ends of the data.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,30 @@ TEST_F(LineChannels, WrittenLinesEndInCrLfAndKeepTheirBytes) {
   expected += std::string(65534, 'z') + "\r\n";
   closeFile(2);
   EXPECT_EQ(dir.read("out.txt"), expected);
+}
+
+// Lines put together in place, between lines written whole, come out as
+// if written whole, across blocks; what is put past a line is not kept.
+TEST_F(LineChannels, LinesPutInPlaceComeOutLikeLinesWrittenWhole) {
+  openFile(2, "out.txt", FileMode::LineOutput);
+  std::string expected;
+  for (std::size_t i = 0; i < 40000; ++i) {
+    const std::string text(i % 97 == 0 ? 3000 + i % 1096 : i % 23, static_cast<char>('a' + i % 26));
+    if (i % 5 == 0) {
+      writeLine(2, text);
+    } else {
+      char* const room = lineRoom(2, text.size());
+      std::memcpy(room, text.data(), text.size());
+      std::memset(room + text.size(), '#', kLineRoomSlack);  // overwritten or dropped
+      endLineInRoom(2, text.size());
+    }
+    expected += text + "\r\n";
+  }
+  closeFile(2);
+  EXPECT_EQ(dir.read("out.txt"), expected);
+  openFile(2, "out.txt", FileMode::LineOutput);
+  EXPECT_EQ(raisedNumber([] { lineRoom(2, kMostLineInRoom + 1); }), err::BadFileMode);
+  closeFile(2);
 }
 
 TEST_F(LineChannels, LineOutputEmptiesAnExistingFileEvenWhenNothingIsWritten) {

@@ -97,6 +97,18 @@ void runConversion(std::string_view programFileName, std::string_view languageCo
         runStep(pass, 13, OnFailure::Report, [&] { writeLine(kOutputChannel, body); });
         endProgram();  // 14: the ending closes "temp.txt" and the program file
       }
+      // A short line is translated straight into the buffer of "temp.txt"
+      // (16 there: what may have to be written out first to make room for
+      // it; 15, 16: the line put there and ended); any other line through
+      // the translator's own buffer.
+      char* room = nullptr;
+      std::size_t inRoom = LineTranslator::kNotInPlace;
+      runStep(pass, 16, OnFailure::Report, [&] { room = lineRoom(kOutputChannel, LineTranslator::kMostInPlace); });
+      runStep(pass, 15, OnFailure::Report, [&] { inRoom = translator->translateInto(body, room); });
+      if (inRoom != LineTranslator::kNotInPlace) {
+        runStep(pass, 16, OnFailure::Report, [&] { endLineInRoom(kOutputChannel, inRoom); });
+        continue;
+      }
       runStep(pass, 15, OnFailure::Report, [&] { body = translator->translate(body); });
       runStep(pass, 16, OnFailure::Report, [&] { writeLine(kOutputChannel, body); });
     }

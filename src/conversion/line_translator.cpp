@@ -308,7 +308,8 @@ constexpr std::size_t kScanChunk = 256;
 // gap. Longer lines go through the gap buffer, whose work stays linear
 // however many occurrences a line holds.
 constexpr std::size_t kShortLine = 256;
-constexpr std::size_t kLongLine = 1024;
+constexpr std::size_t kLongLine = LineTranslator::kMostInPlace;
+static_assert(LineTranslator::kInPlaceSlack >= 16, "pieces are copied sixteen bytes at a time");
 
 // Counts of keys into the offsets of their slices: start[k] to start[k + 1].
 void sliceOffsets(std::vector<std::uint16_t>& start) {
@@ -480,7 +481,7 @@ inline bool LineTranslator::findCandidates(std::string_view line) {
 void LineTranslator::translate(std::string& line) {
   Built built = Built::Neither;
   if (entries_.empty()) return;
-  if (line.size() <= kShortText && !byteWords_) built = translateShort(line);
+  if (line.size() <= kShortText && !byteWords_) built = translateShort(line, built_.data());
   if (built == Built::Neither) {
     if (!findCandidates(line)) return;
     if (line.size() <= kShortLine) built = buildFromCandidates(line);
@@ -496,7 +497,7 @@ void LineTranslator::translate(std::string& line) {
 std::string_view LineTranslator::translate(std::string_view line) {
   Built built = Built::Neither;
   if (entries_.empty()) return line;
-  if (line.size() <= kShortText && !byteWords_) built = translateShort(line);
+  if (line.size() <= kShortText && !byteWords_) built = translateShort(line, built_.data());
   if (built == Built::Neither) {
     if (!findCandidates(line)) return line;
     if (line.size() <= kShortLine) built = buildFromCandidates(line);
@@ -506,6 +507,24 @@ std::string_view LineTranslator::translate(std::string_view line) {
   working_.assign(line);
   translateCandidates(working_);
   return working_;
+}
+
+std::size_t LineTranslator::translateInto(std::string_view line, char* out) {
+  if (entries_.empty() || byteWords_ || line.size() > kShortText) return kNotInPlace;
+  switch (translateShort(line, out)) {
+    case Built::Neither:
+      return kNotInPlace;
+    case Built::Changed:
+      return builtSize_;
+    case Built::Unchanged:
+      break;
+  }
+  if (inExpectedText(line)) {
+    copyBlocks(out, line.data(), line.size());
+  } else if (!line.empty()) {
+    std::memcpy(out, line.data(), line.size());
+  }
+  return line.size();
 }
 
 void LineTranslator::expectLinesIn(std::string_view text) {
@@ -608,18 +627,22 @@ inline LineTranslator::Taken LineTranslator::takeMatches(std::string_view line, 
   return Taken::Done;
 }
 
+// Whether the line lies in the text expected with kReadBefore bytes before
+// it and kReadSlack after it.
+inline bool LineTranslator::inExpectedText(std::string_view line) const {
+  const char* const begin = expected_.data();
+  const char* const end = begin + expected_.size();
+  const std::less_equal<const char*> notAfter;
+  return notAfter(begin, line.data()) && notAfter(line.data(), end) &&
+         static_cast<std::size_t>(line.data() - begin) >= kReadBefore &&
+         static_cast<std::size_t>(end - line.data()) >= line.size() + kReadSlack;
+}
+
 // The line itself when the kReadBefore bytes before it and the kReadSlack
 // bytes after it may be read too (it lies in the text expected), else a
 // copy of it with that room around it.
 inline std::string_view LineTranslator::readable(std::string_view line) {
-  const char* const begin = expected_.data();
-  const char* const end = begin + expected_.size();
-  const std::less_equal<const char*> notAfter;
-  if (notAfter(begin, line.data()) && notAfter(line.data(), end) &&
-      static_cast<std::size_t>(line.data() - begin) >= kReadBefore &&
-      static_cast<std::size_t>(end - line.data()) >= line.size() + kReadSlack) {
-    return line;
-  }
+  if (inExpectedText(line)) return line;
   char* const copy = padded_.data() + kReadBefore;
   if (!line.empty()) std::memcpy(copy, line.data(), line.size());
   return std::string_view(copy, line.size());
@@ -671,7 +694,7 @@ inline bool LineTranslator::findWords(std::string_view line, Found* found, std::
 // of the text when it lies there, else found by a look of its own, kept in
 // a small array in table order instead of the candidate lists; Neither
 // when some word occurs twice or the array overflows.
-[[gnu::always_inline]] inline LineTranslator::Built LineTranslator::translateShort(std::string_view given) {
+[[gnu::always_inline]] inline LineTranslator::Built LineTranslator::translateShort(std::string_view given, char* out) {
   if (given.size() < 2) return Built::Unchanged;
   Found found[kMostFound];
   std::size_t count = 0;
@@ -682,7 +705,7 @@ inline bool LineTranslator::findWords(std::string_view line, Found* found, std::
   if (taken == Taken::NotInText && !findWords(line, found, count)) return Built::Neither;
   if (count == 0) return Built::Unchanged;
   if (count == 0) return Built::Unchanged;
-  if (count == 1) return buildOne(line, found[0]);
+  if (count == 1) return buildOne(line, found[0], out);
   // In table order; an entry found twice leaves the line to the general way.
   for (std::size_t k = 1; k < count; ++k) {
     for (std::size_t at = k; at > 0 && found[at - 1].entry >= found[at].entry; --at) {
@@ -690,7 +713,7 @@ inline bool LineTranslator::findWords(std::string_view line, Found* found, std::
       std::swap(found[at - 1], found[at]);
     }
   }
-  return buildShort(line, found, count);
+  return buildShort(line, found, count, out);
 }
 
 // The candidates of a line of at most kShortLine bytes, for buildShort.
@@ -702,7 +725,7 @@ LineTranslator::Built LineTranslator::buildFromCandidates(std::string_view line)
     if (twice_[index] != 0) return Built::Neither;
     found[k] = {static_cast<std::uint16_t>(index), static_cast<std::uint16_t>(firstAt_[index])};
   }
-  return buildShort(readable(line), found, pendingCount_);
+  return buildShort(readable(line), found, pendingCount_, built_.data());
 }
 
 // The common short line, built in one pass into built_: every candidate's
@@ -714,7 +737,8 @@ LineTranslator::Built LineTranslator::buildFromCandidates(std::string_view line)
 // line. The pieces replaced are kept in the positions of the given line, in
 // the order of their starts. Neither, with nothing built, for any other line.
 // The line is the copy in padded_.
-LineTranslator::Built LineTranslator::buildShort(std::string_view line, const Found* found, std::size_t candidates) {
+LineTranslator::Built LineTranslator::buildShort(std::string_view line, const Found* found, std::size_t candidates,
+                                                 char* const out) {
   struct Piece {
     std::size_t start;
     std::size_t end;
@@ -780,7 +804,6 @@ LineTranslator::Built LineTranslator::buildShort(std::string_view line, const Fo
     if ((brief.flags & kEndsCall) != 0) break;
   }
   if (count == 0) return Built::Unchanged;
-  char* const out = built_.data();
   std::size_t from = 0;
   std::size_t to = 0;
   for (std::size_t p = 0; p < count; ++p) {
@@ -797,7 +820,8 @@ LineTranslator::Built LineTranslator::buildShort(std::string_view line, const Fo
 }
 
 // buildShort for the commonest line, which holds one word of the table.
-[[gnu::always_inline]] inline LineTranslator::Built LineTranslator::buildOne(std::string_view line, Found found) {
+[[gnu::always_inline]] inline LineTranslator::Built LineTranslator::buildOne(std::string_view line, Found found,
+                                                                            char* const out) {
   const Brief& brief = briefs_[found.entry];
   if ((brief.flags & kBuildsAlone) == 0) return Built::Neither;
   const std::size_t start = found.start;
@@ -821,7 +845,6 @@ LineTranslator::Built LineTranslator::buildShort(std::string_view line, const Fo
     const bool formsAfter = (end < size) & hasByte(seams.anyAfter, bytes[end]);
     if (seams.anyAlways | formsBefore | formsAfter) return Built::Neither;
   }
-  char* const out = built_.data();
   copyBlocks(out, line.data(), start);
   copyBlocks(out + start, foreignWords_.data() + brief.foreign, brief.foreignSize);
   copyBlocks(out + start + brief.foreignSize, line.data() + end, size - end);

@@ -57,6 +57,15 @@ class LineTranslator {
   // call.
   std::string_view translate(std::string_view line);
 
+  // The same put at `out`, for a short line: the size of the translation,
+  // which is at most kMostInPlace bytes, and for which `out` must have room
+  // and kInPlaceSlack bytes more, which may be overwritten; or kNotInPlace,
+  // with nothing put there, for a line that only translate(view) takes.
+  static constexpr std::size_t kMostInPlace = 1024;
+  static constexpr std::size_t kInPlaceSlack = 16;
+  static constexpr std::size_t kNotInPlace = static_cast<std::size_t>(-1);
+  std::size_t translateInto(std::string_view line, char* out);
+
   // Tells that the lines to come lie in `text`, in the order they have
   // there, which the translator may read around a line and looks through
   // at once for the table's words: a short line there needs no copy and no
@@ -151,10 +160,11 @@ class LineTranslator {
   Taken takeMatches(std::string_view line, Found* found, std::size_t& count);
   bool findWords(std::string_view line, Found* found, std::size_t& count);
   void matchText(std::string_view text);
-  Built translateShort(std::string_view line);
+  bool inExpectedText(std::string_view line) const;
+  Built translateShort(std::string_view line, char* out);
   Built buildFromCandidates(std::string_view line);
-  Built buildShort(std::string_view line, const Found* found, std::size_t candidates);
-  Built buildOne(std::string_view line, Found found);
+  Built buildShort(std::string_view line, const Found* found, std::size_t candidates, char* out);
+  Built buildOne(std::string_view line, Found found, char* out);
   void translateCandidates(std::string& line);
   std::size_t translateInPlace(std::size_t index, std::string& line, std::size_t first, bool alone,
                                bool& callEnded, bool& grewLong);
@@ -184,7 +194,7 @@ class LineTranslator {
   std::size_t gapStart_ = 0;
   std::size_t gapEnd_ = 0;
   std::string probe_;  // scratch for searches across the gap
-  std::vector<char> built_;     // a short line built by buildShort, builtSize_ long
+  std::vector<char> built_;     // a short line built by buildShort (when not built in place), builtSize_ long
   std::size_t builtSize_ = 0;
   // The foreign words one after another, with room to spare after the
   // last, so that they can be copied sixteen bytes at a time.

@@ -565,8 +565,11 @@ void openFile(int channel, std::string_view name, FileMode mode, Creation creati
   auto opened = std::make_unique<Channel>();
   opened->mode = mode;
   opened->path = resolved.path();
-  if (mode != FileMode::RecordAccess) {
+  if (mode == FileMode::LineInput) {
     opened->buffer.resize(kBlockSize);
+  } else if (mode == FileMode::LineOutput) {
+    // A block, and room past it for a line put together in place.
+    opened->buffer.resize(kBlockSize + kMostLineInRoom + sizeof kTerminator + kLineRoomSlack);
   }
 
   // A file being written may be open nowhere else; a file open for writing
@@ -669,6 +672,30 @@ void writeLine(int channel, std::string_view text) {
     return;
   }
   writeFillingLine(channel, ch, text);
+}
+
+char* lineRoom(int channel, std::size_t most) {
+  Channel& ch = openChannel(channel);
+  if (ch.mode != FileMode::LineOutput || most > kMostLineInRoom) {
+    throw RunError(err::BadFileMode);
+  }
+  return ch.buffer.data() + ch.end;  // less than a block is held: the room lies past it
+}
+
+void endLineInRoom(int channel, std::size_t size) {
+  Channel& ch = openChannel(channel);
+  char* const out = ch.buffer.data() + ch.end;
+  out[size] = kCarriageReturn;
+  out[size + 1] = kLineFeed;
+  ch.end += size + sizeof kTerminator;
+  if (ch.end >= kBlockSize) {
+    // A whole block goes to the host; what is past it moves to the front.
+    if (const int error = handOver(ch, ch.buffer.data(), kBlockSize)) {
+      dropChannel(channel, error);
+    }
+    ch.end -= kBlockSize;
+    std::memmove(ch.buffer.data(), ch.buffer.data() + kBlockSize, ch.end);
+  }
 }
 
 bool atEndOfFile(int channel) {

@@ -47,6 +47,18 @@ std::size_t readLineViews(int channel, std::span<std::string_view> lines, std::s
 // Writes the text unchanged, then CR LF.
 void writeLine(int channel, std::string_view text);
 
+// A line put together in place, at the end of a LineOutput channel's
+// buffer: lineRoom gives room for a line of up to `most` bytes (at most
+// kMostLineInRoom) and kLineRoomSlack more after them, which may be
+// written as well but are not kept; endLineInRoom then ends the line of
+// `size` bytes put there with CR LF, and hands a block to the host when
+// one is full, so it raises what writeLine raises. The room is good until
+// the next operation on the channel.
+inline constexpr std::size_t kMostLineInRoom = 4096;
+inline constexpr std::size_t kLineRoomSlack = 16;
+char* lineRoom(int channel, std::size_t most);
+void endLineInRoom(int channel, std::size_t size);
+
 bool atEndOfFile(int channel);
 
 // The word at the reading position of a RecordAccess channel, into `word`.
