@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <utility>
 
 namespace wordswap {
@@ -437,6 +438,7 @@ LineTranslator::LineTranslator(const CommandTable& table) {
   byteStart_.assign(start.begin(), start.begin() + 257);
 
   for (const Entry& entry : entries_) {
+    if (entry.english.size() > std::numeric_limits<std::uint8_t>::max()) wordsMatchable_ = false;
     Brief brief;
     brief.foreign = static_cast<std::uint32_t>(foreignWords_.size());
     brief.foreignSize = static_cast<std::uint32_t>(entry.foreign.size());
@@ -532,7 +534,9 @@ void LineTranslator::expectLinesIn(std::string_view text) {
   matchCount_ = 0;
   nextMatch_ = 0;
   textMatched_ = false;
-  if (text.size() >= 2 && text.size() <= kMostMatchedText && !entries_.empty() && !byteWords_) matchText(text);
+  if (text.size() >= 2 && text.size() <= kMostMatchedText && !entries_.empty() && !byteWords_ && wordsMatchable_) {
+    matchText(text);
+  }
 }
 
 // Finds every occurrence of an English word in `text`: first the key pairs
@@ -586,8 +590,8 @@ void LineTranslator::matchText(std::string_view text) {
         const std::size_t start = at - probe.keyOffset;
         bool there = (((before & probe.beforeMask) ^ probe.before) | ((from & probe.fromMask) ^ probe.from)) == 0;
         if (!probe.inWindows) there = there && sameBytes(bytes + start, words_.data() + probe.word, probe.length);
-        matches[count] = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(start),
-                          static_cast<std::uint32_t>(start + probe.length), probe.entry};
+        matches[count] = {static_cast<std::uint32_t>(at), probe.entry, static_cast<std::uint8_t>(probe.keyOffset),
+                          static_cast<std::uint8_t>(probe.length)};
         count += there;
       }
       if (count > most) return;  // not the text of short lines: left to them
@@ -619,9 +623,10 @@ inline LineTranslator::Taken LineTranslator::takeMatches(std::string_view line, 
   count = 0;
   for (; next < total && matches[next].keyAt < lineEnd; ++next) {
     const Match& match = matches[next];
-    if (match.start < lineStart || match.end > lineEnd) continue;  // reaches out of the line
+    const std::size_t start = match.keyAt - match.keyOffset;
+    if (start < lineStart || start + match.length > lineEnd) continue;  // reaches out of the line
     if (count == kMostFound) return Taken::TooMany;
-    found[count++] = {match.entry, static_cast<std::uint16_t>(match.start - lineStart)};
+    found[count++] = {match.entry, static_cast<std::uint16_t>(start - lineStart)};
   }
   nextMatch_ = next;
   return Taken::Done;

@@ -91,7 +91,7 @@ class LineTranslator {
 
   // Where an entry's English word may be found: the entry, and the offset
   // within the word of the byte or pair of bytes that it is filed under.
-  struct Probe {
+  struct alignas(64) Probe {
     std::uint16_t entry;
     std::uint16_t keyOffset;
     std::uint16_t word;    // where the English word starts in words_
@@ -114,24 +114,26 @@ class LineTranslator {
   // `after` hold the bytes that, right before or right after the foreign
   // word, can complete such a word; `always` is set when the foreign word
   // is empty or holds such a word.
-  struct Seams {
+  struct alignas(64) Seams {
     bool known = false;
+    // Both kinds at once, for the one-pass builder; first, with `known`,
+    // so that it needs one line of the cache.
+    bool anyAlways = false;
+    std::uint64_t anyBefore[4] = {};
+    std::uint64_t anyAfter[4] = {};
     bool always = false;
     bool ownAlways = false;
     std::uint64_t before[4] = {};
     std::uint64_t after[4] = {};
     std::uint64_t ownBefore[4] = {};
     std::uint64_t ownAfter[4] = {};
-    // Both kinds at once, for the one-pass builder.
-    bool anyAlways = false;
-    std::uint64_t anyBefore[4] = {};
-    std::uint64_t anyAfter[4] = {};
     // How the foreign word can form the guard word of the row without a
     // window, whose mere presence stops its entry.
     bool guardAlways = false;
     std::uint64_t guardBefore[4] = {};
     std::uint64_t guardAfter[4] = {};
   };
+
 
   // What the one-pass builder of short lines needs of an entry, packed:
   // where its foreign word lies in foreignWords_, the lengths of its words,
@@ -230,14 +232,15 @@ class LineTranslator {
   // nextMatch_ on.
   struct Match {
     std::uint32_t keyAt;
-    std::uint32_t start;
-    std::uint32_t end;
     std::uint16_t entry;
+    std::uint8_t keyOffset;  // the word starts this far before its key pair
+    std::uint8_t length;
   };
   std::vector<Match> matches_;  // matches_[0, matchCount_)
   std::size_t matchCount_ = 0;
   std::size_t nextMatch_ = 0;
   bool textMatched_ = false;
+  bool wordsMatchable_ = true;  // every English word short enough for a Match
   std::vector<std::uint64_t> textKeys_;  // the key pairs of the text, a bit for each position
   std::vector<std::uint16_t> byteStart_;
   std::vector<Probe> probes_;
