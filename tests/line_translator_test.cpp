@@ -2,6 +2,7 @@
 // comparison with a naive reference translator.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -290,6 +291,28 @@ TEST(LineTranslator, ExpectedTextWithVeryManyWords) {
     ASSERT_EQ(translator.translate(std::string_view(text).substr(at, line.size())), ":AFFICHE x:ARRET") << at;
   }
   translator.expectLinesIn({});
+}
+
+// A table whose every word has a key pair of its own, more of them than
+// fit beside the keys' bytes: lines with the words of the last entries.
+TEST(LineTranslator, TableWithAKeyPairForEveryEntry) {
+  CommandTable table;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    table[i] = {std::string{static_cast<char>(0xA0 + i / 20), static_cast<char>(0xA0 + i % 20)},
+                "<" + std::to_string(i) + ">"};
+  }
+  LineTranslator translator(table);
+  for (const std::size_t first : {0UL, 250UL, 260UL, 271UL}) {
+    std::string line = ":";
+    for (std::size_t i = first; i < table.size() && i < first + 3; ++i) line += table[i].english + " ";
+    const std::optional<std::string> expected = testing::referenceTranslateLine(line, table);
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_EQ(translateLine(line, table), *expected) << first;
+    const std::string text = "x" + std::string(20, ' ') + line + std::string(20, ' ');
+    translator.expectLinesIn(text);
+    EXPECT_EQ(translator.translate(std::string_view(text).substr(21, line.size())), *expected) << first;
+    translator.expectLinesIn({});
+  }
 }
 
 TEST(TranslateLine, AgreesWithTheNaiveReferenceOnRandomTablesAndLines) {

@@ -358,21 +358,25 @@ LineTranslator::LineTranslator(const CommandTable& table) {
   }
 
   // File each word under its rarest pair: the one fewest words hold.
-  std::vector<std::uint16_t> holders(65536, 0);
+  std::vector<std::uint16_t> wordPairs;  // the pairs of all the words, in order of their values
   for (const Entry& entry : entries_) {
     const std::string_view word = entry.english;
-    for (std::size_t i = 0; i + 1 < word.size(); ++i) ++holders[pairKey(word.data() + i)];
+    for (std::size_t i = 0; i + 1 < word.size(); ++i) wordPairs.push_back(pairKey(word.data() + i));
   }
+  std::sort(wordPairs.begin(), wordPairs.end());
+  const auto holders = [&wordPairs](std::uint16_t pair) {
+    const auto [first, last] = std::equal_range(wordPairs.begin(), wordPairs.end(), pair);
+    return last - first;
+  };
   std::vector<Probe> filed;
   std::vector<std::size_t> slices;  // per probe: its byte (0 to 255), or 256 + its key pair
-  keyPairs_.assign(65536, 0);
   for (std::size_t index = 0; index < entries_.size(); ++index) {
     const std::string_view word = entries_[index].english;
     std::size_t keyOffset = 0;
     std::size_t slice = static_cast<unsigned char>(word[0]);
     if (word.size() >= 2) {
       for (std::size_t i = 1; i + 1 < word.size(); ++i) {
-        if (holders[pairKey(word.data() + i)] < holders[pairKey(word.data() + keyOffset)]) keyOffset = i;
+        if (holders(pairKey(word.data() + i)) < holders(pairKey(word.data() + keyOffset))) keyOffset = i;
       }
       slice = 256 + pairKey(word.data() + keyOffset);
     } else {
@@ -402,28 +406,26 @@ LineTranslator::LineTranslator(const CommandTable& table) {
     slices.push_back(slice);
   }
   // Slices 0 to 255 are bytes, then come the key pairs in the order of
-  // their values; each slice keeps table order.
-  std::uint16_t keys = 0;
+  // their values, ranked from 1; each slice keeps table order.
+  std::vector<std::uint16_t> keyList;
+  for (const std::size_t slice : slices) {
+    if (slice >= 256) keyList.push_back(static_cast<std::uint16_t>(slice - 256));
+  }
+  std::sort(keyList.begin(), keyList.end());
+  keyList.erase(std::unique(keyList.begin(), keyList.end()), keyList.end());
+  const auto keys = static_cast<std::uint16_t>(keyList.size());
+  keyCells_.assign(2 * 65536, 0);
+  if (keys >= kRankInIndex) keyIndex_.assign(65536, 0);  // ranks from 255 on are kept there
+  for (std::size_t k = 0; k < keyList.size(); ++k) {
+    const std::size_t key = keyList[k];
+    keyCells_[2 * key] = 1;
+    keyCells_[2 * key + 1] = static_cast<std::uint8_t>(std::min<std::size_t>(k + 1, kRankInIndex));
+    if (!keyIndex_.empty()) keyIndex_[key] = static_cast<std::uint16_t>(k + 1);
+  }
   for (std::size_t& slice : slices) {
     if (slice < 256) continue;
-    const std::size_t key = slice - 256;
-    if (keyPairs_[key] == 0) {
-      keyPairs_[key] = 1;
-      ++keys;
-    }
-  }
-  // Each key pair's rank in the order of their values, 1 and up, in keyIndex_.
-  keyIndex_.assign(65536, 0);
-  keyCells_.assign(2 * 65536, 0);
-  std::uint16_t rank = 0;
-  for (std::size_t key = 0; key < keyPairs_.size(); ++key) {
-    if (keyPairs_[key] == 0) continue;
-    keyIndex_[key] = ++rank;
-    keyCells_[2 * key] = 1;
-    keyCells_[2 * key + 1] = static_cast<std::uint8_t>(std::min<std::size_t>(rank, kRankInIndex));
-  }
-  for (std::size_t& slice : slices) {
-    if (slice >= 256) slice = 256 + keyIndex_[slice - 256] - 1;
+    const auto key = static_cast<std::uint16_t>(slice - 256);
+    slice = 256 + static_cast<std::size_t>(std::lower_bound(keyList.begin(), keyList.end(), key) - keyList.begin());
   }
   std::vector<std::uint16_t> start(256 + keys + 1, 0);
   for (const std::size_t slice : slices) ++start[slice];
@@ -529,6 +531,13 @@ std::size_t LineTranslator::translateInto(std::string_view line, char* out) {
   return line.size();
 }
 
+// The rank of a key pair: beside the byte that says it is a key, or for
+// the ranks from kRankInIndex on, in keyIndex_.
+inline std::size_t LineTranslator::rankOf(std::uint16_t pair) const {
+  const std::size_t rank = keyCells_[2 * std::size_t{pair} + 1];
+  return rank == kRankInIndex ? keyIndex_[pair] : rank;
+}
+
 void LineTranslator::expectLinesIn(std::string_view text) {
   expected_ = text;
   matchCount_ = 0;
@@ -580,8 +589,7 @@ void LineTranslator::matchText(std::string_view text) {
         before = headOf(around, 8);
         from = headOf(around + 8, 8);
       }
-      std::size_t rank = cells[2 * std::size_t{pair} + 1];  // beside the byte the scan read
-      if (rank == kRankInIndex) rank = keyIndex_[pair];
+      const std::size_t rank = rankOf(pair);
       const std::uint32_t range = keyProbes_[rank];
       const Probe* const end = probes + (range >> 16);
       for (const Probe* next = probes + (range & 0xFFFF); next != end; ++next) {
@@ -668,7 +676,7 @@ inline bool LineTranslator::findWords(std::string_view line, Found* found, std::
   // branch; those past the end of the line come off afterwards.
   std::uint64_t keys = 0;
   for (std::size_t base = 0; base + 1 < size; base += 16) {
-    keys |= keyPairsAt(keyPairs_.data(), bytes + base, std::make_index_sequence<16>{}) << base;
+    keys |= keyPairsAt<2>(keyCells_.data(), bytes + base, std::make_index_sequence<16>{}) << base;
   }
   keys &= (std::uint64_t{1} << (size - 1)) - 1;
   const Probe* const probes = probes_.data();
@@ -679,7 +687,7 @@ inline bool LineTranslator::findWords(std::string_view line, Found* found, std::
     // The bytes around the pair, read while its probes are looked up.
     const std::uint64_t before = headOf(bytes + i - 8, 8);
     const std::uint64_t from = headOf(bytes + i, 8);
-    const std::uint32_t range = keyProbes_[keyIndex_[pair]];
+    const std::uint32_t range = keyProbes_[rankOf(pair)];
     const Probe* const last = probes + (range >> 16);
     for (const Probe* next = probes + (range & 0xFFFF); next != last; ++next) {
       const Probe& probe = *next;
@@ -1102,7 +1110,7 @@ void LineTranslator::noteCandidates(std::string_view text, std::size_t firstEntr
     }
   }
   if (size < 2) return;
-  const std::uint8_t* const keyPairs = keyPairs_.data();
+  const std::uint8_t* const cells = keyCells_.data();
   std::uint16_t hits[kScanChunk];
   for (std::size_t base = 0; base + 1 < size; base += kScanChunk) {
     const std::size_t end = std::min(size - 1, base + kScanChunk);
@@ -1113,16 +1121,16 @@ void LineTranslator::noteCandidates(std::string_view text, std::size_t firstEntr
     // one the words lie too close for that to pay.)
     for (; size > kShortText && i + 8 <= end; i += 8) {
       unsigned any = 0;
-      for (std::size_t j = 0; j < 8; ++j) any |= keyPairs[pairKey(bytes + i + j)];
+      for (std::size_t j = 0; j < 8; ++j) any |= cells[2 * std::size_t{pairKey(bytes + i + j)}];
       if (any == 0) continue;
       for (std::size_t j = 0; j < 8; ++j) {
         hits[count] = static_cast<std::uint16_t>(i + j - base);
-        count += keyPairs[pairKey(bytes + i + j)];
+        count += cells[2 * std::size_t{pairKey(bytes + i + j)}];
       }
     }
     for (; i < end; ++i) {
       hits[count] = static_cast<std::uint16_t>(i - base);
-      count += keyPairs[pairKey(bytes + i)];
+      count += cells[2 * std::size_t{pairKey(bytes + i)}];
     }
     for (std::size_t h = 0; h < count; ++h) noteWordsAt(text, base + hits[h], firstEntry);
   }
@@ -1133,7 +1141,7 @@ void LineTranslator::noteCandidates(std::string_view text, std::size_t firstEntr
 void LineTranslator::noteWordsAt(std::string_view text, std::size_t i, std::size_t firstEntry) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
-  const std::uint32_t range = keyProbes_[keyIndex_[pairKey(bytes + i)]];
+  const std::uint32_t range = keyProbes_[rankOf(pairKey(bytes + i))];
   const Probe* const last = probes_.data() + (range >> 16);
   for (const Probe* next = probes_.data() + (range & 0xFFFF); next != last; ++next) {
     const Probe& probe = *next;

@@ -157,6 +157,7 @@ class LineTranslator {
     std::uint16_t start;
   };
   static constexpr std::size_t kMostFound = 16;
+  std::size_t rankOf(std::uint16_t pair) const;
   std::string_view readable(std::string_view line);
   enum class Taken { NotInText, TooMany, Done };
   Taken takeMatches(std::string_view line, Found* found, std::size_t& count);
@@ -208,18 +209,18 @@ class LineTranslator {
   // without trying every entry on every line: each word of two bytes or
   // more is filed under one of its pairs of adjacent bytes (the pair fewest
   // words share), and a word of one byte under that byte. One pass over the
-  // line looks up each pair of adjacent bytes in keyPairs_; only where it
+  // line looks up each pair of adjacent bytes in keyCells_; only where it
   // is a key are the words filed under it compared in place, and a word
   // found makes its entry a candidate. Pairs are indexed by the two bytes
   // as one 16-bit value (pairKey). The probes of a key pair are found
   // through its rank (in keyCells_, or in keyIndex_ for the ranks from 255
   // on) and the range that keyProbes_ holds for the rank; those of byte b
   // are probes_[byteStart_[b], byteStart_[b + 1]).
-  std::vector<std::uint8_t> keyPairs_;     // 1 for each pair that is a key, else 0
-  // The same at twice a pair, and beside it the key's rank from 1 (255: in
-  // keyIndex_), so that the rank of a pair just found to be a key is at hand.
+  // Two bytes for each pair: 1 when it is a key, else 0, and beside it
+  // the key's rank from 1 (255: the rank is in keyIndex_, which is kept
+  // only for a table of that many keys).
   std::vector<std::uint8_t> keyCells_;
-  std::vector<std::uint16_t> keyIndex_;    // each key's rank from 1, 0 for other pairs
+  std::vector<std::uint16_t> keyIndex_;
   std::vector<std::uint32_t> keyProbes_;   // per rank: its probes, first | end << 16
   // The text the lines lie in, and a copy of a short line that does not,
   // with room around it to be read past its ends.
