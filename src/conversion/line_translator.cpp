@@ -298,10 +298,6 @@ inline std::uint64_t keyPairsAt(const std::uint8_t* isKey, const unsigned char* 
 // A key's rank in keyCells_ from this one on: the rank is in keyIndex_.
 constexpr std::size_t kRankInIndex = 255;
 
-// The candidate scan tests this many positions before it looks up the
-// pairs that hit: the test of one position has no branch to mispredict.
-constexpr std::size_t kScanChunk = 256;
-
 // Lines up to this long are built in one pass when their words allow it
 // (see buildShort), else rewritten in place in the caller's string,
 // while the working line stays within kLongLine; each replacement moves
@@ -382,10 +378,6 @@ LineTranslator::LineTranslator(const CommandTable& table) {
     } else {
       byteWords_ = true;
     }
-    const std::size_t headLength = std::min<std::size_t>(word.size(), 8);
-    const std::string padded = std::string(word.substr(0, headLength)) + std::string(8, '\0');
-    const std::uint64_t head = headOf(padded.data(), headLength);
-    const std::uint64_t mask = headOf(std::string(8, '\xFF').data(), headLength);
     // The sixteen bytes around the key pair, eight before it, and which of
     // them the word fills.
     char around[16] = {};
@@ -398,7 +390,7 @@ LineTranslator::LineTranslator(const CommandTable& table) {
       }
     }
     Probe probe{static_cast<std::uint16_t>(index), static_cast<std::uint16_t>(keyOffset),
-                static_cast<std::uint16_t>(words_.size()), static_cast<std::uint16_t>(word.size()), head, mask,
+                static_cast<std::uint16_t>(words_.size()), static_cast<std::uint16_t>(word.size()),
                 headOf(around, 8), headOf(filled, 8), headOf(around + 8, 8), headOf(filled + 8, 8),
                 keyOffset <= 8 && word.size() <= keyOffset + 8};
     filed.push_back(probe);
@@ -548,21 +540,20 @@ void LineTranslator::expectLinesIn(std::string_view text) {
   }
 }
 
-// Finds every occurrence of an English word in `text`: first the key pairs
-// of all of it, sixty-four positions to a word of bits, then the words
-// filed under each pair, all checked and only those there written down.
-// Gives up, leaving the text to be looked through line by line, when the
-// text holds far more words than lines of program text do.
-void LineTranslator::matchText(std::string_view text) {
+// Checks every word of two bytes or more that may occur in `text`: first
+// the key pairs of sixty-four positions, one bit each without a branch,
+// then the words filed under each pair found, against the sixteen bytes
+// around the pair. Calls onProbe(probe, at, there) for each word checked,
+// `at` where its key pair lies and `there` whether it occurs there, in the
+// order of their key pairs; stops when onProbe gives false.
+template <class OnProbe>
+void LineTranslator::checkWords(std::string_view text, OnProbe&& onProbe) const {
   const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
+  if (size < 2) return;
   const std::size_t positions = size - 1;
   const std::uint8_t* const cells = keyCells_.data();
-  const std::size_t most = kMostMatches;
-  if (matches_.size() < most + kMostProbesPerKey) matches_.resize(most + kMostProbesPerKey);  // kept from text to text
-  Match* const matches = matches_.data();
   const Probe* const probes = probes_.data();
-  std::size_t count = 0;
   for (std::size_t base = 0; base < positions; base += 64) {
     std::uint64_t keys = 0;
     if (base + 64 <= positions) {
@@ -570,11 +561,9 @@ void LineTranslator::matchText(std::string_view text) {
     } else {
       for (std::size_t j = 0; base + j < positions; ++j) keys |= std::uint64_t{cells[2 * std::size_t{pairKey(bytes + base + j)}]} << j;
     }
-    // The words filed under the pairs found, while the look-ups are fresh.
     for (; keys != 0; keys &= keys - 1) {
       const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(keys));
-      const std::uint16_t pair = pairKey(bytes + at);
-      // The sixteen bytes around the pair; at the ends of the text those
+      // The sixteen bytes around the pair; near the ends of the text those
       // that are not there read as zero and belong to no word found.
       std::uint64_t before;
       std::uint64_t from;
@@ -589,22 +578,36 @@ void LineTranslator::matchText(std::string_view text) {
         before = headOf(around, 8);
         from = headOf(around + 8, 8);
       }
-      const std::size_t rank = rankOf(pair);
-      const std::uint32_t range = keyProbes_[rank];
+      const std::uint32_t range = keyProbes_[rankOf(pairKey(bytes + at))];
       const Probe* const end = probes + (range >> 16);
       for (const Probe* next = probes + (range & 0xFFFF); next != end; ++next) {
         const Probe& probe = *next;
         if (probe.keyOffset > at || at - probe.keyOffset + probe.length > size) continue;
-        const std::size_t start = at - probe.keyOffset;
         bool there = (((before & probe.beforeMask) ^ probe.before) | ((from & probe.fromMask) ^ probe.from)) == 0;
-        if (!probe.inWindows) there = there && sameBytes(bytes + start, words_.data() + probe.word, probe.length);
-        matches[count] = {static_cast<std::uint32_t>(at), probe.entry, static_cast<std::uint8_t>(probe.keyOffset),
-                          static_cast<std::uint8_t>(probe.length)};
-        count += there;
+        if (!probe.inWindows) {
+          there = there && sameBytes(bytes + at - probe.keyOffset, words_.data() + probe.word, probe.length);
+        }
+        if (!onProbe(probe, at, there)) return;
       }
-      if (count > most) return;  // not the text of short lines: left to them
     }
   }
+}
+
+// Finds and writes down every occurrence of an English word in `text`.
+// Gives up, leaving the text to be looked through line by line, when the
+// text holds far more words than lines of program text do.
+void LineTranslator::matchText(std::string_view text) {
+  const std::size_t most = kMostMatches;
+  if (matches_.size() < most + kMostProbesPerKey) matches_.resize(most + kMostProbesPerKey);  // kept from text to text
+  Match* const matches = matches_.data();
+  std::size_t count = 0;
+  checkWords(text, [&](const Probe& probe, std::size_t at, bool there) {
+    matches[count] = {static_cast<std::uint32_t>(at), probe.entry, static_cast<std::uint8_t>(probe.keyOffset),
+                      static_cast<std::uint8_t>(probe.length)};
+    count += there;  // without a branch: a word not there is written over
+    return count <= most;
+  });
+  if (count > most) return;  // not the text of short lines: left to them
   matchCount_ = count;
   textMatched_ = true;
 }
@@ -661,46 +664,19 @@ inline std::string_view LineTranslator::readable(std::string_view line) {
   return std::string_view(copy, line.size());
 }
 
-// The words of a line of at most kShortText bytes, with kReadSlack bytes
-// after it that may be read, kept in a small array in table order instead
-// of the candidate lists; Neither when some word occurs twice or the array
-// overflows.
-// The words of a line of at most kShortText bytes, with kReadSlack bytes
-// after it and kReadBefore before it that may be read, in the order of
-// their key pairs, found by a look of its own; false when there are more
-// than kMostFound.
-inline bool LineTranslator::findWords(std::string_view line, Found* found, std::size_t& count) {
-  const std::size_t size = line.size();
-  const auto* const bytes = reinterpret_cast<const unsigned char*>(line.data());
-  // The positions of key pairs as bits, sixteen at a time without a
-  // branch; those past the end of the line come off afterwards.
-  std::uint64_t keys = 0;
-  for (std::size_t base = 0; base + 1 < size; base += 16) {
-    keys |= keyPairsAt<2>(keyCells_.data(), bytes + base, std::make_index_sequence<16>{}) << base;
-  }
-  keys &= (std::uint64_t{1} << (size - 1)) - 1;
-  const Probe* const probes = probes_.data();
+// The words of a line of at most kShortText bytes, in the order of their
+// key pairs, found by a look of its own; false when there are more than
+// kMostFound.
+inline bool LineTranslator::findWords(std::string_view line, Found* found, std::size_t& count) const {
   count = 0;
-  for (; keys != 0; keys &= keys - 1) {
-    const auto i = static_cast<std::size_t>(std::countr_zero(keys));
-    const std::uint16_t pair = pairKey(bytes + i);
-    // The bytes around the pair, read while its probes are looked up.
-    const std::uint64_t before = headOf(bytes + i - 8, 8);
-    const std::uint64_t from = headOf(bytes + i, 8);
-    const std::uint32_t range = keyProbes_[rankOf(pair)];
-    const Probe* const last = probes + (range >> 16);
-    for (const Probe* next = probes + (range & 0xFFFF); next != last; ++next) {
-      const Probe& probe = *next;
-      if (probe.keyOffset > i) continue;
-      const std::size_t start = i - probe.keyOffset;
-      if (start + probe.length > size) continue;
-      if (((before & probe.beforeMask) ^ probe.before) | ((from & probe.fromMask) ^ probe.from)) continue;
-      if (!probe.inWindows && !sameBytes(bytes + start, words_.data() + probe.word, probe.length)) continue;
-      if (count == kMostFound) return false;
-      found[count++] = {probe.entry, static_cast<std::uint16_t>(start)};
-    }
-  }
-  return true;
+  bool fits = true;
+  checkWords(line, [&](const Probe& probe, std::size_t at, bool there) {
+    if (!there) return true;
+    fits = count < kMostFound;
+    if (fits) found[count++] = {probe.entry, static_cast<std::uint16_t>(at - probe.keyOffset)};
+    return fits;
+  });
+  return fits;
 }
 
 // The words of a line of at most kShortText bytes, taken from the matches
@@ -714,10 +690,9 @@ inline bool LineTranslator::findWords(std::string_view line, Found* found, std::
   const Taken taken = takeMatches(given, found, count);
   if (taken == Taken::TooMany) return Built::Neither;
   if (taken == Taken::Done && count == 0) return Built::Unchanged;
+  if (taken == Taken::NotInText && !findWords(given, found, count)) return Built::Neither;
+  if (count == 0) return Built::Unchanged;
   const std::string_view line = readable(given);
-  if (taken == Taken::NotInText && !findWords(line, found, count)) return Built::Neither;
-  if (count == 0) return Built::Unchanged;
-  if (count == 0) return Built::Unchanged;
   if (count == 1) return buildOne(line, found[0], out);
   // In table order; an entry found twice leaves the line to the general way.
   for (std::size_t k = 1; k < count; ++k) {
@@ -1109,65 +1084,10 @@ void LineTranslator::noteCandidates(std::string_view text, std::size_t firstEntr
       }
     }
   }
-  if (size < 2) return;
-  const std::uint8_t* const cells = keyCells_.data();
-  std::uint16_t hits[kScanChunk];
-  for (std::size_t base = 0; base + 1 < size; base += kScanChunk) {
-    const std::size_t end = std::min(size - 1, base + kScanChunk);
-    std::size_t count = 0;
-    std::size_t i = base;
-    // In a long line, eight positions at a time, noted one by one only when
-    // one of them is a key: most stretches of a line hold none. (In a short
-    // one the words lie too close for that to pay.)
-    for (; size > kShortText && i + 8 <= end; i += 8) {
-      unsigned any = 0;
-      for (std::size_t j = 0; j < 8; ++j) any |= cells[2 * std::size_t{pairKey(bytes + i + j)}];
-      if (any == 0) continue;
-      for (std::size_t j = 0; j < 8; ++j) {
-        hits[count] = static_cast<std::uint16_t>(i + j - base);
-        count += cells[2 * std::size_t{pairKey(bytes + i + j)}];
-      }
-    }
-    for (; i < end; ++i) {
-      hits[count] = static_cast<std::uint16_t>(i - base);
-      count += cells[2 * std::size_t{pairKey(bytes + i)}];
-    }
-    for (std::size_t h = 0; h < count; ++h) noteWordsAt(text, base + hits[h], firstEntry);
-  }
-}
-
-// Makes candidates of the entries from `firstEntry` on whose words, filed
-// under the key pair at `i` of the text, occur there.
-void LineTranslator::noteWordsAt(std::string_view text, std::size_t i, std::size_t firstEntry) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t size = text.size();
-  const std::uint32_t range = keyProbes_[rankOf(pairKey(bytes + i))];
-  const Probe* const last = probes_.data() + (range >> 16);
-  for (const Probe* next = probes_.data() + (range & 0xFFFF); next != last; ++next) {
-    const Probe& probe = *next;
-    if (probe.keyOffset > i) continue;
-    const std::size_t start = i - probe.keyOffset;  // where the word would start
-    if (start + probe.length > size || probe.entry < firstEntry) continue;
-    if constexpr (std::endian::native == std::endian::little) {
-      // The first eight bytes at `start`, read with one load that stays
-      // within the text.
-      std::uint64_t head = 0;
-      if (size < 8) {
-        for (std::size_t k = start; k < size; ++k) head |= std::uint64_t{bytes[k]} << (8 * (k - start));
-      } else {
-        const std::size_t from = std::min(start, size - 8);
-        std::memcpy(&head, bytes + from, sizeof head);
-        head >>= 8 * (start - from);
-      }
-      if ((head & probe.mask) != probe.head) continue;
-      if (probe.length > 8 && !sameBytes(bytes + start + 8, words_.data() + probe.word + 8, probe.length - 8u)) {
-        continue;
-      }
-    } else if (!sameBytes(bytes + start, words_.data() + probe.word, probe.length)) {
-      continue;
-    }
-    addCandidate(probe.entry, start, firstEntry);
-  }
+  checkWords(text, [&](const Probe& probe, std::size_t at, bool there) {
+    if (there) addCandidate(probe.entry, at - probe.keyOffset, firstEntry);
+    return true;
+  });
 }
 
 // Works out the seams of entry `index`.

@@ -96,8 +96,6 @@ class LineTranslator {
     std::uint16_t keyOffset;
     std::uint16_t word;    // where the English word starts in words_
     std::uint16_t length;  // and its length
-    std::uint64_t head;    // its first eight bytes (fewer for a shorter word) as read by one load
-    std::uint64_t mask;    // the bits of `head` that the word fills
     // The word as seen from its key pair: the bytes of the eight before the
     // pair and of the eight from it on that the word fills, as read by one
     // load each, and the bits they fill.
@@ -161,7 +159,9 @@ class LineTranslator {
   std::string_view readable(std::string_view line);
   enum class Taken { NotInText, TooMany, Done };
   Taken takeMatches(std::string_view line, Found* found, std::size_t& count);
-  bool findWords(std::string_view line, Found* found, std::size_t& count);
+  template <class OnProbe>
+  void checkWords(std::string_view text, OnProbe&& onProbe) const;
+  bool findWords(std::string_view line, Found* found, std::size_t& count) const;
   void matchText(std::string_view text);
   bool inExpectedText(std::string_view line) const;
   Built translateShort(std::string_view line, char* out);
@@ -173,7 +173,6 @@ class LineTranslator {
                                bool& callEnded, bool& grewLong);
   void translateEntry(std::size_t index, bool& callEnded);
   void noteCandidates(std::string_view text, std::size_t firstEntry);
-  void noteWordsAt(std::string_view text, std::size_t i, std::size_t firstEntry);
   void addCandidate(std::size_t entry, std::size_t position, std::size_t firstEntry);
   const Seams& seamsOf(std::size_t index);
   void learnSeams(std::size_t index);
