@@ -98,9 +98,9 @@ void runConversion(std::string_view programFileName, std::string_view languageCo
         endProgram();  // 14: the ending closes "temp.txt" and the program file
       }
       // A short line is translated straight into the buffer of "temp.txt"
-      // (16 there: what may have to be written out first to make room for
-      // it; 15, 16: the line put there and ended); any other line through
-      // the translator's own buffer.
+      // (16: the room there; 15: the line put into it; 16: the line ended,
+      // and a full block handed to the host); any other line through the
+      // translator's own buffer.
       char* room = nullptr;
       std::size_t inRoom = LineTranslator::kNotInPlace;
       runStep(pass, 16, OnFailure::Report, [&] { room = lineRoom(kOutputChannel, LineTranslator::kMostInPlace); });

@@ -159,45 +159,6 @@ class ByteFinder {
   return stop;
 }
 
-// The first carriage return in [from, to) of `data`, or `to`.
-inline std::size_t findCarriageReturn(const char* data, std::size_t from, std::size_t to) noexcept {
-#if defined(__SSE2__)
-  // Lines are short: sixteen bytes at a time mostly finds one in the first.
-  const __m128i carriageReturns = _mm_set1_epi8(kCarriageReturn);
-  for (; from + 16 <= to; from += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
-    const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, carriageReturns)));
-    if (hits != 0) return from + static_cast<std::size_t>(std::countr_zero(hits));
-  }
-#endif
-  if (from >= to) return to;
-  const void* hit = std::memchr(data + from, kCarriageReturn, to - from);
-  return hit == nullptr ? to : static_cast<std::size_t>(static_cast<const char*>(hit) - data);
-}
-
-// The common case, taken without looking at each byte twice: a line that
-// lies whole in the buffer, ends in a CR whose next byte is there too, and
-// holds no zero byte, no Ctrl-Z and no LF right before the CR. Zero bytes
-// and Ctrl-Z are searched for once per buffer load, not once per line. The
-// line is given as a view into the buffer and consumed; false, with nothing
-// consumed, for any other line.
-inline bool takePlainView(Channel& ch, std::string_view& line) {
-  const char* data = ch.buffer.data();
-  const std::size_t cr = findCarriageReturn(data, ch.begin, ch.end);
-  if (cr == ch.end || cr + 1 == ch.end || (cr > ch.begin && data[cr - 1] == kLineFeed)) {
-    return false;
-  }
-  if (ch.plainUntil < cr) {
-    ch.plainUntil = nextSpecialByte(ch, std::max(ch.plainUntil, ch.begin), ch.end);
-    if (ch.plainUntil < cr) {
-      return false;
-    }
-  }
-  line = std::string_view(data + ch.begin, cr - ch.begin);
-  ch.begin = data[cr + 1] == kLineFeed ? cr + 2 : cr + 1;
-  return true;
-}
-
 // One bit for each carriage return among the 64 bytes at `base`, as far
 // as `limit`.
 inline std::uint64_t carriageReturnsAt(const char* data, std::size_t base, std::size_t limit) noexcept {
@@ -218,9 +179,9 @@ inline std::uint64_t carriageReturnsAt(const char* data, std::size_t base, std::
   return found;
 }
 
-// Every plain line from the reading place on, up to `most` of them, as
-// views into the buffer, consumed; gives how many. The carriage returns
-// are found 64 bytes at a time.
+// Every plain line (see takePlainView) from the reading place on, up to
+// `most` of them, as views into the buffer, consumed; gives how many. The
+// carriage returns are found 64 bytes at a time.
 std::size_t takePlainViews(Channel& ch, std::string_view* lines, std::size_t most) {
   const char* data = ch.buffer.data();
   if (ch.begin == ch.end) {
@@ -251,6 +212,14 @@ std::size_t takePlainViews(Channel& ch, std::string_view* lines, std::size_t mos
   ch.begin = begin;
   return count;
 }
+
+// The common case, taken without looking at each byte twice: a line that
+// lies whole in the buffer, ends in a CR whose next byte is there too, and
+// holds no zero byte, no Ctrl-Z and no LF right before the CR. Zero bytes
+// and Ctrl-Z are searched for once per buffer load, not once per line. The
+// line is given as a view into the buffer and consumed; false, with nothing
+// consumed, for any other line.
+inline bool takePlainView(Channel& ch, std::string_view& line) { return takePlainViews(ch, &line, 1) == 1; }
 
 // The same plain line copied into `line`, reusing its capacity. When the
 // copy cannot be made, `line` is as it was and nothing is consumed.
