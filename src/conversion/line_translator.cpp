@@ -148,7 +148,6 @@ constexpr std::size_t kBlockSlack = 16;
 // to its lines.
 constexpr std::size_t kMostMatchedText = 1 << 18;
 constexpr std::size_t kMostMatches = 1 << 14;
-constexpr std::size_t kMostProbesPerKey = kCommandCount;  // room for those of the pair that goes past the limit
 
 // The bytes before and after a short line that its fast path may read.
 constexpr std::size_t kReadBefore = 8;
@@ -474,32 +473,41 @@ inline bool LineTranslator::findCandidates(std::string_view line) {
   return pendingCount_ != 0;
 }
 
+// How a line is translated without rewriting it: Unchanged; Changed, the
+// translation in built_; or Neither, its candidates found for
+// translateCandidates.
+LineTranslator::Built LineTranslator::translateWithoutRewriting(std::string_view line) {
+  if (entries_.empty()) return Built::Unchanged;
+  if (line.size() <= kShortText && !byteWords_) {
+    const Built built = translateShort(line, built_.data());
+    if (built != Built::Neither) return built;
+  }
+  if (!findCandidates(line)) return Built::Unchanged;
+  return line.size() <= kShortLine ? buildFromCandidates(line) : Built::Neither;
+}
+
 void LineTranslator::translate(std::string& line) {
-  Built built = Built::Neither;
-  if (entries_.empty()) return;
-  if (line.size() <= kShortText && !byteWords_) built = translateShort(line, built_.data());
-  if (built == Built::Neither) {
-    if (!findCandidates(line)) return;
-    if (line.size() <= kShortLine) built = buildFromCandidates(line);
+  switch (translateWithoutRewriting(line)) {
+    case Built::Unchanged:
+      return;
+    case Built::Changed:
+      line.assign(built_.data(), builtSize_);
+      return;
+    case Built::Neither:
+      translateCandidates(line);
+      return;
   }
-  if (built == Built::Unchanged) return;
-  if (built == Built::Changed) {
-    line.assign(built_.data(), builtSize_);
-    return;
-  }
-  translateCandidates(line);
 }
 
 std::string_view LineTranslator::translate(std::string_view line) {
-  Built built = Built::Neither;
-  if (entries_.empty()) return line;
-  if (line.size() <= kShortText && !byteWords_) built = translateShort(line, built_.data());
-  if (built == Built::Neither) {
-    if (!findCandidates(line)) return line;
-    if (line.size() <= kShortLine) built = buildFromCandidates(line);
+  switch (translateWithoutRewriting(line)) {
+    case Built::Unchanged:
+      return line;
+    case Built::Changed:
+      return std::string_view(built_.data(), builtSize_);
+    case Built::Neither:
+      break;
   }
-  if (built == Built::Unchanged) return line;
-  if (built == Built::Changed) return std::string_view(built_.data(), builtSize_);
   working_.assign(line);
   translateCandidates(working_);
   return working_;
@@ -598,7 +606,7 @@ void LineTranslator::checkWords(std::string_view text, OnProbe&& onProbe) const 
 // text holds far more words than lines of program text do.
 void LineTranslator::matchText(std::string_view text) {
   const std::size_t most = kMostMatches;
-  if (matches_.size() < most + kMostProbesPerKey) matches_.resize(most + kMostProbesPerKey);  // kept from text to text
+  if (matches_.size() <= most) matches_.resize(most + 1);  // kept from text to text; one past the most is written
   Match* const matches = matches_.data();
   std::size_t count = 0;
   checkWords(text, [&](const Probe& probe, std::size_t at, bool there) {

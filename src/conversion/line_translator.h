@@ -149,6 +149,7 @@ class LineTranslator {
   // caller's string (or working_); long ones, and short ones that grow
   // long, in the gap buffer.
   bool findCandidates(std::string_view line);
+  Built translateWithoutRewriting(std::string_view line);
   // An entry whose word a short line holds, and where it starts.
   struct Found {
     std::uint16_t entry;
