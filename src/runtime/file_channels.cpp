@@ -577,16 +577,26 @@ void openFile(int channel, std::string_view name, FileMode mode, Creation creati
   slot = std::move(opened);
 }
 
-void readLine(int channel, std::string& line) {
+namespace {
+
+// The LineInput channel with the bytes of its next line at hand: an empty
+// buffer is refilled first, so that the first line of a buffer is plain
+// too; nothing more to read is the end of the data.
+Channel& lineInputWithBytes(int channel) {
   Channel& ch = openChannel(channel);
   if (ch.mode != FileMode::LineInput) {
     throw RunError(ch.mode == FileMode::LineOutput ? err::InputPastEndOfFile : err::BadFileMode);
   }
-  // An empty buffer is refilled first, so that the first line of a buffer
-  // is plain too; nothing more to read is the end of the data.
   if (ch.begin == ch.end && !ch.atEnd && !fillBuffer(ch)) {
     throw RunError(err::InputPastEndOfFile);
   }
+  return ch;
+}
+
+}  // namespace
+
+void readLine(int channel, std::string& line) {
+  Channel& ch = lineInputWithBytes(channel);
   if (!ch.atEnd && takePlainLine(ch, line)) {
     return;
   }
@@ -594,29 +604,13 @@ void readLine(int channel, std::string& line) {
 }
 
 std::string_view readLineView(int channel, std::string& storage) {
-  Channel& ch = openChannel(channel);
-  if (ch.mode != FileMode::LineInput) {
-    throw RunError(ch.mode == FileMode::LineOutput ? err::InputPastEndOfFile : err::BadFileMode);
-  }
-  if (ch.begin == ch.end && !ch.atEnd && !fillBuffer(ch)) {
-    throw RunError(err::InputPastEndOfFile);
-  }
   std::string_view line;
-  if (!ch.atEnd && takePlainView(ch, line)) {
-    return line;
-  }
-  readOtherLine(ch, storage);
-  return storage;
+  readLineViews(channel, std::span(&line, 1), storage);
+  return line;
 }
 
 std::size_t readLineViews(int channel, std::span<std::string_view> lines, std::string& storage) {
-  Channel& ch = openChannel(channel);
-  if (ch.mode != FileMode::LineInput) {
-    throw RunError(ch.mode == FileMode::LineOutput ? err::InputPastEndOfFile : err::BadFileMode);
-  }
-  if (ch.begin == ch.end && !ch.atEnd && !fillBuffer(ch)) {
-    throw RunError(err::InputPastEndOfFile);
-  }
+  Channel& ch = lineInputWithBytes(channel);
   if (!ch.atEnd) {
     if (const std::size_t count = takePlainViews(ch, lines.data(), lines.size())) {
       return count;
