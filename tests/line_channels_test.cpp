@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -204,28 +205,43 @@ TEST_F(LineChannels, WrittenLinesEndInCrLfAndKeepTheirBytes) {
   EXPECT_EQ(dir.read("out.txt"), expected);
 }
 
-// Lines put together in place, between lines written whole, come out as
-// if written whole, across blocks; what is put past a line is not kept.
+// Lines put together in place, a few at a time and between lines written
+// whole, come out as if written whole, across blocks; what is put past
+// the bytes kept is not kept.
 TEST_F(LineChannels, LinesPutInPlaceComeOutLikeLinesWrittenWhole) {
   openFile(2, "out.txt", FileMode::LineOutput);
   std::string expected;
-  for (std::size_t i = 0; i < 40000; ++i) {
-    const std::string text(i % 97 == 0 ? 3000 + i % 1096 : i % 23, static_cast<char>('a' + i % 26));
+  std::size_t i = 0;
+  while (i < 40000) {
     if (i % 5 == 0) {
+      const std::string text(i % 23, static_cast<char>('a' + i % 26));
       writeLine(2, text);
-    } else {
-      char* const room = lineRoom(2, text.size());
-      std::memcpy(room, text.data(), text.size());
-      std::memset(room + text.size(), '#', kLineRoomSlack);  // overwritten or dropped
-      endLineInRoom(2, text.size());
+      expected += text + "\r\n";
+      ++i;
+      continue;
     }
-    expected += text + "\r\n";
+    const std::span<char> room = linesRoom(2);
+    ASSERT_GE(room.size(), kLeastLinesRoom);
+    std::string lines;  // up to four lines that fit, one of them as long as the room allows
+    for (std::size_t n = 0; n < 4 && i < 40000 && i % 5 != 0; ++n, ++i) {
+      const std::size_t length = i % 97 == 0 ? kLeastLinesRoom - kLineEnd.size() : i % 23;
+      if (lines.size() + length + kLineEnd.size() > room.size()) break;
+      lines += std::string(length, static_cast<char>('a' + i % 26)) + std::string(kLineEnd);
+    }
+    std::memcpy(room.data(), lines.data(), lines.size());
+    std::memset(room.data() + lines.size(), '#', room.size() - lines.size());  // not kept
+    endLinesInRoom(2, lines.size());
+    expected += lines;
   }
   closeFile(2);
   EXPECT_EQ(dir.read("out.txt"), expected);
   openFile(2, "out.txt", FileMode::LineOutput);
-  EXPECT_EQ(raisedNumber([] { lineRoom(2, kMostLineInRoom + 1); }), err::BadFileMode);
+  const std::size_t roomSize = linesRoom(2).size();
+  EXPECT_EQ(raisedNumber([&] { endLinesInRoom(2, roomSize + 1); }), err::BadFileMode);
   closeFile(2);
+  openFile(1, "out.txt", FileMode::LineInput);
+  EXPECT_EQ(raisedNumber([] { linesRoom(1); }), err::BadFileMode);
+  closeFile(1);
 }
 
 TEST_F(LineChannels, LineOutputEmptiesAnExistingFileEvenWhenNothingIsWritten) {

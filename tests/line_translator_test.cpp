@@ -245,11 +245,6 @@ TEST(GuardSuppresses, EachRowInspectsTheFirstOccurrenceOfItsGuardWord) {
   }
 }
 
-// Random tables of guard words, their neighbours and short words over a
-// small alphabet, on random lines made of the same pieces: the prepared
-// translator, reused line after line, must agree with the naive reference.
-// Each table draws on one family of words, so that its entries meet each
-// other's words and the guard words of their own rows often.
 // The lines of an expected text give the same translations in any order,
 // taken twice, and mixed with lines from elsewhere.
 TEST(LineTranslator, LinesOfAnExpectedTextInAnyOrder) {
@@ -276,6 +271,33 @@ TEST(LineTranslator, LinesOfAnExpectedTextInAnyOrder) {
     const std::string elsewhere = lines[(k + 1) % lines.size()];
     ASSERT_EQ(std::string(translator.translate(std::string_view(elsewhere))), translateLine(elsewhere, table));
   }
+}
+
+// Lines put one after another into a room give each line's translation and
+// the end after it; they stop before a line built only in the translator's
+// own buffer, and where the room ends.
+TEST(LineTranslator, LinesPutIntoARoomStopBeforeALineBuiltElsewhere) {
+  const CommandTable table = tableOf({{"Disp", "AFFICHE"}, {"Stop", "ARRET"}, {"If", "SI"}});
+  const std::vector<std::string> lines = {":Disp x", "", ":If x>1:Stop", "x", ":Disp Disp", ":Stop", "Stop"};
+  std::string text;
+  std::vector<std::string_view> views;
+  for (const std::string& line : lines) text += line + "\r\n";
+  for (std::size_t at = 0, k = 0; k < lines.size(); at += lines[k++].size() + 2) {
+    views.push_back(std::string_view(text).substr(at, lines[k].size()));
+  }
+  LineTranslator translator(table);
+  translator.expectLinesIn(text);
+  std::vector<char> room(LineTranslator::roomForALine("\n") * 3, '#');
+  const LineTranslator::LinesInPlace made = translator.translateLinesInto(views, "\n", room);
+  EXPECT_EQ(made.lines, 4U);  // ":Disp Disp" holds a word twice
+  EXPECT_TRUE(made.lineLeft);
+  EXPECT_EQ(std::string(room.data(), made.size), ":AFFICHE x\n\n:SI x>1:ARRET\nx\n");
+  const std::span<char> small = std::span(room).first(LineTranslator::roomForALine("\r\n") + 5);
+  const LineTranslator::LinesInPlace rest = translator.translateLinesInto(std::span(views).subspan(5), "\r\n", small);
+  EXPECT_EQ(rest.lines, 1U);  // after one line, less room is left than a line may need
+  EXPECT_FALSE(rest.lineLeft);
+  EXPECT_EQ(std::string(room.data(), rest.size), ":ARRET\r\n");
+  translator.expectLinesIn({});
 }
 
 // A text holding more words than are looked up at once is left to its
@@ -315,6 +337,11 @@ TEST(LineTranslator, TableWithAKeyPairForEveryEntry) {
   }
 }
 
+// Random tables of guard words, their neighbours and short words over a
+// small alphabet, on random lines made of the same pieces: the prepared
+// translator, reused line after line, must agree with the naive reference.
+// Each table draws on one family of words, so that its entries meet each
+// other's words and the guard words of their own rows often.
 TEST(TranslateLine, AgreesWithTheNaiveReferenceOnRandomTablesAndLines) {
   const std::vector<std::vector<std::string>> families = {
       {"cos", "cosh", "co", "s", "h", "(", "\\^", "\\", "h(", "h\\", "cos(", "K", "c", "osh", ""},

@@ -23,6 +23,7 @@ constexpr int kHeaderLines = 5;
 constexpr std::string_view kOutputFileName = "temp.txt";
 constexpr std::string_view kStopMarker = "\\STOP92\\";
 constexpr std::size_t kLinesPerRead = 1024;
+static_assert(kLeastLinesRoom >= LineTranslator::roomForALine(kLineEnd), "every line has room in the buffer");
 
 // The comparison of a fixed eight bytes, made in place.
 bool isStopMarker(std::string_view line) {
@@ -92,25 +93,32 @@ void runConversion(std::string_view programFileName, std::string_view languageCo
       const std::string_view last = bodyLines[bodyCount - 1];
       translator->expectLinesIn(std::string_view(first.data(), last.data() + last.size() - first.data()));
     });
-    for (std::string_view body : std::span(bodyLines).first(bodyCount)) {
-      if (isStopMarker(body)) {  // 12
-        runStep(pass, 13, OnFailure::Report, [&] { writeLine(kOutputChannel, body); });
-        endProgram();  // 14: the ending closes "temp.txt" and the program file
+    // 12: the lines before a stop marker are translated; the marker ends the pass.
+    const std::span<const std::string_view> lines = std::span(bodyLines).first(bodyCount);
+    std::size_t stop = 0;
+    while (stop < lines.size() && !isStopMarker(lines[stop])) ++stop;
+    for (std::size_t next = 0; next < stop;) {
+      // They are translated straight into the buffer of "temp.txt", as many
+      // at a time as the translator builds there (16: the room; 15: the
+      // lines put into it; 16: the lines kept, and a full block handed to
+      // the host); a line it does not build there, through its own buffer.
+      LineTranslator::LinesInPlace made;
+      std::span<char> room;
+      runStep(pass, 16, OnFailure::Report, [&] { room = linesRoom(kOutputChannel); });
+      runStep(pass, 15, OnFailure::Report, [&] {
+        made = translator->translateLinesInto(lines.subspan(next, stop - next), kLineEnd, room);
+      });
+      runStep(pass, 16, OnFailure::Report, [&] { endLinesInRoom(kOutputChannel, made.size); });
+      next += made.lines;
+      if (made.lineLeft) {
+        std::string_view body = lines[next++];
+        runStep(pass, 15, OnFailure::Report, [&] { body = translator->translate(body); });
+        runStep(pass, 16, OnFailure::Report, [&] { writeLine(kOutputChannel, body); });
       }
-      // A short line is translated straight into the buffer of "temp.txt"
-      // (16: the room there; 15: the line put into it; 16: the line ended,
-      // and a full block handed to the host); any other line through the
-      // translator's own buffer.
-      char* room = nullptr;
-      std::size_t inRoom = LineTranslator::kNotInPlace;
-      runStep(pass, 16, OnFailure::Report, [&] { room = lineRoom(kOutputChannel, LineTranslator::kMostInPlace); });
-      runStep(pass, 15, OnFailure::Report, [&] { inRoom = translator->translateInto(body, room); });
-      if (inRoom != LineTranslator::kNotInPlace) {
-        runStep(pass, 16, OnFailure::Report, [&] { endLineInRoom(kOutputChannel, inRoom); });
-        continue;
-      }
-      runStep(pass, 15, OnFailure::Report, [&] { body = translator->translate(body); });
-      runStep(pass, 16, OnFailure::Report, [&] { writeLine(kOutputChannel, body); });
+    }
+    if (stop < lines.size()) {
+      runStep(pass, 13, OnFailure::Report, [&] { writeLine(kOutputChannel, lines[stop]); });
+      endProgram();  // 14: the ending closes "temp.txt" and the program file
     }
     translator->expectLinesIn({});  // the next read may move the buffer
   }  // 17

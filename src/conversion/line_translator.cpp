@@ -531,6 +531,33 @@ std::size_t LineTranslator::translateInto(std::string_view line, char* out) {
   return line.size();
 }
 
+LineTranslator::LinesInPlace LineTranslator::translateLinesInto(std::span<const std::string_view> lines,
+                                                                std::string_view lineEnd, std::span<char> room) {
+  LinesInPlace made;
+  if (lineEnd.size() > kInPlaceSlack) return made;
+  // The end is copied sixteen bytes at a time too, from a copy with room
+  // after it; the line's slack holds them.
+  char end[kInPlaceSlack] = {};
+  std::memcpy(end, lineEnd.data(), lineEnd.size());
+  char* const out = room.data();
+  const std::size_t roomPerLine = roomForALine(lineEnd);
+  std::size_t size = 0;
+  std::size_t done = 0;
+  for (; done < lines.size() && room.size() - size >= roomPerLine; ++done) {
+    const std::size_t built = translateInto(lines[done], out + size);
+    if (built == kNotInPlace) {
+      made.lineLeft = true;
+      break;
+    }
+    size += built;
+    std::memcpy(out + size, end, sizeof end);
+    size += lineEnd.size();
+  }
+  made.lines = done;
+  made.size = size;
+  return made;
+}
+
 // The rank of a key pair: beside the byte that says it is a key, or for
 // the ranks from kRankInIndex on, in keyIndex_.
 inline std::size_t LineTranslator::rankOf(std::uint16_t pair) const {

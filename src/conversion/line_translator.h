@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,21 @@ class LineTranslator {
   static constexpr std::size_t kInPlaceSlack = 16;
   static constexpr std::size_t kNotInPlace = static_cast<std::size_t>(-1);
   std::size_t translateInto(std::string_view line, char* out);
+
+  // Lines put one after another into `room`, each translated as
+  // translateInto puts it and followed by `lineEnd` (at most kInPlaceSlack
+  // bytes): it goes on while a line has the room that it and translateInto
+  // need, and stops before a line that only translate(view) takes.
+  struct LinesInPlace {
+    std::size_t lines = 0;  // how many lines were put there
+    std::size_t size = 0;   // the bytes they take, their ends included
+    bool lineLeft = false;  // the next line is one for translate(view)
+  };
+  static constexpr std::size_t roomForALine(std::string_view lineEnd) {
+    return kMostInPlace + lineEnd.size() + kInPlaceSlack;
+  }
+  LinesInPlace translateLinesInto(std::span<const std::string_view> lines, std::string_view lineEnd,
+                                  std::span<char> room);
 
   // Tells that the lines to come lie in `text`, in the order they have
   // there, which the translator may read around a line and looks through

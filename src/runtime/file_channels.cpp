@@ -392,6 +392,7 @@ int putBytes(Channel& ch, const char* data, std::size_t size) noexcept {
 }
 
 constexpr char kTerminator[] = {kCarriageReturn, kLineFeed};
+static_assert(kLineEnd == std::string_view(kTerminator, sizeof kTerminator));
 
 // A line and its CR LF that fill the output buffer: blocks are handed to the
 // host as they fill. Kept out of the line-by-line path.
@@ -538,7 +539,7 @@ void openFile(int channel, std::string_view name, FileMode mode, Creation creati
     opened->buffer.resize(kBlockSize);
   } else if (mode == FileMode::LineOutput) {
     // A block, and room past it for a line put together in place.
-    opened->buffer.resize(kBlockSize + kMostLineInRoom + sizeof kTerminator + kLineRoomSlack);
+    opened->buffer.resize(kBlockSize + kLeastLinesRoom);  // less than a block is held between operations
   }
 
   // A file being written may be open nowhere else; a file open for writing
@@ -637,20 +638,20 @@ void writeLine(int channel, std::string_view text) {
   writeFillingLine(channel, ch, text);
 }
 
-char* lineRoom(int channel, std::size_t most) {
+std::span<char> linesRoom(int channel) {
   Channel& ch = openChannel(channel);
-  if (ch.mode != FileMode::LineOutput || most > kMostLineInRoom) {
+  if (ch.mode != FileMode::LineOutput) {
     throw RunError(err::BadFileMode);
   }
-  return ch.buffer.data() + ch.end;  // less than a block is held: the room lies past it
+  return std::span(ch.buffer).subspan(ch.end);  // less than a block is held: the room lies past it
 }
 
-void endLineInRoom(int channel, std::size_t size) {
+void endLinesInRoom(int channel, std::size_t size) {
   Channel& ch = openChannel(channel);
-  char* const out = ch.buffer.data() + ch.end;
-  out[size] = kCarriageReturn;
-  out[size + 1] = kLineFeed;
-  ch.end += size + sizeof kTerminator;
+  if (ch.mode != FileMode::LineOutput || size > ch.buffer.size() - ch.end) {
+    throw RunError(err::BadFileMode);
+  }
+  ch.end += size;
   if (ch.end >= kBlockSize) {
     // A whole block goes to the host; what is past it moves to the front.
     if (const int error = handOver(ch, ch.buffer.data(), kBlockSize)) {

@@ -47,17 +47,16 @@ std::size_t readLineViews(int channel, std::span<std::string_view> lines, std::s
 // Writes the text unchanged, then CR LF.
 void writeLine(int channel, std::string_view text);
 
-// A line put together in place, at the end of a LineOutput channel's
-// buffer: lineRoom gives room for a line of up to `most` bytes (at most
-// kMostLineInRoom) and kLineRoomSlack more after them, which may be
-// written as well but are not kept; endLineInRoom then ends the line of
-// `size` bytes put there with CR LF, and hands a block to the host when
-// one is full, so it raises what writeLine raises. The room is good until
-// the next operation on the channel.
-inline constexpr std::size_t kMostLineInRoom = 4096;
-inline constexpr std::size_t kLineRoomSlack = 16;
-char* lineRoom(int channel, std::size_t most);
-void endLineInRoom(int channel, std::size_t size);
+// Lines put together in place, at the end of a LineOutput channel's
+// buffer: linesRoom gives the room there, at least kLeastLinesRoom bytes,
+// good until the next operation on the channel; endLinesInRoom then keeps
+// the first `size` bytes put there, which must be whole lines, each ended
+// with kLineEnd, and hands a block to the host when one is full, so it
+// raises what writeLine raises. What is put past those bytes is not kept.
+inline constexpr std::string_view kLineEnd = "\r\n";
+inline constexpr std::size_t kLeastLinesRoom = 4096;
+std::span<char> linesRoom(int channel);
+void endLinesInRoom(int channel, std::size_t size);
 
 bool atEndOfFile(int channel);
 
