@@ -531,20 +531,43 @@ std::size_t LineTranslator::translateInto(std::string_view line, char* out) {
   return line.size();
 }
 
-LineTranslator::LinesInPlace LineTranslator::translateLinesInto(std::span<const std::string_view> lines,
+[[gnu::noinline]] LineTranslator::LinesInPlace LineTranslator::translateLinesInto(std::span<const std::string_view> lines,
                                                                 std::string_view lineEnd, std::span<char> room) {
   LinesInPlace made;
-  if (lineEnd.size() > kInPlaceSlack) return made;
+  if (lineEnd.size() > kInPlaceSlack) {
+    made.lineLeft = !lines.empty();
+    return made;
+  }
   // The end is copied sixteen bytes at a time too, from a copy with room
   // after it; the line's slack holds them.
   char end[kInPlaceSlack] = {};
   std::memcpy(end, lineEnd.data(), lineEnd.size());
   char* const out = room.data();
   const std::size_t roomPerLine = roomForALine(lineEnd);
+  // The lines that lie in the text matched in order, each with room to be
+  // read around, take their words from the matches straight on.
+  const auto textAt = reinterpret_cast<std::uintptr_t>(expected_.data());
+  const std::size_t readableTo = expected_.size() >= kReadSlack ? expected_.size() - kReadSlack : 0;
+  const bool matched = textMatched_;
+  std::size_t next = nextMatch_;
+  std::size_t from = std::max(matchedTo_, kReadBefore);  // where the next line may start
   std::size_t size = 0;
   std::size_t done = 0;
   for (; done < lines.size() && room.size() - size >= roomPerLine; ++done) {
-    const std::size_t built = translateInto(lines[done], out + size);
+    const std::string_view line = lines[done];
+    const std::size_t lineStart = reinterpret_cast<std::uintptr_t>(line.data()) - textAt;
+    std::size_t built;
+    if (matched && lineStart >= from && lineStart <= readableTo && readableTo - lineStart >= line.size() &&
+        line.size() <= kShortText) {
+      built = translateMatched(line, lineStart, next, out + size);
+      from = lineStart + line.size();
+    } else {
+      nextMatch_ = next;
+      matchedTo_ = from;
+      built = translateInto(line, out + size);
+      next = nextMatch_;
+      from = std::max(matchedTo_, kReadBefore);
+    }
     if (built == kNotInPlace) {
       made.lineLeft = true;
       break;
@@ -553,9 +576,43 @@ LineTranslator::LinesInPlace LineTranslator::translateLinesInto(std::span<const 
     std::memcpy(out + size, end, sizeof end);
     size += lineEnd.size();
   }
+  nextMatch_ = next;
+  matchedTo_ = from;
   made.lines = done;
   made.size = size;
   return made;
+}
+
+// A short line of the text matched, which starts at `lineStart` there, at
+// or after the end of the lines before, and may be read around: its words
+// are the matches from `next` on that lie in it, and `next` moves past
+// them.
+[[gnu::always_inline]] inline std::size_t LineTranslator::translateMatched(std::string_view line, std::size_t lineStart,
+                                                                          std::size_t& next, char* out) {
+  const std::size_t lineEnd = lineStart + line.size();
+  const Match* const matches = matches_.data();  // the last is a stop, beyond every text
+  while (matches[next].keyAt < lineStart) ++next;
+  Found found[kMostFound];
+  std::size_t count = 0;
+  for (; matches[next].keyAt < lineEnd; ++next) {
+    const Match& match = matches[next];
+    const std::size_t start = match.keyAt - match.keyOffset;
+    if (start < lineStart || start + match.length > lineEnd) continue;  // reaches out of the line
+    if (count == kMostFound) return kNotInPlace;
+    found[count++] = {match.entry, static_cast<std::uint16_t>(start - lineStart)};
+  }
+  if (count != 0) {
+    switch (buildFound(line, found, count, out)) {
+      case Built::Neither:
+        return kNotInPlace;
+      case Built::Changed:
+        return builtSize_;
+      case Built::Unchanged:
+        break;
+    }
+  }
+  copyBlocks(out, line.data(), line.size());
+  return line.size();
 }
 
 // The rank of a key pair: beside the byte that says it is a key, or for
@@ -569,6 +626,7 @@ void LineTranslator::expectLinesIn(std::string_view text) {
   expected_ = text;
   matchCount_ = 0;
   nextMatch_ = 0;
+  matchedTo_ = 0;
   textMatched_ = false;
   if (text.size() >= 2 && text.size() <= kMostMatchedText && !entries_.empty() && !byteWords_ && wordsMatchable_) {
     matchText(text);
@@ -599,10 +657,12 @@ void LineTranslator::checkWords(std::string_view text, OnProbe&& onProbe) const 
     for (; keys != 0; keys &= keys - 1) {
       const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(keys));
       // The sixteen bytes around the pair; near the ends of the text those
-      // that are not there read as zero and belong to no word found.
+      // that are not there read as zero and belong to no word found. Away
+      // from the ends, a word that lies within them lies within the text.
       std::uint64_t before;
       std::uint64_t from;
-      if (at >= 8 && at + 8 <= size) {
+      const bool inside = at >= 8 && at + 8 <= size;
+      if (inside) {
         before = headOf(bytes + at - 8, 8);
         from = headOf(bytes + at, 8);
       } else {
@@ -617,7 +677,9 @@ void LineTranslator::checkWords(std::string_view text, OnProbe&& onProbe) const 
       const Probe* const end = probes + (range >> 16);
       for (const Probe* next = probes + (range & 0xFFFF); next != end; ++next) {
         const Probe& probe = *next;
-        if (probe.keyOffset > at || at - probe.keyOffset + probe.length > size) continue;
+        if (!(inside && probe.inWindows) && (probe.keyOffset > at || at - probe.keyOffset + probe.length > size)) {
+          continue;
+        }
         bool there = (((before & probe.beforeMask) ^ probe.before) | ((from & probe.fromMask) ^ probe.from)) == 0;
         if (!probe.inWindows) {
           there = there && sameBytes(bytes + at - probe.keyOffset, words_.data() + probe.word, probe.length);
@@ -643,6 +705,7 @@ void LineTranslator::matchText(std::string_view text) {
     return count <= most;
   });
   if (count > most) return;  // not the text of short lines: left to them
+  matches[count] = {std::numeric_limits<std::uint32_t>::max(), 0, 0, 0};  // a stop past the last
   matchCount_ = count;
   textMatched_ = true;
 }
@@ -660,7 +723,7 @@ inline LineTranslator::Taken LineTranslator::takeMatches(std::string_view line, 
   const Match* const matches = matches_.data();
   const std::size_t total = matchCount_;
   std::size_t next = nextMatch_;
-  if (next > 0 && matches[next - 1].keyAt >= lineStart) {
+  if (lineStart < matchedTo_) {
     // A line before the last one: its matches are looked up again.
     next = static_cast<std::size_t>(
         std::partition_point(matches, matches + total, [&](const Match& m) { return m.keyAt < lineStart; }) - matches);
@@ -675,6 +738,7 @@ inline LineTranslator::Taken LineTranslator::takeMatches(std::string_view line, 
     found[count++] = {match.entry, static_cast<std::uint16_t>(start - lineStart)};
   }
   nextMatch_ = next;
+  matchedTo_ = lineEnd;
   return Taken::Done;
 }
 
@@ -727,7 +791,13 @@ inline bool LineTranslator::findWords(std::string_view line, Found* found, std::
   if (taken == Taken::Done && count == 0) return Built::Unchanged;
   if (taken == Taken::NotInText && !findWords(given, found, count)) return Built::Neither;
   if (count == 0) return Built::Unchanged;
-  const std::string_view line = readable(given);
+  return buildFound(readable(given), found, count, out);
+}
+
+// A short line built from its words, `count` of them (one or more) in
+// `found` in any order; the line may be read around (see readable).
+[[gnu::always_inline]] inline LineTranslator::Built LineTranslator::buildFound(std::string_view line, Found* found,
+                                                                              std::size_t count, char* out) {
   if (count == 1) return buildOne(line, found[0], out);
   // In table order; an entry found twice leaves the line to the general way.
   for (std::size_t k = 1; k < count; ++k) {

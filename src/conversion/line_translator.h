@@ -183,6 +183,8 @@ class LineTranslator {
   bool inExpectedText(std::string_view line) const;
   Built translateShort(std::string_view line, char* out);
   Built buildFromCandidates(std::string_view line);
+  Built buildFound(std::string_view line, Found* found, std::size_t count, char* out);
+  std::size_t translateMatched(std::string_view line, std::size_t lineStart, std::size_t& next, char* out);
   Built buildShort(std::string_view line, const Found* found, std::size_t candidates, char* out);
   Built buildOne(std::string_view line, Found found, char* out);
   void translateCandidates(std::string& line);
@@ -245,8 +247,9 @@ class LineTranslator {
   // Every occurrence of an English word in the expected text, found in one
   // pass over it before its lines come (when textMatched_): where its key
   // pair lies, where the word starts and ends, positions in the text, in
-  // the order of their key pairs. The lines take theirs in turn, from
-  // nextMatch_ on.
+  // the order of their key pairs, and a stop after them. The lines take
+  // theirs in turn: those of a line that starts at matchedTo_ or later
+  // lie from nextMatch_ on.
   struct Match {
     std::uint32_t keyAt;
     std::uint16_t entry;
@@ -256,6 +259,7 @@ class LineTranslator {
   std::vector<Match> matches_;  // matches_[0, matchCount_)
   std::size_t matchCount_ = 0;
   std::size_t nextMatch_ = 0;
+  std::size_t matchedTo_ = 0;
   bool textMatched_ = false;
   bool wordsMatchable_ = true;  // every English word short enough for a Match
   std::vector<std::uint64_t> textKeys_;  // the key pairs of the text, a bit for each position
