@@ -242,18 +242,27 @@ std::uint16_t pairKey(const void* bytes) {
 
 // Adds to `before` and `after` the bytes that, right before or right after
 // `foreign` put into a line, can complete an occurrence of `word` that
-// overlaps it, and gives true when `foreign` holds `word` itself.
+// overlaps it, and gives true when `foreign` holds `word` itself, or is
+// empty and so lets any two bytes meet.
 bool noteSeams(std::string_view foreign, std::string_view word, std::uint64_t (&before)[4],
                std::uint64_t (&after)[4]) {
-  if (foreign.find(word) != npos) return true;
+  if (foreign.empty() || foreign.find(word) != npos) return true;
+  // Each overlap is compared only where its first or last bytes agree: it
+  // is worked out for every pair of entries.
+  const char first = foreign.front();
+  const char last = foreign.back();
   for (std::size_t m = 1; m < word.size() && m <= foreign.size(); ++m) {
-    if (word.substr(word.size() - m) == foreign.substr(0, m)) {
+    if (word[word.size() - m] == first && word.substr(word.size() - m) == foreign.substr(0, m)) {
       setByte(before, static_cast<unsigned char>(word[word.size() - m - 1]));
     }
-    if (word.substr(0, m) == foreign.substr(foreign.size() - m)) setByte(after, static_cast<unsigned char>(word[m]));
+    if (word[m - 1] == last && word.substr(0, m) == foreign.substr(foreign.size() - m)) {
+      setByte(after, static_cast<unsigned char>(word[m]));
+    }
   }
   for (std::size_t p = 1; p + foreign.size() <= word.size(); ++p) {
-    if (word.substr(p, foreign.size()) == foreign) setByte(before, static_cast<unsigned char>(word[p - 1]));
+    if (word[p] == first && word.substr(p, foreign.size()) == foreign) {
+      setByte(before, static_cast<unsigned char>(word[p - 1]));
+    }
   }
   return false;
 }
