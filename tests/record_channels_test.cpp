@@ -91,6 +91,67 @@ TEST_F(RecordChannels, MissingBytesAtTheEndReadAsZerosAndSetTheEndFlag) {
   EXPECT_TRUE(atEndOfFile(5));
 }
 
+// Files of more records than a read-ahead block holds read just as short
+// ones do: every word, the end met at the right record, cut words, bad
+// lengths far in.
+std::string numberedWord(int i) {
+  return std::to_string(i) + std::string(static_cast<std::size_t>(i % 120), static_cast<char>('a' + i % 26));
+}
+std::string numberedRecords(int count) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i) {
+    bytes += record(numberedWord(i));
+  }
+  return bytes;
+}
+
+TEST_F(RecordChannels, ManyRecordsReadThroughToTheEnd) {
+  struct Case {
+    int whole;            // whole records first
+    std::string tail;     // then these bytes
+    std::string cutWord;  // what the tail reads as ("" when the end came first)
+  };
+  const Case cases[] = {
+      {1024, "", ""},                         // the end falls on a 64 KiB boundary
+      {1100, "\x05\x00" "abc"s, "abc\0\0"s},  // a word cut short by the end
+      {513, "\x03", "\0\0\0"s},               // half a length just past a block
+      {700, "\x02\x00" "xy"s, "xy"},          // a short last record, its word whole
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.whole);
+    open(numberedRecords(c.whole) + c.tail);
+    for (int i = 0; i < c.whole; ++i) {
+      ASSERT_EQ(next(), numberedWord(i)) << i;
+      ASSERT_FALSE(atEndOfFile(5)) << i;
+    }
+    if (!c.cutWord.empty()) {
+      EXPECT_EQ(next(), c.cutWord);
+      EXPECT_EQ(atEndOfFile(5), c.tail.size() < 2 + c.cutWord.size());
+    }
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(next(), "");  // past the end, again and again
+      EXPECT_TRUE(atEndOfFile(5));
+    }
+    closeFile(5);
+  }
+}
+
+TEST_F(RecordChannels, ABadLengthFarInIsRaisedAtItsRecordOnly) {
+  for (const int at : {511, 512, 700}) {
+    SCOPED_TRACE(at);
+    open(numberedRecords(at) + record(0xFFFF, "zz") + record("after"));
+    for (int i = 0; i < at; ++i) {
+      ASSERT_EQ(next(), numberedWord(i)) << i;
+    }
+    std::string word = "kept";
+    EXPECT_EQ(raisedNumber([&] { readStringRecord(5, word); }), err::BadRecordLength);
+    EXPECT_EQ(raisedNumber([&] { readStringRecord(5, word); }), err::BadRecordLength);
+    EXPECT_EQ(word, "kept");
+    EXPECT_FALSE(atEndOfFile(5));
+    closeFile(5);
+  }
+}
+
 TEST_F(RecordChannels, AnEmptyFileGivesTheEmptyWordEveryTime) {
   open("");
   for (int i = 0; i < 3; ++i) {

@@ -31,6 +31,7 @@ constexpr char kCtrlZ = '\x1A';
 constexpr std::size_t kBlockSize = 64 * 1024;  // one hand-over to or from the host
 constexpr std::size_t kRecordLengthBytes = 2;
 constexpr std::size_t kLongestRecordWord = kRecordSize - kRecordLengthBytes;
+constexpr std::size_t kRecordsAhead = kBlockSize / kRecordSize;  // a language table in two block reads
 
 struct Channel {
   FileMode mode = FileMode::LineInput;
@@ -54,6 +55,15 @@ struct Channel {
   // RecordAccess.
   std::uint64_t record = 0;  // where the next read starts, from 0
   bool recordAtEnd = false;  // the latest read ran into the end of the file
+  // A regular file's records are read ahead a block at a time into
+  // `buffer`: it holds the bytes from record `blockFirst` on, of which the
+  // first `blockBytes` were in the file when the block was read and the
+  // rest are zeros. Nothing writes to a channel's records, so a block stays
+  // good until the channel closes.
+  bool readsAhead = false;
+  bool blockHeld = false;
+  std::uint64_t blockFirst = 0;
+  std::size_t blockBytes = 0;
 };
 
 // The channel table: slot n holds channel n while it is open.
@@ -575,6 +585,11 @@ void openFile(int channel, std::string_view name, FileMode mode, Creation creati
   }
   opened->device = status.st_dev;
   opened->inode = status.st_ino;
+  if (mode == FileMode::RecordAccess && S_ISREG(status.st_mode)) {
+    // Anything else is read a record at a time, each read as it comes.
+    opened->readsAhead = true;
+    opened->buffer.resize(kRecordsAhead * kRecordSize);
+  }
   slot = std::move(opened);
 }
 
@@ -679,22 +694,62 @@ bool atEndOfFile(int channel) {
   throw RunError(err::BadFileMode);
 }
 
+namespace {
+
+// The 128 bytes of a record, zeros past the end of the file, and how many
+// of them lay in the file when they were read.
+struct RecordBytes {
+  const char* bytes;
+  std::size_t inFile;
+};
+
+// The bytes of the record at the reading position: from the channel's
+// block, refilled from that record on when the record is not wholly in it;
+// else, when the channel does not read ahead or the block could not be
+// read, the record alone is read into `single`.
+RecordBytes recordBytes(Channel& ch, char (&single)[kRecordSize]) {
+  const auto start = static_cast<off_t>(ch.record * kRecordSize);
+  if (ch.readsAhead) {
+    if (!ch.blockHeld || ch.record < ch.blockFirst || ch.record - ch.blockFirst >= kRecordsAhead) {
+      ch.blockHeld = false;
+      const ssize_t got = readAt(ch.file.descriptor(), ch.buffer.data(), ch.buffer.size(), start);
+      if (got >= 0) {
+        ch.blockHeld = true;
+        ch.blockFirst = ch.record;
+        ch.blockBytes = static_cast<std::size_t>(got);
+        std::fill(ch.buffer.begin() + got, ch.buffer.end(), '\0');
+      }
+      // A block that cannot be read is no failure yet: the record alone,
+      // read as it always was, decides.
+    }
+    if (ch.blockHeld) {
+      const std::size_t offset = static_cast<std::size_t>(ch.record - ch.blockFirst) * kRecordSize;
+      const std::size_t inFile =
+          ch.blockBytes > offset ? std::min<std::size_t>(ch.blockBytes - offset, kRecordSize) : 0;
+      return {ch.buffer.data() + offset, inFile};
+    }
+  }
+  std::fill(std::begin(single), std::end(single), '\0');
+  const ssize_t got = readAt(ch.file.descriptor(), single, sizeof single, start);
+  if (got < 0) {
+    raiseHostError(errno, FileAction::Read);
+  }
+  return {single, static_cast<std::size_t>(got)};
+}
+
+}  // namespace
+
 void readStringRecord(int channel, std::string& word) {
   Channel& ch = openChannel(channel);
   if (ch.mode != FileMode::RecordAccess) {
     throw RunError(err::BadFileMode);
   }
-  // The whole record in one read: its two length bytes, then the word.
-  const auto start = static_cast<off_t>(ch.record * kRecordSize);
-  char record[kRecordSize] = {};
-  const ssize_t got = readAt(ch.file.descriptor(), record, sizeof record, start);
-  if (got < 0) {
-    raiseHostError(errno, FileAction::Read);
-  }
-  const auto bytesRead = static_cast<std::size_t>(got);
-  ch.recordAtEnd = bytesRead < kRecordLengthBytes;
-  const std::size_t length =
-      static_cast<unsigned char>(record[0]) | static_cast<std::size_t>(static_cast<unsigned char>(record[1])) << 8;
+  // The record: its two length bytes, then the word.
+  char single[kRecordSize];
+  const RecordBytes record = recordBytes(ch, single);
+  ch.recordAtEnd = record.inFile < kRecordLengthBytes;
+  const std::size_t length = static_cast<unsigned char>(record.bytes[0]) |
+                             static_cast<std::size_t>(static_cast<unsigned char>(record.bytes[1])) << 8;
   if (length > kLongestRecordWord) {
     throw RunError(err::BadRecordLength);
   }
@@ -702,10 +757,10 @@ void readStringRecord(int channel, std::string& word) {
     word.clear();
     return;
   }
-  if (bytesRead < kRecordLengthBytes + length) {
+  if (record.inFile < kRecordLengthBytes + length) {
     ch.recordAtEnd = true;  // the missing bytes read as zeros
   }
-  const char* const text = record + kRecordLengthBytes;
+  const char* const text = record.bytes + kRecordLengthBytes;
   word.clear();  // out of storage below leaves the word empty
   word.append(text, length);
   ++ch.record;
