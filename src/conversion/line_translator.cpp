@@ -683,8 +683,10 @@ void LineTranslator::checkWords(std::string_view text, OnProbe&& onProbe) const 
         from = headOf(around + 8, 8);
       }
       const std::uint32_t range = keyProbes_[rankOf(pairKey(bytes + at))];
+      // Every key has a word filed under it, most keys one.
       const Probe* const end = probes + (range >> 16);
-      for (const Probe* next = probes + (range & 0xFFFF); next != end; ++next) {
+      const Probe* next = probes + (range & 0xFFFF);
+      do {
         const Probe& probe = *next;
         if (!(inside && probe.inWindows) && (probe.keyOffset > at || at - probe.keyOffset + probe.length > size)) {
           continue;
@@ -694,7 +696,7 @@ void LineTranslator::checkWords(std::string_view text, OnProbe&& onProbe) const 
           there = there && sameBytes(bytes + at - probe.keyOffset, words_.data() + probe.word, probe.length);
         }
         if (!onProbe(probe, at, there)) return;
-      }
+      } while (++next != end);
     }
   }
 }
