@@ -298,6 +298,15 @@ TEST(LineTranslator, LinesPutIntoARoomStopBeforeALineBuiltElsewhere) {
   EXPECT_FALSE(rest.lineLeft);
   EXPECT_EQ(std::string(room.data(), rest.size), ":ARRET\r\n");
   translator.expectLinesIn({});
+
+  // A word that runs from one line on into the next belongs to neither.
+  const std::string joined = std::string(16, '.') + ":Disp xStoxSt" + "op:Stop" + std::string(16, '.');
+  const std::string_view parts[] = {std::string_view(joined).substr(16, 13), std::string_view(joined).substr(29, 7)};
+  translator.expectLinesIn(joined);
+  const LineTranslator::LinesInPlace split = translator.translateLinesInto(parts, "|", room);
+  EXPECT_EQ(split.lines, 2U);
+  EXPECT_EQ(std::string(room.data(), split.size), ":AFFICHE xStoxSt|op:ARRET|");
+  translator.expectLinesIn({});
 }
 
 // A text holding more words than are looked up at once is left to its
@@ -376,6 +385,7 @@ TEST(TranslateLine, AgreesWithTheNaiveReferenceOnRandomTablesAndLines) {
       table[pick(table.size())] = {english, foreign};
     }
     LineTranslator translator(table);
+    std::vector<char> room(LineTranslator::roomForALine("|"));
     for (int l = 0; l < 40; ++l) {
       std::string line;
       const std::size_t pieces = pick(14);
@@ -410,6 +420,20 @@ TEST(TranslateLine, AgreesWithTheNaiveReferenceOnRandomTablesAndLines) {
       ASSERT_EQ(std::string(inText), *expected)
           << "table " << t << ", line \"" << line << "\" between \"" << before << "\" and \"" << after << "\"";
       translator.expectLinesIn({});  // before the text goes
+      // And put into a room, as the lines of a read are, when the
+      // translator builds it there; the text has room around it to be
+      // read past its ends.
+      const std::string padding(16, '\x7F');
+      const std::string padded = padding + text + padding;
+      translator.expectLinesIn(padded);
+      const std::string_view lineInText[] = {std::string_view(padded).substr(16 + before.size(), line.size())};
+      const LineTranslator::LinesInPlace made = translator.translateLinesInto(lineInText, "|", room);
+      if (!made.lineLeft) {
+        ASSERT_EQ(std::string(room.data(), made.size), *expected + "|")
+            << "table " << t << ", line \"" << line << "\" between \"" << before << "\" and \"" << after
+            << "\" put into a room";
+      }
+      translator.expectLinesIn({});
     }
   }
   EXPECT_GT(compared, 23000);
