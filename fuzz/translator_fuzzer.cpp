@@ -131,5 +131,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = line + line + line + line + line;
   translator.expectLinesIn(text);
   FUZZ_CHECK(translator.translate(std::string_view(text).substr(2 * line.size(), line.size())) == translated);
+  // And so does the line put into a room, when the translator builds it there.
+  const std::string_view inText[] = {std::string_view(text).substr(2 * line.size(), line.size())};
+  std::vector<char> room(wordswap::LineTranslator::roomForALine("\r\n"));
+  const wordswap::LineTranslator::LinesInPlace made = translator.translateLinesInto(inText, "\r\n", room);
+  if (!made.lineLeft) FUZZ_CHECK(std::string_view(room.data(), made.size) == translated + "\r\n");
+  translator.expectLinesIn({});
   return 0;
 }

@@ -599,10 +599,18 @@ std::size_t LineTranslator::translateInto(std::string_view line, char* out) {
 [[gnu::always_inline]] inline std::size_t LineTranslator::translateMatched(std::string_view line, std::size_t lineStart,
                                                                           std::size_t& next, char* out) {
   const std::size_t lineEnd = lineStart + line.size();
-  const Match* const matches = matches_.data();  // the last is a stop, beyond every text
+  const Match* const matches = matches_.data();  // the last two are stops, beyond every text
   while (matches[next].keyAt < lineStart) ++next;
   Found found[kMostFound];
   std::size_t count = 0;
+  if (matches[next].keyAt < lineEnd && matches[next + 1].keyAt >= lineEnd) {
+    // The commonest line, with one word, without the loop.
+    const Match& match = matches[next++];
+    const std::size_t start = match.keyAt - match.keyOffset;
+    if (start >= lineStart && start + match.length <= lineEnd) {
+      found[count++] = {match.entry, static_cast<std::uint16_t>(start - lineStart)};
+    }
+  }
   for (; matches[next].keyAt < lineEnd; ++next) {
     const Match& match = matches[next];
     const std::size_t start = match.keyAt - match.keyOffset;
@@ -706,7 +714,7 @@ void LineTranslator::checkWords(std::string_view text, OnProbe&& onProbe) const 
 // text holds far more words than lines of program text do.
 void LineTranslator::matchText(std::string_view text) {
   const std::size_t most = kMostMatches;
-  if (matches_.size() <= most) matches_.resize(most + 1);  // kept from text to text; one past the most is written
+  if (matches_.size() <= most + 1) matches_.resize(most + 2);  // kept from text to text; two past the most are written
   Match* const matches = matches_.data();
   std::size_t count = 0;
   checkWords(text, [&](const Probe& probe, std::size_t at, bool there) {
@@ -716,7 +724,8 @@ void LineTranslator::matchText(std::string_view text) {
     return count <= most;
   });
   if (count > most) return;  // not the text of short lines: left to them
-  matches[count] = {std::numeric_limits<std::uint32_t>::max(), 0, 0, 0};  // a stop past the last
+  // Two stops past the last, so that a line may look at the next two.
+  matches[count] = matches[count + 1] = {std::numeric_limits<std::uint32_t>::max(), 0, 0, 0};
   matchCount_ = count;
   textMatched_ = true;
 }

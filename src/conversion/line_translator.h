@@ -247,7 +247,7 @@ class LineTranslator {
   // Every occurrence of an English word in the expected text, found in one
   // pass over it before its lines come (when textMatched_): where its key
   // pair lies, where the word starts and ends, positions in the text, in
-  // the order of their key pairs, and a stop after them. The lines take
+  // the order of their key pairs, and two stops after them. The lines take
   // theirs in turn: those of a line that starts at matchedTo_ or later
   // lie from nextMatch_ on.
   struct Match {
