@@ -76,19 +76,27 @@ grep -q FR_DISP temp.txt || die "temp.txt holds no converted command"
 # The machine may be shared, and its speed drift from one minute to the
 # next: the commands are timed in rounds, each round timing every command,
 # and each command's fastest run of all rounds counts, so that every ratio
-# compares runs made under the same conditions.
+# compares runs made under the same conditions. Every command but sed gets
+# the same number of runs: the fastest of more runs is faster by chance
+# alone, and left to itself hyperfine gives a quick command such as cat
+# four or five times as many runs as wordswap in the same time. sed, slow
+# and compared only per line, gets three a round.
 rounds=${BENCH_ROUNDS:-6}
-echo "bench: timing in $rounds rounds (hyperfine $(hyperfine --version | cut -d' ' -f2), log in $scratch/hyperfine.txt)" >&2
+runs=${BENCH_RUNS:-15}
+echo "bench: timing in $rounds rounds of $runs runs (hyperfine $(hyperfine --version | cut -d' ' -f2), log in $scratch/hyperfine.txt)" >&2
 run() { printf "printf '2\\\\r' | %q %s" "$wordswap" "$1"; }
 : >hyperfine.txt
 : >times.csv
 for ((round = 1; round <= rounds; round++)); do
-  hyperfine --shell sh --warmup 1 --min-runs 3 --style basic --export-csv round.csv \
+  hyperfine --shell sh --warmup 1 --runs "$runs" --style basic --export-csv round.csv \
     -n cat "cat TYPICAL.TXT > out.txt" \
     -n copy "./bench_data copy TYPICAL.TXT out.txt" \
     -n typical "$(run TYPICAL.TXT)" \
     -n large "$(run LARGE.TXT)" \
     -n packed "$(run PACKED.TXT)" \
+    >>hyperfine.txt 2>&1 || { cat hyperfine.txt >&2; die "hyperfine failed"; }
+  tail -n +2 round.csv >>times.csv
+  hyperfine --shell sh --warmup 1 --runs 3 --style basic --export-csv round.csv \
     -n sed "LC_ALL=C sed -f words.sed SMALL.TXT > out.txt" \
     >>hyperfine.txt 2>&1 || { cat hyperfine.txt >&2; die "hyperfine failed"; }
   tail -n +2 round.csv >>times.csv
@@ -141,7 +149,7 @@ size() { calc "sprintf(\"%.1f MB\", $1 / 1000000)"; }  # from bytes
 x() { calc "sprintf(\"%.2fx\", $1)"; }
 
 {
-  echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) cores; the fastest of $((3 * rounds)) or more runs each, timed in $rounds rounds of every command."
+  echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) cores; the fastest of $((runs * rounds)) runs each ($((3 * rounds)) for sed), timed in $rounds rounds of every command."
   echo
   echo "| Measure | Value | Target | Met |"
   echo "|---|---|---|---|"
