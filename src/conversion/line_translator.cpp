@@ -819,7 +819,15 @@ inline bool LineTranslator::findWords(std::string_view line, Found* found, std::
 [[gnu::always_inline]] inline LineTranslator::Built LineTranslator::buildFound(std::string_view line, Found* found,
                                                                               std::size_t count, char* out) {
   if (count == 1) return buildOne(line, found[0], out);
-  // In table order; an entry found twice leaves the line to the general way.
+  if (count == 2) {
+    // In table order; an entry found twice leaves the line to the general way.
+    if (found[0].entry == found[1].entry) return Built::Neither;
+    const bool inOrder = found[0].entry < found[1].entry;
+    Built built;
+    if (buildTwo(line, found[inOrder ? 0 : 1], found[inOrder ? 1 : 0], out, built)) return built;
+    if (!inOrder) std::swap(found[0], found[1]);
+    return buildShort(line, found, count, out);
+  }
   for (std::size_t k = 1; k < count; ++k) {
     for (std::size_t at = k; at > 0 && found[at - 1].entry >= found[at].entry; --at) {
       if (found[at - 1].entry == found[at].entry) return Built::Neither;
@@ -930,6 +938,84 @@ LineTranslator::Built LineTranslator::buildShort(std::string_view line, const Fo
   copyBlocks(out + to, line.data() + from, line.size() - from);
   builtSize_ = size;
   return Built::Changed;
+}
+
+// buildShort for the commonest lines of two words, given in table order,
+// neither of them ending the call or stopped by a guard word elsewhere in
+// the line: one word within the other, the first replaced; or words apart,
+// with a byte of the line between them. False, with nothing built, for any
+// other line, which buildShort takes. The first word is replaced in the
+// given line, so its window, if it has one, holds the given bytes; so does
+// the second's as long as it stops short of the first word; and words
+// apart have the given bytes on either side of their seams.
+[[gnu::always_inline]] inline bool LineTranslator::buildTwo(std::string_view line, Found first, Found second,
+                                                           char* const out, Built& built) {
+  constexpr std::uint8_t kNotPlain = kPresenceGuard | kEndsCall;
+  const Brief& a = briefs_[first.entry];
+  const Brief& b = briefs_[second.entry];
+  if ((a.flags & kBuildsAlone) == 0 || (b.flags & kBuildsAlone) == 0 || ((a.flags | b.flags) & kNotPlain) != 0) {
+    return false;
+  }
+  const std::size_t size = line.size();
+  const bool firstLeft = first.start < second.start;
+  const Found left = firstLeft ? first : second;
+  const Found right = firstLeft ? second : first;
+  const Brief& l = firstLeft ? a : b;
+  const Brief& r = firstLeft ? b : a;
+  const std::size_t leftEnd = left.start + l.englishSize;
+  const std::size_t rightEnd = right.start + r.englishSize;
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(line.data());
+  if (leftEnd > right.start) {
+    // One word in the other, as "If" in "EndIf": once the first is
+    // replaced, the second is no longer there.
+    if (a.ownGuard >= 0 && windowTriggers(kWindowTests[static_cast<std::size_t>(a.ownGuard)], bytes, size, first.start)) {
+      return false;  // the first stays, and the second decides
+    }
+    built = buildOne(line, first, out);
+    return true;
+  }
+  if (leftEnd == right.start) return false;  // touching
+  // The guards: the first word's on the given line; the second's only
+  // while its window stays short of the first word.
+  if (a.ownGuard >= 0) {
+    const WindowTest& test = kWindowTests[static_cast<std::size_t>(a.ownGuard)];
+    if (windowTriggers(test, bytes, size, first.start)) return false;
+  }
+  if (b.ownGuard >= 0) {
+    const WindowTest& test = kWindowTests[static_cast<std::size_t>(b.ownGuard)];
+    if (!firstLeft && first.start < second.start + test.offset + test.length) return false;
+    if (windowTriggers(test, bytes, size, second.start)) return false;
+  }
+  const std::size_t builtSize = size - a.englishSize + a.foreignSize - b.englishSize + b.foreignSize;
+  if (builtSize > kLongLine) {
+    built = Built::Neither;
+    return true;
+  }
+  // The seams, each with the given bytes around it: the words are apart.
+  const Seams& leftSeams = seamsOf(left.entry);
+  const Seams& rightSeams = seamsOf(right.entry);
+  const bool forms = leftSeams.anyAlways || rightSeams.anyAlways ||
+                     ((left.start > 0) & hasByte(leftSeams.anyBefore, bytes[left.start - (left.start > 0)])) ||
+                     hasByte(leftSeams.anyAfter, bytes[leftEnd]) || hasByte(rightSeams.anyBefore, bytes[right.start - 1]) ||
+                     ((rightEnd < size) & hasByte(rightSeams.anyAfter, bytes[rightEnd]));
+  if (forms) {
+    built = Built::Neither;
+    return true;
+  }
+  const char* const foreignWords = foreignWords_.data();
+  char* to = out;
+  copyBlocks(to, line.data(), left.start);
+  to += left.start;
+  copyBlocks(to, foreignWords + l.foreign, l.foreignSize);
+  to += l.foreignSize;
+  copyBlocks(to, line.data() + leftEnd, right.start - leftEnd);
+  to += right.start - leftEnd;
+  copyBlocks(to, foreignWords + r.foreign, r.foreignSize);
+  to += r.foreignSize;
+  copyBlocks(to, line.data() + rightEnd, size - rightEnd);
+  builtSize_ = builtSize;
+  built = Built::Changed;
+  return true;
 }
 
 // buildShort for the commonest line, which holds one word of the table.

@@ -187,6 +187,7 @@ class LineTranslator {
   std::size_t translateMatched(std::string_view line, std::size_t lineStart, std::size_t& next, char* out);
   Built buildShort(std::string_view line, const Found* found, std::size_t candidates, char* out);
   Built buildOne(std::string_view line, Found found, char* out);
+  bool buildTwo(std::string_view line, Found first, Found second, char* out, Built& built);
   void translateCandidates(std::string& line);
   std::size_t translateInPlace(std::size_t index, std::string& line, std::size_t first, bool alone,
                                bool& callEnded, bool& grewLong);
