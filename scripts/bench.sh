@@ -38,7 +38,8 @@ cd "$scratch"
 # ---- The corpus -----------------------------------------------------------
 
 echo "bench: making the corpus in $scratch" >&2
-"${CXX:-c++}" -std=c++20 -O2 -o bench_data "$root/scripts/bench/bench_data.cpp"
+[[ -x $build/bench_data ]] || die "$build/bench_data is not built; run make build"
+cp "$build/bench_data" bench_data
 
 # The full French sample table that the build makes, or one built from its
 # text source.
