@@ -27,8 +27,9 @@ function(wordswap_profile_guided core_sources)
   ExternalProject_Add(wordswap_profiling
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${profiling}
+    # Built as this build is, so that the counts fit its code.
     CMAKE_ARGS -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
-               -DWORDSWAP_TESTS=OFF -DWORDSWAP_PROFILE_DIR=${counts}
+               "-DCMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS}" -DWORDSWAP_TESTS=OFF -DWORDSWAP_PROFILE_DIR=${counts}
     BUILD_COMMAND ${CMAKE_COMMAND} --build ${profiling} --target wordswap sample_tables bench_data
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
