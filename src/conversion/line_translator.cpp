@@ -540,6 +540,8 @@ std::size_t LineTranslator::translateInto(std::string_view line, char* out) {
   return line.size();
 }
 
+// Not inlined into the pass: the loop is the hot part of a run, and keeps
+// its values in registers of its own.
 [[gnu::noinline]] LineTranslator::LinesInPlace LineTranslator::translateLinesInto(std::span<const std::string_view> lines,
                                                                 std::string_view lineEnd, std::span<char> room) {
   LinesInPlace made;
