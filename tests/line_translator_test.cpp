@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,45 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 CommandTable tableOf(const Entries& entries) {
   CommandTable table;
   for (std::size_t i = 0; i < entries.size(); ++i) table[i] = {entries[i].first, entries[i].second};
+  return table;
+}
+
+// Random tables of guard words, their neighbours and short words over a
+// small alphabet, for the randomized comparisons: each table draws on one
+// family of words, so that its entries meet each other's words and the
+// guard words of their own rows often.
+const std::vector<std::vector<std::string>>& wordFamilies() {
+  static const std::vector<std::vector<std::string>> families = {
+      {"cos", "cosh", "co", "s", "h", "(", "\\^", "\\", "h(", "h\\", "cos(", "K", "c", "osh", ""},
+      {"tan", "tanh", "sin", "sinh", "ta", "n", "h", "(", "\\^", "tan(", "sin(", "nh(", "K", ""},
+      {"Text", "PxlText", "Pxl", "PxlTex", "Texto", "t", "T", "ext", "xl", "P", "Tex", "x", ""},
+      {"Disp", "DispG", "Line", "LineTan", "Cycle", "CyclePic", "rand", "randNorm", "Send", "SendChat",
+       "G", "H", "T", "V", "P", "N", "Ch", "Ca", "C", "D", "isp", "ine", "ycle", "and", "end", ""},
+      {"a", "b", "ab", "ba", "aa", "bb", "aab", "bab", "abb", "bba", ""},
+      {"cos", "cosh", "sin", "sinh", "tan", "tanh", "Disp", "DispG", "Line", "LineTan", "rand", "randNorm",
+       "Send", "SendChat", "Cycle", "CyclePic", "Text", "PxlText", "Texto", "a", "b", "ab", "ba", "aa",
+       "bb", "aab", "h", "(", "\\^", "h(", "h\\", "Pxl", "PxlTex", "co", "G", "P", "Ch", "N", "cos(", ""},
+  };
+  return families;
+}
+
+// Up to eight entries drawn from `words`, without the entries that the
+// literal reading never finishes and, when `shortest` says so, without
+// English words shorter than that.
+template <class Pick>
+CommandTable randomTable(const std::vector<std::string>& words, Pick& pick, std::size_t shortest = 0) {
+  CommandTable table;
+  const std::size_t count = 1 + pick(8);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string& english = words[pick(words.size())];
+    const std::string& foreign = words[pick(words.size())];
+    if (english.empty() && !foreign.empty()) continue;
+    if (!english.empty() && foreign != "Texto" && foreign.find(english) != std::string::npos && english != foreign) {
+      continue;
+    }
+    if (!english.empty() && english.size() < shortest) continue;
+    table[pick(table.size())] = {english, foreign};
+  }
   return table;
 }
 
@@ -346,23 +386,10 @@ TEST(LineTranslator, TableWithAKeyPairForEveryEntry) {
   }
 }
 
-// Random tables of guard words, their neighbours and short words over a
-// small alphabet, on random lines made of the same pieces: the prepared
+// Random tables on random lines made of the same pieces: the prepared
 // translator, reused line after line, must agree with the naive reference.
-// Each table draws on one family of words, so that its entries meet each
-// other's words and the guard words of their own rows often.
 TEST(TranslateLine, AgreesWithTheNaiveReferenceOnRandomTablesAndLines) {
-  const std::vector<std::vector<std::string>> families = {
-      {"cos", "cosh", "co", "s", "h", "(", "\\^", "\\", "h(", "h\\", "cos(", "K", "c", "osh", ""},
-      {"tan", "tanh", "sin", "sinh", "ta", "n", "h", "(", "\\^", "tan(", "sin(", "nh(", "K", ""},
-      {"Text", "PxlText", "Pxl", "PxlTex", "Texto", "t", "T", "ext", "xl", "P", "Tex", "x", ""},
-      {"Disp", "DispG", "Line", "LineTan", "Cycle", "CyclePic", "rand", "randNorm", "Send", "SendChat",
-       "G", "H", "T", "V", "P", "N", "Ch", "Ca", "C", "D", "isp", "ine", "ycle", "and", "end", ""},
-      {"a", "b", "ab", "ba", "aa", "bb", "aab", "bab", "abb", "bba", ""},
-      {"cos", "cosh", "sin", "sinh", "tan", "tanh", "Disp", "DispG", "Line", "LineTan", "rand", "randNorm",
-       "Send", "SendChat", "Cycle", "CyclePic", "Text", "PxlText", "Texto", "a", "b", "ab", "ba", "aa",
-       "bb", "aab", "h", "(", "\\^", "h(", "h\\", "Pxl", "PxlTex", "co", "G", "P", "Ch", "N", "cos(", ""},
-  };
+  const std::vector<std::vector<std::string>>& families = wordFamilies();
   const std::string extraBytes = std::string(" :x\0\xFF", 5);
   std::mt19937 random(20240611);
   const auto pick = [&random](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
@@ -372,18 +399,7 @@ TEST(TranslateLine, AgreesWithTheNaiveReferenceOnRandomTablesAndLines) {
   int runaway = 0;
   for (int t = 0; t < 600; ++t) {
     const std::vector<std::string>& words = families[t % families.size()];
-    CommandTable table;
-    const std::size_t count = 1 + pick(8);
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::string& english = words[pick(words.size())];
-      const std::string& foreign = words[pick(words.size())];
-      // Leave out the entries that the literal reading never finishes.
-      if (english.empty() && !foreign.empty()) continue;
-      if (!english.empty() && foreign != "Texto" && foreign.find(english) != std::string::npos && english != foreign) {
-        continue;
-      }
-      table[pick(table.size())] = {english, foreign};
-    }
+    const CommandTable table = randomTable(words, pick);
     LineTranslator translator(table);
     std::vector<char> room(LineTranslator::roomForALine("|"));
     for (int l = 0; l < 40; ++l) {
@@ -439,6 +455,74 @@ TEST(TranslateLine, AgreesWithTheNaiveReferenceOnRandomTablesAndLines) {
   EXPECT_GT(compared, 23000);
   EXPECT_GT(changed, 10000);
   EXPECT_LT(runaway, 200);
+}
+
+// Many lines of a text put into rooms of random sizes, as the pass puts
+// the lines of a read: from the first line or a later one, with the text
+// looked through from its start or from a later line, and with lines
+// before or after them translated on their own in between. English words
+// of two bytes or more, so that the lines can take their words from the
+// text's matches.
+TEST(TranslateLine, AgreesWithTheNaiveReferenceOnManyLinesPutIntoRooms) {
+  const std::string extraBytes = std::string(" :x\0\xFF\r\n", 7);
+  std::mt19937 random(20261222);
+  const auto pick = [&random](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+  int inRoom = 0;
+  for (int t = 0; t < 1000; ++t) {
+    const std::vector<std::string>& words = wordFamilies()[t % wordFamilies().size()];
+    const CommandTable table = randomTable(words, pick, 2);
+    LineTranslator translator(table);
+    // Lines whose literal reading never finishes are left out.
+    std::vector<std::string> lines;
+    std::vector<std::string> expected;
+    std::string text;
+    std::vector<std::size_t> starts;
+    for (std::size_t n = 1 + pick(40); n > 0; --n) {
+      std::string line;
+      for (std::size_t i = pick(5) == 0 ? pick(40) : pick(10); i > 0; --i) {
+        line += pick(8) == 0 ? std::string(1, extraBytes[pick(extraBytes.size())]) : words[pick(words.size())];
+      }
+      const std::optional<std::string> translation = testing::referenceTranslateLine(line, table);
+      if (!translation) continue;
+      expected.push_back(*translation);
+      starts.push_back(text.size());
+      text += line + "\r\n";
+      lines.push_back(std::move(line));
+    }
+    std::vector<std::string_view> views;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      views.push_back(std::string_view(text).substr(starts[k], lines[k].size()));
+    }
+    for (int round = 0; round < 3 && !lines.empty(); ++round) {
+      translator.expectLinesIn(round == 2 ? std::string_view(text).substr(starts[lines.size() / 2]) : text);
+      std::vector<char> room(LineTranslator::roomForALine("\r\n") * (1 + pick(4)) + pick(100));
+      std::size_t next = round == 1 ? pick(lines.size()) : 0;
+      while (next < lines.size()) {
+        if (pick(6) == 0) {
+          const std::size_t k = pick(lines.size());
+          ASSERT_EQ(std::string(translator.translate(views[k])), expected[k]) << "table " << t << ", line " << k;
+        }
+        const LineTranslator::LinesInPlace made =
+            translator.translateLinesInto(std::span(views).subspan(next), "\r\n", room);
+        ASSERT_TRUE(made.lines > 0 || made.lineLeft);
+        std::string_view out(room.data(), made.size);
+        for (std::size_t k = 0; k < made.lines; ++k, ++next) {
+          ASSERT_EQ(out.substr(0, expected[next].size() + 2), expected[next] + "\r\n")
+              << "table " << t << ", line " << next << " \"" << lines[next] << "\"";
+          out.remove_prefix(expected[next].size() + 2);
+          ++inRoom;
+        }
+        ASSERT_TRUE(out.empty());
+        if (made.lineLeft) {
+          ASSERT_EQ(std::string(translator.translate(views[next])), expected[next])
+              << "table " << t << ", line " << next;
+          ++next;
+        }
+      }
+    }
+    translator.expectLinesIn({});
+  }
+  EXPECT_GT(inRoom, 25000);
 }
 
 // The same comparison on lines long enough to be worked on in the gap
