@@ -988,8 +988,10 @@ LineTranslator::Built LineTranslator::buildShort(std::string_view line, const Fo
     if (!firstLeft && first.start < second.start + test.offset + test.length) return false;
     if (windowTriggers(test, bytes, size, second.start)) return false;
   }
-  const std::size_t builtSize = size - a.englishSize + a.foreignSize - b.englishSize + b.foreignSize;
-  if (builtSize > kLongLine) {
+  // As buildShort counts it: after the first word, and after both.
+  const std::size_t firstSize = size - a.englishSize + a.foreignSize;
+  const std::size_t builtSize = firstSize - b.englishSize + b.foreignSize;
+  if (firstSize > kLongLine || builtSize > kLongLine) {
     built = Built::Neither;
     return true;
   }

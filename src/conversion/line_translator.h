@@ -70,7 +70,9 @@ class LineTranslator {
   // Lines put one after another into `room`, each translated as
   // translateInto puts it and followed by `lineEnd` (at most kInPlaceSlack
   // bytes): it goes on while a line has the room that it and translateInto
-  // need, and stops before a line that only translate(view) takes.
+  // need, roomForALine(lineEnd) bytes, and stops before a line that only
+  // translate(view) takes. A room of roomForALine(lineEnd) bytes or more
+  // takes at least one line or says that the next is left.
   struct LinesInPlace {
     std::size_t lines = 0;  // how many lines were put there
     std::size_t size = 0;   // the bytes they take, their ends included
