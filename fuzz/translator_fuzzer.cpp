@@ -131,7 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = line + line + line + line + line;
   translator.expectLinesIn(text);
   FUZZ_CHECK(translator.translate(std::string_view(text).substr(2 * line.size(), line.size())) == translated);
-  // And so does the line put into a room, when the translator builds it there.
+  // And so does the line put into a room, when the translator builds it
+  // there: the text is expected again, so that the line takes its words
+  // from the text's matches.
+  translator.expectLinesIn(text);
   const std::string_view inText[] = {std::string_view(text).substr(2 * line.size(), line.size())};
   std::vector<char> room(wordswap::LineTranslator::roomForALine("\r\n"));
   const wordswap::LineTranslator::LinesInPlace made = translator.translateLinesInto(inText, "\r\n", room);
