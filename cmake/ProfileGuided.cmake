@@ -24,12 +24,19 @@ function(wordswap_profile_guided core_sources)
   set(profiling ${CMAKE_BINARY_DIR}/profiling)
   set(counts ${CMAKE_BINARY_DIR}/profile)
   set(stamp ${CMAKE_BINARY_DIR}/profile.stamp)
+  # Built as this build is, so that the counts fit its code.
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+  set(same_build -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
+                 "-DCMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS}" "-DCMAKE_CXX_FLAGS_${config}=${CMAKE_CXX_FLAGS_${config}}")
+  foreach(setting CMAKE_TOOLCHAIN_FILE CMAKE_CXX_COMPILER_LAUNCHER CMAKE_INTERPROCEDURAL_OPTIMIZATION)
+    if(DEFINED ${setting})
+      list(APPEND same_build "-D${setting}=${${setting}}")
+    endif()
+  endforeach()
   ExternalProject_Add(wordswap_profiling
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${profiling}
-    # Built as this build is, so that the counts fit its code.
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
-               "-DCMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS}" -DWORDSWAP_TESTS=OFF -DWORDSWAP_PROFILE_DIR=${counts}
+    CMAKE_ARGS ${same_build} -DWORDSWAP_TESTS=OFF -DWORDSWAP_PROFILE_DIR=${counts}
     BUILD_COMMAND ${CMAKE_COMMAND} --build ${profiling} --target wordswap sample_tables bench_data
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
@@ -44,9 +51,11 @@ function(wordswap_profile_guided core_sources)
   foreach(target wordswap_core wordswap)
     add_dependencies(${target} wordswap_profile)
     # Code the runs never reach is optimised as usual; files whose code the
-    # program does not link have no counts.
+    # program does not link have no counts; counts that do not fit a
+    # function (a flag this build has and the instrumented one lacks) cost
+    # only its guidance, with a warning, not the build.
     target_compile_options(${target} PRIVATE -fprofile-use=${counts} -fprofile-prefix-path=${CMAKE_BINARY_DIR}
-                           -fprofile-partial-training -Wno-missing-profile)
+                           -fprofile-partial-training -Wno-missing-profile -Wno-error=coverage-mismatch)
   endforeach()
   set_property(SOURCE ${core_sources} ${PROJECT_SOURCE_DIR}/src/frontend/main.cpp APPEND PROPERTY OBJECT_DEPENDS ${stamp})
 endfunction()
