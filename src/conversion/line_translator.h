@@ -265,7 +265,6 @@ class LineTranslator {
   std::size_t matchedTo_ = 0;
   bool textMatched_ = false;
   bool wordsMatchable_ = true;  // every English word short enough for a Match
-  std::vector<std::uint64_t> textKeys_;  // the key pairs of the text, a bit for each position
   std::vector<std::uint16_t> byteStart_;
   std::vector<Probe> probes_;
   std::string words_;  // the English words of the probes, one after another
