@@ -524,7 +524,15 @@ std::string_view LineTranslator::translate(std::string_view line) {
 
 std::size_t LineTranslator::translateInto(std::string_view line, char* out) {
   if (entries_.empty() || byteWords_ || line.size() > kShortText) return kNotInPlace;
-  switch (translateShort(line, out)) {
+  const Built built = translateShort(line, out);
+  return placed(built, line, out, inExpectedText(line));
+}
+
+// The size of a short line put at `out` as `built` says: its translation,
+// built there, or the line itself, copied there sixteen bytes at a time
+// when it may be read past its end (`readable`); kNotInPlace for Neither.
+inline std::size_t LineTranslator::placed(Built built, std::string_view line, char* out, bool readable) const {
+  switch (built) {
     case Built::Neither:
       return kNotInPlace;
     case Built::Changed:
@@ -532,7 +540,7 @@ std::size_t LineTranslator::translateInto(std::string_view line, char* out) {
     case Built::Unchanged:
       break;
   }
-  if (inExpectedText(line)) {
+  if (readable) {
     copyBlocks(out, line.data(), line.size());
   } else if (!line.empty()) {
     std::memcpy(out, line.data(), line.size());
@@ -600,11 +608,22 @@ std::size_t LineTranslator::translateInto(std::string_view line, char* out) {
 // them.
 [[gnu::always_inline]] inline std::size_t LineTranslator::translateMatched(std::string_view line, std::size_t lineStart,
                                                                           std::size_t& next, char* out) {
-  const std::size_t lineEnd = lineStart + line.size();
-  const Match* const matches = matches_.data();  // the last two are stops, beyond every text
-  while (matches[next].keyAt < lineStart) ++next;
   Found found[kMostFound];
   std::size_t count = 0;
+  if (!lineMatches(lineStart, lineStart + line.size(), next, found, count)) return kNotInPlace;
+  return placed(count == 0 ? Built::Unchanged : buildFound(line, found, count, out), line, out, true);
+}
+
+// The words of the line from `lineStart` to `lineEnd` in the text matched:
+// the matches from `next` on that lie in it, none of the line's lying
+// before `next`, and `next` moves past them (the stops after the last end
+// every look). False when they are more than kMostFound.
+[[gnu::always_inline]] inline bool LineTranslator::lineMatches(std::size_t lineStart, std::size_t lineEnd,
+                                                              std::size_t& next, Found* found,
+                                                              std::size_t& count) const {
+  const Match* const matches = matches_.data();
+  while (matches[next].keyAt < lineStart) ++next;
+  count = 0;
   if (matches[next].keyAt < lineEnd && matches[next + 1].keyAt >= lineEnd) {
     // The commonest line, with one word, without the loop.
     const Match& match = matches[next++];
@@ -617,21 +636,10 @@ std::size_t LineTranslator::translateInto(std::string_view line, char* out) {
     const Match& match = matches[next];
     const std::size_t start = match.keyAt - match.keyOffset;
     if (start < lineStart || start + match.length > lineEnd) continue;  // reaches out of the line
-    if (count == kMostFound) return kNotInPlace;
+    if (count == kMostFound) return false;
     found[count++] = {match.entry, static_cast<std::uint16_t>(start - lineStart)};
   }
-  if (count != 0) {
-    switch (buildFound(line, found, count, out)) {
-      case Built::Neither:
-        return kNotInPlace;
-      case Built::Changed:
-        return builtSize_;
-      case Built::Unchanged:
-        break;
-    }
-  }
-  copyBlocks(out, line.data(), line.size());
-  return line.size();
+  return true;
 }
 
 // The rank of a key pair: beside the byte that says it is a key, or for
@@ -742,23 +750,15 @@ inline LineTranslator::Taken LineTranslator::takeMatches(std::string_view line, 
   }
   const auto lineStart = static_cast<std::size_t>(line.data() - begin);
   const std::size_t lineEnd = lineStart + line.size();
-  const Match* const matches = matches_.data();
-  const std::size_t total = matchCount_;
   std::size_t next = nextMatch_;
   if (lineStart < matchedTo_) {
     // A line before the last one: its matches are looked up again.
-    next = static_cast<std::size_t>(
-        std::partition_point(matches, matches + total, [&](const Match& m) { return m.keyAt < lineStart; }) - matches);
+    const Match* const matches = matches_.data();
+    next = static_cast<std::size_t>(std::partition_point(matches, matches + matchCount_,
+                                                         [&](const Match& m) { return m.keyAt < lineStart; }) -
+                                    matches);
   }
-  while (next < total && matches[next].keyAt < lineStart) ++next;
-  count = 0;
-  for (; next < total && matches[next].keyAt < lineEnd; ++next) {
-    const Match& match = matches[next];
-    const std::size_t start = match.keyAt - match.keyOffset;
-    if (start < lineStart || start + match.length > lineEnd) continue;  // reaches out of the line
-    if (count == kMostFound) return Taken::TooMany;
-    found[count++] = {match.entry, static_cast<std::uint16_t>(start - lineStart)};
-  }
+  if (!lineMatches(lineStart, lineEnd, next, found, count)) return Taken::TooMany;
   nextMatch_ = next;
   matchedTo_ = lineEnd;
   return Taken::Done;

@@ -187,6 +187,8 @@ class LineTranslator {
   Built buildFromCandidates(std::string_view line);
   Built buildFound(std::string_view line, Found* found, std::size_t count, char* out);
   std::size_t translateMatched(std::string_view line, std::size_t lineStart, std::size_t& next, char* out);
+  bool lineMatches(std::size_t lineStart, std::size_t lineEnd, std::size_t& next, Found* found, std::size_t& count) const;
+  std::size_t placed(Built built, std::string_view line, char* out, bool readable) const;
   Built buildShort(std::string_view line, const Found* found, std::size_t candidates, char* out);
   Built buildOne(std::string_view line, Found found, char* out);
   bool buildTwo(std::string_view line, Found first, Found second, char* out, Built& built);
