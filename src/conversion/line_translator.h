@@ -58,21 +58,16 @@ class LineTranslator {
   // call.
   std::string_view translate(std::string_view line);
 
-  // The same put at `out`, for a short line: the size of the translation,
-  // which is at most kMostInPlace bytes, and for which `out` must have room
-  // and kInPlaceSlack bytes more, which may be overwritten; or kNotInPlace,
-  // with nothing put there, for a line that only translate(view) takes.
+  // Lines put one after another into `room`, each translated as
+  // translate(view) gives it and followed by `lineEnd` (at most
+  // kInPlaceSlack bytes): the short lines whose translation can be built
+  // in place, up to kMostInPlace bytes each. It goes on while a line has
+  // the room it may need, roomForALine(lineEnd) bytes, of which the bytes
+  // past the line are overwritten with whatever, and stops before a line
+  // that only translate(view) takes. A room of roomForALine(lineEnd) bytes
+  // or more takes at least one line or says that the next is left.
   static constexpr std::size_t kMostInPlace = 1024;
   static constexpr std::size_t kInPlaceSlack = 16;
-  static constexpr std::size_t kNotInPlace = static_cast<std::size_t>(-1);
-  std::size_t translateInto(std::string_view line, char* out);
-
-  // Lines put one after another into `room`, each translated as
-  // translateInto puts it and followed by `lineEnd` (at most kInPlaceSlack
-  // bytes): it goes on while a line has the room that it and translateInto
-  // need, roomForALine(lineEnd) bytes, and stops before a line that only
-  // translate(view) takes. A room of roomForALine(lineEnd) bytes or more
-  // takes at least one line or says that the next is left.
   struct LinesInPlace {
     std::size_t lines = 0;  // how many lines were put there
     std::size_t size = 0;   // the bytes they take, their ends included
@@ -95,6 +90,12 @@ class LineTranslator {
 
  private:
   enum class Built { Neither, Unchanged, Changed };
+  // One line put at `out` (see translateLinesInto): the size of its
+  // translation, for which `out` has room and kInPlaceSlack bytes more; or
+  // kNotInPlace, with nothing put there, for a line that only
+  // translate(view) takes.
+  static constexpr std::size_t kNotInPlace = static_cast<std::size_t>(-1);
+  std::size_t translateInto(std::string_view line, char* out);
   // One entry that can change a line: the two words differ and the English
   // word is not empty.
   struct Entry {
