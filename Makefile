@@ -1,4 +1,4 @@
-# Thin wrapper over CMake: `make`, `make demo`, `make test`.
+# Thin wrapper over CMake: `make`, `make demo`, `make test`, `make install`.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR  := $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
 
-.PHONY: all build build-asan demo test test-plain test-asan fuzz bench clean
+.PHONY: all build build-asan demo test test-plain test-asan fuzz bench install clean
 
 all: build
 
@@ -46,6 +46,14 @@ fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 # Times against cat and sed, peak memory; needs hyperfine and GNU time.
 bench: build
 	scripts/bench.sh $(BUILD)
+
+# The programs, manual pages, guide and sample tables under PREFIX, staged
+# under DESTDIR when it is set: make install PREFIX=/opt/wordswap DESTDIR=/tmp/stage
+PREFIX  ?= /usr/local
+DESTDIR ?=
+
+install: build
+	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)'
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

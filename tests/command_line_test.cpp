@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "frontend/command_line.h"
 #include "frontend/dialogue.h"
@@ -29,14 +30,20 @@ TEST(CommandLine, LeadingSpacesGoLettersAreUpperCasedAndTheTextEndsAtCrOrNul) {
   EXPECT_EQ(commandLineText(1, argv), "");
 }
 
-TEST(CommandLine, HelpSwitchIsExactlyTheSwitch) {
-  EXPECT_TRUE(isHelpSwitch("/?"));
-  EXPECT_TRUE(isHelpSwitch("/HELP"));
-  EXPECT_FALSE(isHelpSwitch("/? "));
-  EXPECT_FALSE(isHelpSwitch("/HELPX"));
-  EXPECT_FALSE(isHelpSwitch("/help"));  // the text is upper-cased before
-  EXPECT_FALSE(isHelpSwitch("-?"));
-  EXPECT_FALSE(isHelpSwitch(""));
+TEST(CommandLine, HelpAndVersionSwitchesAreExactlyTheSwitches) {
+  // The text as the program sees it, already upper-cased.
+  const std::tuple<std::string_view, bool, bool> cases[] = {
+      {"/?", true, false},         {"/HELP", true, false},     {"--HELP", true, false},
+      {"-H", true, false},         {"--VERSION", false, true}, {"/? ", false, false},
+      {"/HELPX", false, false},    {"/help", false, false},    {"--help", false, false},
+      {"-H ", false, false},       {"--H", false, false},      {"-HELP", false, false},
+      {"-V", false, false},        {"--VERSION X", false, false}, {"-?", false, false},
+      {"", false, false},
+  };
+  for (const auto& [text, help, version] : cases) {
+    EXPECT_EQ(isHelpSwitch(text), help) << '[' << text << ']';
+    EXPECT_EQ(isVersionSwitch(text), version) << '[' << text << ']';
+  }
 }
 
 TEST(LanguageMenu, SinglePrecisionEqualityPicksTheCode) {

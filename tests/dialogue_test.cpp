@@ -6,12 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/process.h"
+#include "frontend/version.h"
 #include "support/transcripts.h"
 
 namespace wordswap {
@@ -70,15 +72,28 @@ std::string endOfInputReport(const std::string& address) {
 
 TEST(HelpSwitch, ShowsTheHelpScreenAndEndsWithStatus0) {
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"/?"}, {"/help"}, {"/HELP"}, {"/Help"}, {"  /?"}}) {
+       {std::vector<std::string>{"/?"}, {"/help"}, {"/HELP"}, {"/Help"}, {"  /?"}, {"--help"},
+        {"--HELP"}, {"-h"}, {"-H"}, {"  --Help"}}) {
     SCOPED_TRACE(args[0]);
     expectRun(run(args, ""), kHelpScreen, 0);
   }
 }
 
+TEST(HelpSwitch, VersionSwitchPrintsTheVersionAndEndsWithStatus0) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, {"--VERSION"}, {"  --Version"}}) {
+    SCOPED_TRACE(args[0]);
+    expectRun(run(args, ""), "wordswap " + std::string(kVersion) + "\r\n", 0);
+  }
+  // The form the build was given, three numbers.
+  EXPECT_EQ(std::count(kVersion.begin(), kVersion.end(), '.'), 2);
+}
+
 TEST(HelpSwitch, TextThatOnlyBeginsWithTheSwitchIsAFileName) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"/? "}, kBadName}, {{"/?", ""}, kBadName}, {{"/help", "me"}, kNotFound}, {{"/", "?"}, kBadName}};
+      {{"/? "}, kBadName},       {{"/?", ""}, kBadName},  {{"/help", "me"}, kNotFound},
+      {{"/", "?"}, kBadName},    {{"-h", "x"}, kNotFound}, {{"--version", "x"}, kNotFound},
+      {{"-v"}, kNotFound},       {{"--he"}, kNotFound}};
   for (const auto& [args, report] : cases) {
     SCOPED_TRACE(args[0]);
     expectRun(run(args, "2\r"), kMenu + kLanguagePrompt + "2\r\n" + kProgress + report, 255);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/version.h"
 #include "support/process.h"
 #include "tables/table_file.h"
 
@@ -39,16 +40,32 @@ std::vector<std::string> folderContents(const ScratchDir& folder) {
   return names;
 }
 
-CommandTable oddTable() {
+// Words that raise no finding of check.
+CommandTable plainTable() {
   CommandTable table;
   for (std::size_t i = 0; i < table.size(); ++i) {
     table[i] = {"Cmd" + std::to_string(i + 1) + "q", "Fgn" + std::to_string(i + 1) + "q"};
   }
+  return table;
+}
+
+// Words of every kind of byte; the control bytes of the first two foreign
+// words are findings of check.
+CommandTable oddTable() {
+  CommandTable table = plainTable();
   table[0] = {"a b, \"c\"", "x\r\ny\tz\\"};
   table[1] = {std::string(126, 'E'), std::string("\0\x7F\x80\xFF", 4)};
   table[2] = {"#hash", "# also"};
   return table;
 }
+
+// What build and check say of oddTable's words, given its text.
+const std::string kOddTableFindings =
+    "wordswap-table: words.txt: line 1: record 274 (foreign word of entry 1): \"x\\r\\ny\\tz\\\\\" "
+    "holds the control byte \\r; the converter would write it into converted programs\n"
+    "wordswap-table: words.txt: line 2: record 275 (foreign word of entry 2): "
+    "\"\\x00\\x7F\\x80\\xFF\" holds a NUL byte (does its length, 4, run into the record's "
+    "padding?); the converter would write it into converted programs\n";
 
 TEST(TableTool, DumpThenBuildGivesTheSameWords) {
   ScratchDir folder;
@@ -69,7 +86,8 @@ TEST(TableTool, DumpThenBuildGivesTheSameWords) {
   folder.write("words.txt", dumped.output);
   const ProcessResult built = tool(folder, {"build", "words.txt", "NEW.bin"});
   ASSERT_EQ(built.exitStatus, 0) << built.errors;
-  EXPECT_EQ(built.output + built.errors, "");
+  EXPECT_EQ(built.output, "");
+  EXPECT_EQ(built.errors, kOddTableFindings);
   EXPECT_EQ(folder.read("NEW.bin"), bytes);
   EXPECT_EQ(folderContents(folder), (std::vector<std::string>{"FRENCH.bin", "NEW.bin", "words.txt"}));
   EXPECT_EQ(fs::status(folder / "NEW.bin").permissions() & fs::perms::owner_write,
@@ -128,7 +146,7 @@ TEST(TableTool, BuildErrorsNameTheLineAndLeaveTheTableAlone) {
 
 TEST(TableTool, BuildRefusesFilesItCannotReadOrReplace) {
   ScratchDir folder;
-  folder.write("words.txt", formatTableText(oddTable()));
+  folder.write("words.txt", formatTableText(plainTable()));
 
   ProcessResult result = tool(folder, {"build", "missing.txt", "T.bin"});
   EXPECT_EQ(result.exitStatus, 2);
@@ -205,6 +223,11 @@ TEST(TableTool, CheckListsRefusalsAndHazardsOneLineEach) {
   EXPECT_EQ(result.output,
             "T.bin: record 300 (foreign word of entry 27): length 127, but a word needs 1 to 126 "
             "bytes; the converter stops with 59 \"Bad record length\"\n"
+            "T.bin: record 274 (foreign word of entry 1): \"x\\r\\ny\\tz\\\\\" holds the control "
+            "byte \\r; the converter would write it into converted programs\n"
+            "T.bin: record 275 (foreign word of entry 2): \"\\x00\\x7F\\x80\\xFF\" holds a NUL byte "
+            "(does its length, 4, run into the record's padding?); the converter would write it "
+            "into converted programs\n"
             "T.bin: entry 30: the foreign word \"AfficherDisp\" contains its English word \"Disp\"\n"
             "T.bin: entries 10 and 20: \"If\" (entry 10) occurs inside the later \"EndIf\" (entry "
             "20), which it would change first\n"
@@ -212,7 +235,7 @@ TEST(TableTool, CheckListsRefusalsAndHazardsOneLineEach) {
             "T.bin: entries 30 and 40: the foreign word \"AfficherDisp\" (entry 30) contains the "
             "later English word \"Disp\" (entry 40), which would change it again\n");
 
-  folder.write("GOOD.bin", encodeTable(oddTable()));
+  folder.write("GOOD.bin", encodeTable(plainTable()));
   const ProcessResult good = tool(folder, {"check", "GOOD.bin"});
   EXPECT_EQ(good.exitStatus, 0);
   EXPECT_EQ(good.output, "GOOD.bin: 273 entries, no problems found\n");
@@ -223,6 +246,73 @@ TEST(TableTool, CheckListsRefusalsAndHazardsOneLineEach) {
   EXPECT_EQ(empty.output,
             "EMPTY.bin: record 1 (English word of entry 1): the file ends before the word is "
             "complete; the converter stops with 62 \"Input past end of file\"\n");
+}
+
+// Findings the converter does not refuse: control bytes in a word, bytes
+// after the last record, and an entry that a guard rule stops because a
+// later entry's word comes first in the line. Given the text, check and
+// build name its lines.
+TEST(TableTool, CheckFindsControlBytesBytesAfterTheTableAndEntriesInTheWrongOrder) {
+  ScratchDir folder;
+  CommandTable table = plainTable();
+  table[6].foreign = "Fgn\t7";
+  table[99] = {"cosh", "C1"};
+  table[100] = {"cos", "C2"};
+  table[110] = {"sin", "S1"};  // the right order
+  table[111] = {"sinh", "S2"};
+  std::string bytes = encodeTable(table);
+  bytes[4 * 128] = 10;  // "Cmd5q" and five bytes of padding
+  folder.write("T.bin", bytes + "xyz");
+
+  const std::string cosh =
+      "entries 100 and 101: \"cosh\" (entry 100) comes before \"cos\" (entry 101): in a line where "
+      "\"cos(\" comes first, such as \"y:=cos(x)+cosh(x)\", \"cosh\" stays in English; moving entry "
+      "100 after entry 101 converts both\n";
+  const std::string tab =
+      "record 280 (foreign word of entry 7): \"Fgn\\t7\" holds the control byte \\t; the converter "
+      "would write it into converted programs\n";
+  ProcessResult result = tool(folder, {"check", "T.bin"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(result.output,
+            "T.bin: the file holds 3 bytes after record 546, which the converter never reads (a "
+            "table file is at most 69888 bytes)\n"
+            "T.bin: record 5 (English word of entry 5): \"Cmd5q\\x00\\x00\\x00\\x00\\x00\" holds a NUL "
+            "byte (does its length, 10, run into the record's padding?); it never matches a command "
+            "of a program\n"
+            "T.bin: " + tab + "T.bin: " + cosh);
+
+  // The text of the same table, after two comment lines.
+  table[4].english = std::string("Cmd5q\0\0\0\0\0", 10);
+  folder.write("T.txt", "# a table\n#\n" + formatTableText(table));
+  result = tool(folder, {"check", "T.txt"});
+  EXPECT_EQ(result.exitStatus, 1);
+  const std::string lines =
+      "line 7: record 5 (English word of entry 5): \"Cmd5q\\x00\\x00\\x00\\x00\\x00\" holds a NUL "
+      "byte (does its length, 10, run into the record's padding?); it never matches a command of "
+      "a program\n"
+      "line 9: " + tab + "line 102: " + cosh;
+  std::string expected;
+  for (std::size_t at = 0; at < lines.size(); at = lines.find('\n', at) + 1) {
+    expected += "T.txt: " + lines.substr(at, lines.find('\n', at) + 1 - at);
+  }
+  EXPECT_EQ(result.output, expected);
+
+  result = tool(folder, {"build", "T.txt", "NEW.bin"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.output, "");
+  std::string complaints = expected;
+  for (std::size_t at = 0; at < complaints.size(); at = complaints.find('\n', at) + 1) {
+    complaints.insert(at, "wordswap-table: ");
+  }
+  EXPECT_EQ(result.errors, complaints);
+  EXPECT_EQ(folder.read("NEW.bin"), encodeTable(table));
+
+  // A text with errors is checked as build reads it.
+  folder.write("BAD.TXT", "a\tb\n");
+  result = tool(folder, {"check", "BAD.TXT"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.output, "BAD.TXT: line 2: the text ends after 1 entries; a table holds exactly 273\n");
 }
 
 TEST(TableTool, UsageAndHelp) {
@@ -253,6 +343,10 @@ TEST(TableTool, UsageAndHelp) {
   EXPECT_EQ(help.errors, "");
   EXPECT_EQ(help.output.substr(0, synopsis.size()), synopsis);
   EXPECT_NE(help.output.find("\\xHH"), std::string::npos);
+
+  const ProcessResult version = tool(folder, {"--version"});
+  EXPECT_EQ(version.exitStatus, 0);
+  EXPECT_EQ(version.output, "wordswap-table " + std::string(kVersion) + "\n");
 }
 
 // The sample tables: real command names in a safe order, placeholders
@@ -290,9 +384,33 @@ TEST(SampleTables, EveryLanguageBuildsAndPassesCheck) {
     const ProcessResult built =
         tool(folder, {"build", source.string(), std::string(language.tableName)});
     ASSERT_EQ(built.exitStatus, 0) << built.errors;
-    const ProcessResult checked = tool(folder, {"check", std::string(language.tableName)});
-    EXPECT_EQ(checked.exitStatus, 0);
-    EXPECT_EQ(checked.output, std::string(language.tableName) + ": 273 entries, no problems found\n");
+    EXPECT_EQ(built.errors, "");
+    for (const std::string& checkedFile : {std::string(language.tableName), source.string()}) {
+      const ProcessResult checked = tool(folder, {"check", checkedFile});
+      EXPECT_EQ(checked.exitStatus, 0);
+      EXPECT_EQ(checked.output, checkedFile + ": 273 entries, no problems found\n");
+    }
+    // A function before its hyperbolic kin: both convert. The guard rules
+    // look at the first "tan" or "cos" of the line, so a line that begins
+    // with tanh( keeps its tan, and one that begins with an inverse cos
+    // keeps that and its cosh, whatever the order of the table.
+    folder.write("TRIG.TXT",
+                 "\\START92\\\r\n\\COMMENT=\r\n\\NAME=trig\r\n\\FILE=TRIG.89P\r\n()\r\n"
+                 "y:=cos(x)+cosh(x)\r\ny:=sin(x)+sinh(x)\r\ny:=tanh(x)+tan(x)\r\n"
+                 "y:=cos\\^-1\\(x)+cosh(x)\r\n");
+    ProcessOptions options;
+    options.args = {"TRIG.TXT"};
+    options.input = std::to_string(&language - languages + 1) + "\r";
+    options.workingDir = folder.path();
+    const ProcessResult converted = runProcess(testing::wordswapExecutable(), options);
+    EXPECT_EQ(converted.exitStatus, 0) << converted.output;
+    const std::string tag(language.tag);
+    EXPECT_EQ(folder.read("temp.txt"),
+              "\\START92\\\r\n\\COMMENT=\r\n\\NAME=trig\r\n\\FILE=TRIG.89P\r\n()\r\n"
+              "y:=" + tag + "COS(x)+" + tag + "COSH(x)\r\n"
+              "y:=" + tag + "SIN(x)+" + tag + "SINH(x)\r\n"
+              "y:=" + tag + "TANH(x)+tan(x)\r\n"
+              "y:=cos\\^-1\\(x)+cosh(x)\r\n");
   }
   const std::set<std::string> distinct(firstEnglish.begin(), firstEnglish.end());
   EXPECT_EQ(distinct.size(), 273u);

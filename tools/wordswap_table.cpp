@@ -8,12 +8,15 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "frontend/version.h"
+#include "runtime/host_file.h"
 #include "tables/table_file.h"
 
 namespace {
@@ -38,14 +41,18 @@ constexpr std::string_view kDetails =
     "  dump   prints the 273 entries of a table file as text: one line each,\n"
     "         the English word, a tab, the foreign word\n"
     "  build  writes a table file from such a text; the file is replaced\n"
-    "         only once the whole table is written\n"
+    "         only once the whole table is written; what check would find\n"
+    "         in it is shown on standard error\n"
     "  check  lists what would make the converter refuse the table, and the\n"
-    "         entries that would damage converted programs\n"
+    "         entries that would damage converted programs; a FILE whose name\n"
+    "         ends in .txt is read as a text, and its lines are named\n"
     "\n"
     "The text has 273 entry lines; lines beginning with # are comments. In\n"
     "a word, a backslash is written \\\\, a tab \\t, a line feed \\n, a\n"
     "carriage return \\r, and any other byte below 32, 127 or above 127\n"
     "\\xHH; every other byte stands for itself.\n"
+    "\n"
+    "--version prints the version.\n"
     "\n"
     "Exit status: 0 all is well, 1 check found a problem, 2 bad usage, or a\n"
     "file that cannot be read, understood or written.\n";
@@ -68,43 +75,25 @@ std::string systemError(std::string_view file, std::string_view what = "") {
   return message;
 }
 
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) noexcept : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const noexcept { return fd_; }
-  int release() noexcept { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
-// At most `limit` bytes of the file; `tooLarge` tells whether there are more.
-std::optional<std::string> readFile(const std::string& name, std::size_t limit, bool& tooLarge) {
-  const Descriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) {
+// At most `limit` bytes of the file; `size` is the file's size (at least
+// limit + 1 when there are more bytes than that).
+std::optional<std::string> readFile(const std::string& name, std::size_t limit, std::size_t& size) {
+  int openError = 0;
+  const HostFile fd = openHostFile(name, O_RDONLY, openError);
+  if (!fd.isOpen()) {
+    errno = openError;
     complain(systemError(name));
     return std::nullopt;
   }
   struct stat info {};
-  if (::fstat(fd.get(), &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (::fstat(fd.descriptor(), &info) == 0 && S_ISDIR(info.st_mode)) {
     complain(name + ": is a folder, not a file");
     return std::nullopt;
   }
   std::string bytes(limit + 1, '\0');
   std::size_t got = 0;
   while (got < bytes.size()) {
-    const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
+    const ssize_t n = readSome(fd.descriptor(), bytes.data() + got, bytes.size() - got);
     if (n < 0) {
       complain(systemError(name));
       return std::nullopt;
@@ -114,17 +103,14 @@ std::optional<std::string> readFile(const std::string& name, std::size_t limit, 
     }
     got += static_cast<std::size_t>(n);
   }
-  tooLarge = got > limit;
+  size = S_ISREG(info.st_mode) ? std::max(got, static_cast<std::size_t>(info.st_size)) : got;
   bytes.resize(std::min(got, limit));
   return bytes;
 }
 
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
+    const ssize_t n = writeBlock(fd, bytes.data(), bytes.size());
     if (n <= 0) {
       if (n == 0) {
         errno = EIO;
@@ -188,19 +174,18 @@ bool replaceFile(const std::string& name, std::string_view bytes) {
 
   const SignalsHeld held;
   std::string temporary = folder + "." + base + ".XXXXXX";
-  Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (fd.get() < 0) {
+  HostFile fd(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (fd.descriptor() < 0) {
     complain(systemError(name, "cannot create a temporary file next to it"));
     return false;
   }
-  const bool written = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), bytes) &&
-                       ::fsync(fd.get()) == 0;
+  const bool written = ::fchmod(fd.descriptor(), mode) == 0 && writeAll(fd.descriptor(), bytes) &&
+                       ::fsync(fd.descriptor()) == 0;
   const int writeErrno = errno;
-  const bool closed = ::close(fd.release()) == 0;
+  const int closeErrno = fd.close();
+  const bool closed = closeErrno == 0;
   if (!written || !closed || ::rename(temporary.c_str(), name.c_str()) != 0) {
-    if (!written) {
-      errno = writeErrno;
-    }
+    errno = !written ? writeErrno : !closed ? closeErrno : errno;
     complain(systemError(name, "cannot write"));
     ::unlink(temporary.c_str());
     return false;
@@ -208,28 +193,86 @@ bool replaceFile(const std::string& name, std::string_view bytes) {
   return true;
 }
 
-// Reads a table file as the converter would; the faults on failure.
-std::optional<DecodedTable> readTable(const std::string& name) {
-  bool tooLarge = false;
-  std::optional<std::string> bytes = readFile(name, kTableFileSize, tooLarge);
+// A table file as the converter would read it, and the file's size.
+struct TableBytes {
+  DecodedTable decoded;
+  std::size_t fileSize = 0;
+};
+
+std::optional<TableBytes> readTable(const std::string& name) {
+  std::size_t size = 0;
+  std::optional<std::string> bytes = readFile(name, kTableFileSize, size);
   if (!bytes) {
     return std::nullopt;
   }
-  return decodeTable(*bytes);
+  return TableBytes{decodeTable(*bytes), size};
+}
+
+// A table text read whole, or nothing after a complaint.
+std::optional<std::string> readTableText(const std::string& name) {
+  std::size_t size = 0;
+  std::optional<std::string> text = readFile(name, kMaxTextSize, size);
+  if (text && size > kMaxTextSize) {
+    complain(name + ": too large for a table text");
+    return std::nullopt;
+  }
+  return text;
+}
+
+// A name ending in ".txt", in any letter case, names a table text.
+bool namesTableText(std::string_view name) {
+  constexpr std::string_view kSuffix = ".txt";
+  if (name.size() < kSuffix.size()) {
+    return false;
+  }
+  const std::string_view end = name.substr(name.size() - kSuffix.size());
+  return std::equal(end.begin(), end.end(), kSuffix.begin(),
+                    [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
+}
+
+// What would damage converted programs, one message each; with the lines
+// of a table text, a finding about one entry names the entry's line.
+std::vector<std::string> findingsOf(const CommandTable& table,
+                                    const std::array<std::size_t, kCommandCount>* lines) {
+  const auto atLine = [&](const TableFinding& finding) {
+    return lines == nullptr ? finding.message
+                            : "line " + std::to_string((*lines)[finding.entry - 1]) + ": " +
+                                  finding.message;
+  };
+  std::vector<std::string> messages;
+  for (const TableFinding& finding : findControlBytes(table)) {
+    messages.push_back(atLine(finding));
+  }
+  for (std::string& hazard : findTableHazards(table)) {
+    messages.push_back(std::move(hazard));
+  }
+  for (const TableFinding& finding : findGuardOrderHazards(table)) {
+    messages.push_back(atLine(finding));
+  }
+  return messages;
+}
+
+// The lines of a text that cannot be read, as "line N: message".
+std::vector<std::string> textErrors(const ParsedText& parsed) {
+  std::vector<std::string> messages;
+  for (const TextError& error : parsed.errors) {
+    messages.push_back("line " + std::to_string(error.line) + ": " + error.message);
+  }
+  return messages;
 }
 
 int dump(const std::string& file) {
-  const std::optional<DecodedTable> decoded = readTable(file);
-  if (!decoded) {
+  const std::optional<TableBytes> read = readTable(file);
+  if (!read) {
     return kFailed;
   }
-  if (!decoded->faults.empty()) {
-    for (const TableFault& fault : decoded->faults) {
+  if (!read->decoded.faults.empty()) {
+    for (const TableFault& fault : read->decoded.faults) {
       complain(file + ": " + fault.message);
     }
     return kFailed;
   }
-  const std::string text = formatTableText(decoded->table);
+  const std::string text = formatTableText(read->decoded.table);
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
     complain(systemError("standard output"));
     return kFailed;
@@ -237,37 +280,54 @@ int dump(const std::string& file) {
   return kAllWell;
 }
 
+// The table is built whatever check would find in it; the findings go to
+// standard error first.
 int build(const std::string& textFile, const std::string& tableFile) {
-  bool tooLarge = false;
-  const std::optional<std::string> text = readFile(textFile, kMaxTextSize, tooLarge);
+  const std::optional<std::string> text = readTableText(textFile);
   if (!text) {
-    return kFailed;
-  }
-  if (tooLarge) {
-    complain(textFile + ": too large for a table text");
     return kFailed;
   }
   const ParsedText parsed = parseTableText(*text);
   if (!parsed.errors.empty()) {
-    for (const TextError& error : parsed.errors) {
-      complain("line " + std::to_string(error.line) + ": " + error.message);
+    for (const std::string& error : textErrors(parsed)) {
+      complain(error);
     }
     return kFailed;
+  }
+  for (const std::string& finding : findingsOf(parsed.table, &parsed.entryLines)) {
+    complain(textFile + ": " + finding);
   }
   return replaceFile(tableFile, encodeTable(parsed.table)) ? kAllWell : kFailed;
 }
 
 int check(const std::string& file) {
-  const std::optional<DecodedTable> decoded = readTable(file);
-  if (!decoded) {
-    return kFailed;
+  std::vector<std::string> problems;
+  if (namesTableText(file)) {
+    const std::optional<std::string> text = readTableText(file);
+    if (!text) {
+      return kFailed;
+    }
+    const ParsedText parsed = parseTableText(*text);
+    problems = parsed.errors.empty() ? findingsOf(parsed.table, &parsed.entryLines)
+                                     : textErrors(parsed);
+  } else {
+    const std::optional<TableBytes> read = readTable(file);
+    if (!read) {
+      return kFailed;
+    }
+    for (const TableFault& fault : read->decoded.faults) {
+      problems.push_back(fault.message);
+    }
+    if (std::optional<std::string> after = findBytesAfterLastRecord(read->fileSize)) {
+      problems.push_back(std::move(*after));
+    }
+    for (std::string& finding : findingsOf(read->decoded.table, nullptr)) {
+      problems.push_back(std::move(finding));
+    }
   }
   std::string report;
-  for (const TableFault& fault : decoded->faults) {
-    report += file + ": " + fault.message + "\n";
-  }
-  for (const std::string& hazard : findTableHazards(decoded->table)) {
-    report += file + ": " + hazard + "\n";
+  for (const std::string& problem : problems) {
+    report += file + ": " + problem + "\n";
   }
   const bool clean = report.empty();
   if (clean) {
@@ -296,6 +356,11 @@ int main(int argc, char** argv) {
     return usageError("no command given");
   }
   const std::string& command = args[0];
+  if (command == "--version") {
+    const std::string version = "wordswap-table " + std::string(kVersion) + "\n";
+    std::fwrite(version.data(), 1, version.size(), stdout);
+    return std::fflush(stdout) == 0 ? kAllWell : kFailed;
+  }
   if (command == "--help" || command == "-h" || command == "help") {
     std::fwrite(kSynopsis.data(), 1, kSynopsis.size(), stdout);
     std::fwrite(kDetails.data(), 1, kDetails.size(), stdout);

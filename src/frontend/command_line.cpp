@@ -28,7 +28,10 @@ std::string commandLineText(int argc, const char* const* argv) {
 }
 
 bool isHelpSwitch(std::string_view commandLine) {
-  return commandLine == "/?" || commandLine == "/HELP";
+  return commandLine == "/?" || commandLine == "/HELP" || commandLine == "--HELP" ||
+         commandLine == "-H";
 }
+
+bool isVersionSwitch(std::string_view commandLine) { return commandLine == "--VERSION"; }
 
 }  // namespace wordswap

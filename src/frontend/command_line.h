@@ -15,7 +15,11 @@ std::string normalizeCommandLine(std::string_view raw);
 // spaces they stand for the text typed after the program's name.
 std::string commandLineText(int argc, const char* const* argv);
 
-// "/?" or "/HELP", exactly (the text is already upper-cased).
+// "/?" or "/HELP", or "--HELP" or "-H" as a POSIX user writes them;
+// exactly, since the text is already upper-cased.
 bool isHelpSwitch(std::string_view commandLine);
+
+// "--VERSION", exactly.
+bool isVersionSwitch(std::string_view commandLine);
 
 }  // namespace wordswap

@@ -4,6 +4,7 @@
 
 #include "conversion/conversion_pass.h"
 #include "frontend/command_line.h"
+#include "frontend/version.h"
 #include "runtime/console_input.h"
 #include "runtime/console_output.h"
 #include "runtime/endings.h"
@@ -43,6 +44,10 @@ void runDialogue(std::string_view commandLine) {
       for (const std::string_view line : kHelpScreen) {
         printLine(line);
       }
+      endProgram();
+    }
+    if (isVersionSwitch(commandLine)) {
+      printLine("wordswap " + std::string(kVersion));
       endProgram();
     }
   });

@@ -27,7 +27,7 @@ inline constexpr std::array<std::string_view, 11> kHelpScreen{
 std::string_view languageCodeFor(float answer);
 
 // Runs the dialogue from the command-line text and hands over to the
-// conversion pass, or ends the run after the help screen.
+// conversion pass, or ends the run after the help screen or the version.
 [[noreturn]] void runDialogue(std::string_view commandLine);
 
 }  // namespace wordswap

@@ -252,6 +252,7 @@ ParsedText parseTableText(std::string_view text) {
       continue;
     }
     CommandPair& pair = parsed.table[entries - 1];
+    parsed.entryLines[entries - 1] = lineNumber;
     bool good = true;
     for (const bool english : {true, false}) {
       const std::string_view side = english ? "English" : "foreign";
@@ -365,6 +366,69 @@ std::vector<std::string> findTableHazards(const CommandTable& table) {
     }
   }
   return hazards;
+}
+
+std::vector<TableFinding> findControlBytes(const CommandTable& table) {
+  std::vector<TableFinding> findings;
+  for (std::size_t record = 1; record <= kTableRecordCount; ++record) {
+    const std::size_t entry = (record - 1) % kCommandCount + 1;
+    const bool english = record <= kCommandCount;
+    const CommandPair& pair = table[entry - 1];
+    const std::string& word = english ? pair.english : pair.foreign;
+    const auto control = std::find_if(word.begin(), word.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 32 || c == '\x7F';
+    });
+    if (control == word.end()) {
+      continue;
+    }
+    const bool nul = word.find('\0') != std::string::npos;
+    std::string message = recordName(record) + ": " + quoted(word) + " holds ";
+    message += nul ? "a NUL byte (does its length, " + std::to_string(word.size()) +
+                         ", run into the record's padding?)"
+                   : "the control byte " + escapeWord(std::string_view(&*control, 1));
+    message += english ? "; it never matches a command of a program"
+                       : "; the converter would write it into converted programs";
+    findings.push_back({entry, std::move(message)});
+  }
+  return findings;
+}
+
+std::vector<TableFinding> findGuardOrderHazards(const CommandTable& table) {
+  std::vector<TableFinding> findings;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const CommandPair& stopped = table[i];
+    if (stopped.english.empty() || stopped.english == stopped.foreign) {
+      continue;
+    }
+    for (std::size_t j = i + 1; j < table.size(); ++j) {
+      const CommandPair& first = table[j];
+      if (first.english.empty() || first.english == first.foreign ||
+          first.english.find(stopped.english) != std::string::npos ||
+          !guardProtects(stopped.english, first.english + "(")) {
+        continue;
+      }
+      const std::string a = std::to_string(i + 1);
+      const std::string b = std::to_string(j + 1);
+      findings.push_back(
+          {i + 1, "entries " + a + " and " + b + ": " + quoted(stopped.english) + " (entry " + a +
+                      ") comes before " + quoted(first.english) + " (entry " + b +
+                      "): in a line where " + quoted(first.english + "(") +
+                      " comes first, such as \"y:=" + escapeWord(first.english) + "(x)+" +
+                      escapeWord(stopped.english) + "(x)\", " + quoted(stopped.english) +
+                      " stays in English; moving entry " + a + " after entry " + b +
+                      " converts both"});
+    }
+  }
+  return findings;
+}
+
+std::optional<std::string> findBytesAfterLastRecord(std::size_t fileSize) {
+  if (fileSize <= kTableFileSize) {
+    return std::nullopt;
+  }
+  return "the file holds " + std::to_string(fileSize - kTableFileSize) +
+         " bytes after record 546, which the converter never reads (a table file is at most "
+         "69888 bytes)";
 }
 
 }  // namespace wordswap

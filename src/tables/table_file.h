@@ -1,7 +1,9 @@
 // Language table files as bytes and as text: the record layout, the escaped text form, and the hazards a table can hold.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +67,7 @@ struct TextError {
 struct ParsedText {
   CommandTable table;
   std::vector<TextError> errors;
+  std::array<std::size_t, kCommandCount> entryLines{};  // the line of each entry read
 };
 ParsedText parseTableText(std::string_view text);
 
@@ -85,5 +88,31 @@ std::vector<std::string> findTableHazards(const CommandTable& table);
 // Whether a guard rule of the line translator keeps the entry for `shorter`
 // from changing `longer` where `longer` stands in a line as a command.
 bool guardProtects(std::string_view shorter, std::string_view longer);
+
+// A problem that the converter does not refuse but that converted programs
+// suffer from, with the entry it concerns (from 1), so that the line of a
+// table text can be named.
+struct TableFinding {
+  std::size_t entry = 0;
+  std::string message;  // e.g. "record 300 (foreign word of entry 27): ..."
+};
+
+// Words holding a NUL or another control byte (below 32, or 127), one
+// finding per word: a stored length that runs into the record's zero
+// padding gives such a word, which never matches a program (English) or is
+// written into every converted line (foreign).
+std::vector<TableFinding> findControlBytes(const CommandTable& table);
+
+// An entry that a guard rule stops wherever a later entry's word stands as
+// a call, as "cosh" before "cos": in a line such as y:=cos(x)+cosh(x) the
+// first "cos" is followed by "(", so "cosh" stays in English; with the
+// later entry moved first, it has been replaced by then. Asked of
+// guardProtects, for the entries whose English word the later one does not
+// hold (those are the hazards of findTableHazards).
+std::vector<TableFinding> findGuardOrderHazards(const CommandTable& table);
+
+// The bytes of a file of `fileSize` bytes after its 546th record, which the
+// converter never reads; nothing for a file of at most 69,888 bytes.
+std::optional<std::string> findBytesAfterLastRecord(std::size_t fileSize);
 
 }  // namespace wordswap
