@@ -109,12 +109,72 @@ TEST_F(ConversionPass, MarkerLookAlikesAreOrdinaryBodyLines) {
   EXPECT_EQ(output(), kHeader + "\\stop92\\\r\n \\STOP92\\\r\n\\STOP92\\ \r\n\\STOP92\r\nAFF\r\n");
 }
 
+// A program file's lines end at CR LF, CR or LF, in any mix; temp.txt
+// always gets CR LF. A zero byte is dropped, Ctrl-Z ends the data.
 TEST_F(ConversionPass, LineEndsZeroBytesAndCtrlZ) {
-  // A lone LF stays in its line, a zero byte is dropped, Ctrl-Z ends the data.
   using namespace std::string_literals;
-  const auto result = convert(kHeader + "Disp\nDisp\r\nC\0D\r\r\nE\x1a" "Disp\r\n\0"s);
+  const std::string header[] = {"\\START92\\", "\\COMMENT=", "\\NAME=demo", "\\FILE=DEMO.89P", "()"};
+  const std::string body[] = {"Disp a", "ab", "", "Text ab"};
+  const std::string converted = kHeader + "AFF a\r\nb\r\n\r\nTexto ab\r\n";
+  for (const std::string end : {"\r\n", "\r", "\n"}) {
+    std::string program;
+    for (const auto& line : header) program += line + end;
+    for (const auto& line : body) program += line + end;
+    EXPECT_EQ(convert(program).exitStatus, 0) << ::testing::PrintToString(end);
+    EXPECT_EQ(output(), converted) << ::testing::PrintToString(end);
+  }
+  const auto result = convert(
+      "\\START92\\\n\\COMMENT=\r\\NAME=demo\r\n\\FILE=DEMO.89P\n()\r"
+      "Disp\nDisp\r\nDisp\rDisp\n\rC\0D\r\r\nE\x1a"
+      "Disp\r\n\0"s);
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(output(), kHeader + "AFF\nAFF\r\nCD\r\n\r\nE\r\n");
+  EXPECT_EQ(result.output, kDone);
+  EXPECT_EQ(output(), kHeader + "AFF\r\nAFF\r\nAFF\r\nAFF\r\n\r\nCD\r\n\r\nE\r\n");
+}
+
+// The program file is read 64 KiB at a time: a line end on either side of
+// that seam, or split by it, ends one line as anywhere else.
+TEST_F(ConversionPass, LineEndsAtTheSeamOfTwoReads) {
+  constexpr std::size_t kBlock = 64 * 1024;
+  struct Case {
+    std::size_t at;    // where `end` starts
+    std::string end;
+  };
+  const Case cases[] = {
+      {kBlock - 1, "\r\n"}, {kBlock - 2, "\r\n"}, {kBlock, "\r\n"},
+      {kBlock - 1, "\n"},   {kBlock, "\n"},      {kBlock - 1, "\r"}, {kBlock, "\r"},
+      {kBlock - 1, "\r\r\n"}, {kBlock - 1, "\n\n"},
+  };
+  for (const auto& [at, end] : cases) {
+    std::string program = kHeader;
+    std::string expected = kHeader;
+    while (program.size() + 20 < at) {
+      program += "Disp\n";
+      expected += "AFF\r\n";
+    }
+    const std::string filler(at - program.size() - 5, 'x');
+    program += filler + " Disp" + end + "Disp ab\r\n";
+    expected += filler + " AFF\r\n";
+    if (end == "\r\r\n" || end == "\n\n") expected += "\r\n";
+    expected += "AFF b\r\n";
+    const auto result = convert(program);
+    EXPECT_EQ(result.exitStatus, 0) << at << ::testing::PrintToString(end);
+    EXPECT_EQ(output(), expected) << at << ::testing::PrintToString(end);
+  }
+}
+
+// A table word that holds a line end never joins two lines of the program.
+TEST_F(ConversionPass, WordsNeverMatchAcrossALineEnd) {
+  table_ = tableFileBytes({{"a\nb", "X"}, {"b\rc", "Y"}, {"c\r\nd", "Z"}, {"d\n", "W"}, {"\ne", "V"},
+                           {"e\nf", "U"}, {"f", "F"}});
+  dir_.write("FRENCH.bin", table_);
+  for (const std::string end : {"\r\n", "\r", "\n"}) {
+    const std::string lines[] = {"a", "b", "c", "d", "e", "f", "a", "b"};
+    std::string program = kHeader;
+    for (const auto& line : lines) program += line + end;
+    EXPECT_EQ(convert(program).exitStatus, 0) << ::testing::PrintToString(end);
+    EXPECT_EQ(output(), kHeader + "a\r\nb\r\nc\r\nd\r\ne\r\nF\r\na\r\nb\r\n") << ::testing::PrintToString(end);
+  }
 }
 
 TEST_F(ConversionPass, AnOldTempFileIsReplacedWhole) {

@@ -71,13 +71,16 @@ TEST_F(LineChannels, BytesSplitIntoLinesByTheLineRule) {
   using Lines = std::vector<std::string>;
   const std::pair<std::string, Lines> cases[] = {
       {"A\r\nB", {"A", "B"}},
-      {"A\nB\n", {"A\nB\n"}},                // a lone LF stays in the line
+      {"A\nB\n", {"A", "B"}},                // a lone LF ends a line
+      {"A\rB\r", {"A", "B"}},                // so does a lone CR
+      {"A\r\nB\nC\rD", {"A", "B", "C", "D"}},  // all three in one file
       {"A\r\rB", {"A", "", "B"}},            // CR CR: an empty line
-      {"A\n\rB\r\n", {"A\n\rB"}},            // LF CR does not end a line
-      {"A\n\n\rB\r\nC", {"A\n\n\rB", "C"}},  // nor does a CR after several LFs
-      {"A\n\r\rB", {"A\n\r", "B"}},          // the next CR does
+      {"A\n\nB", {"A", "", "B"}},            // LF LF: an empty line
+      {"A\n\rB\r\n", {"A", "", "B"}},        // LF CR: two line ends
+      {"A\r\n\nB", {"A", "", "B"}},          // CR LF LF: the second LF ends a line
+      {"A\r\r\nB", {"A", "", "B"}},          // CR CR LF: the LF goes with the second CR
       {"A\0B\0\r\n"s, {"AB"}},               // zero bytes are dropped
-      {"A\n\0\rB"s, {"A\n\rB"}},             // a dropped zero stands between nothing
+      {"A\0\nB"s, {"A", "B"}},                // also right before an LF
       {"\0\0\0"s, {""}},
       {"AB\x1A" "CD\r\nEF", {"AB"}},         // Ctrl-Z ends the data
       {"A\r\x1A" "B", {"A"}},
@@ -87,7 +90,9 @@ TEST_F(LineChannels, BytesSplitIntoLinesByTheLineRule) {
       {"\r\n", {""}},
       {"\r\r\n", {"", ""}},
       {"A\r", {"A"}},
-      {"\n", {"\n"}},
+      {"\n", {""}},
+      {"\n\r\n", {"", ""}},
+      {"A\n\x1A" "B", {"A"}},
       {"\xFF\x80\t \x7F\r\n", {"\xFF\x80\t \x7F"}},  // every other byte as it is
   };
   for (const auto& [bytes, lines] : cases) {
@@ -99,7 +104,9 @@ TEST_F(LineChannels, LinesCrossTheBlocksTheyAreReadIn) {
   const std::string first(65535, 'x');
   EXPECT_EQ(readAll(first + "\r\nY"), (std::vector<std::string>{first, "Y"}));  // CR, then LF in the next block
   EXPECT_EQ(readAll(first + "\r"), (std::vector<std::string>{first}));
-  EXPECT_EQ(readAll(first + "\n\rZ"), (std::vector<std::string>{first + "\n\rZ"}));
+  EXPECT_EQ(readAll(first + "\n\nZ"), (std::vector<std::string>{first, "", "Z"}));  // LF at a block's end, LF at the next's start
+  EXPECT_EQ(readAll(first + "A\nZ"), (std::vector<std::string>{first + "A", "Z"}));  // LF at the next block's start
+  EXPECT_EQ(readAll(first + "\r\r\nZ"), (std::vector<std::string>{first, "", "Z"}));
 
   // A line far longer than a block, with zero bytes strewn through it.
   std::string longLine;

@@ -25,7 +25,9 @@ void openFile(int channel, std::string_view name, FileMode mode,
               Creation creation = Creation::CreateMissing);
 
 // The next text line of a LineInput channel, without its terminator, into
-// `line` (its capacity is reused). On failure `line` is unchanged.
+// `line` (its capacity is reused). A line ends at a CR, at CR LF, or at an
+// LF that does not directly follow a CR; zero bytes are dropped and a
+// Ctrl-Z ends the data. On failure `line` is unchanged.
 void readLine(int channel, std::string& line);
 
 // The same line as readLine would give, without copying it where it can:
