@@ -15,6 +15,7 @@ namespace wordswap::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 const std::string kMenu =
     kMenuScreen + kLanguagePrompt + "2\r\n" + "\r\n" + "Getting English commands...";
@@ -112,7 +113,6 @@ TEST_F(ConversionPass, MarkerLookAlikesAreOrdinaryBodyLines) {
 // A program file's lines end at CR LF, CR or LF, in any mix; temp.txt
 // always gets CR LF. A zero byte is dropped, Ctrl-Z ends the data.
 TEST_F(ConversionPass, LineEndsZeroBytesAndCtrlZ) {
-  using namespace std::string_literals;
   const std::string header[] = {"\\START92\\", "\\COMMENT=", "\\NAME=demo", "\\FILE=DEMO.89P", "()"};
   const std::string body[] = {"Disp a", "ab", "", "Text ab"};
   const std::string converted = kHeader + "AFF a\r\nb\r\n\r\nTexto ab\r\n";
@@ -275,6 +275,33 @@ TEST_F(ConversionPass, AFullDiskIsReportedNeverDone) {
   const auto result = convert(kHeader + "Disp\r\n\\STOP92\\\r\n", "PROG.TXT", options);
   EXPECT_EQ(result.exitStatus, 255);
   EXPECT_EQ(result.output, kTablesLoaded + report("Disk full", "0403:0002"));
+}
+
+// The dialogue takes no byte of standard input past its answers, from a
+// file or from a pipe: the next command reads the rest.
+TEST_F(ConversionPass, TheInputPastTheAnswersIsLeftForTheNextCommand) {
+  dir_.write("PROG.TXT", kHeader + "Disp\r\n");
+  const std::string rest = "rest\r\nof the input\n\x1a\0end"s;
+  const std::string fileRun = "\"$0\" PROG.TXT; cat";
+  const std::string pipeRun = "cat | { \"$0\" PROG.TXT; cat; }";
+  for (const std::string& script : {fileRun, pipeRun}) {
+    for (const std::string answers : {"2\n", "2\r", "3\b2\r"}) {
+      ProcessOptions options;
+      options.args = {"-c", script, wordswapExecutable()};
+      options.input = answers + rest;
+      options.workingDir = dir_.path();
+      const ProcessResult result = runProcess("/bin/sh", options);
+      EXPECT_EQ(result.exitStatus, 0) << script << ::testing::PrintToString(answers);
+      EXPECT_EQ(result.output, kDone + rest) << script << ::testing::PrintToString(answers);
+      EXPECT_EQ(output(), kHeader + "AFF\r\n");
+    }
+  }
+  // The line feed of a CR LF after the last answer is not part of it.
+  ProcessOptions options;
+  options.args = {"-c", fileRun, wordswapExecutable()};
+  options.input = "2\r\nrest";
+  options.workingDir = dir_.path();
+  EXPECT_EQ(runProcess("/bin/sh", options).output, kDone + "\nrest");
 }
 
 TEST_F(ConversionPass, TheSameInputAlwaysGivesTheSameOutput) {
