@@ -16,6 +16,7 @@
 
 #include "runtime/file_names.h"
 #include "runtime/host_file.h"
+#include "runtime/replacement_file.h"
 #include "runtime/run_error.h"
 
 #if defined(__SSE2__)
@@ -47,6 +48,10 @@ struct Channel {
   std::size_t begin = 0;
   std::size_t end = 0;
   bool atEnd = false;    // LineInput: a Ctrl-Z was met
+  // LineOutput opened with ReplaceOnClose: the new file that `file`
+  // writes, put in place of `path` when the channel closes well, and
+  // removed when the channel goes any other way.
+  ReplacementFile replacement;
   std::string pending;   // LineInput: the line being put together
   // LineInput: buffer[begin, plainUntil) holds no zero byte and no Ctrl-Z
   // (plainUntil may lie before begin, when it says nothing).
@@ -477,6 +482,21 @@ HostFile openLineOutput(const HostName& name, Creation creation, const struct st
   return file;
 }
 
+// ReplaceOnClose: the same refusals as an open of the named file for
+// writing, then a new file beside it.
+HostFile openReplacement(const HostName& name, const struct stat* existing, ReplacementFile& replacement) {
+  if (existing != nullptr && (S_ISDIR(existing->st_mode) || (S_ISREG(existing->st_mode) && readOnlyByMode(*existing)))) {
+    throw RunError(err::PathFileAccessError);
+  }
+  HostFile file;
+  int error = 0;
+  replacement = ReplacementFile::create(name.directory, name.path(), file, error);
+  if (!file.isOpen()) {
+    raiseHostError(error, FileAction::Create);
+  }
+  return file;
+}
+
 HostFile openRecordAccess(const HostName& name, Creation creation, const struct stat* existing) {
   // Reading and writing, else writing only, else reading only; a file
   // without write permission goes straight to reading.
@@ -570,10 +590,11 @@ void openFile(int channel, std::string_view name, FileMode mode, Creation creati
   }
 
   // A file being written may be open nowhere else; a file open for writing
-  // may be opened nowhere else.
+  // may be opened nowhere else. A file that ReplaceOnClose replaces is not
+  // written: a channel reading it goes on reading the old one.
   struct stat existing {};
   const bool exists = ::stat(opened->path.c_str(), &existing) == 0;
-  if (exists) {
+  if (exists && creation != Creation::ReplaceOnClose) {
     if (const Channel* other = channelHolding(existing)) {
       if (mode == FileMode::LineOutput || other->mode == FileMode::LineOutput) {
         throw RunError(err::FileAlreadyOpen);
@@ -586,7 +607,9 @@ void openFile(int channel, std::string_view name, FileMode mode, Creation creati
       opened->file = openLineInput(resolved);
       break;
     case FileMode::LineOutput:
-      opened->file = openLineOutput(resolved, creation, exists ? &existing : nullptr);
+      opened->file = creation == Creation::ReplaceOnClose
+                         ? openReplacement(resolved, exists ? &existing : nullptr, opened->replacement)
+                         : openLineOutput(resolved, creation, exists ? &existing : nullptr);
       break;
     case FileMode::RecordAccess:
       opened->file = openRecordAccess(resolved, creation, exists ? &existing : nullptr);
@@ -783,7 +806,13 @@ void readStringRecord(int channel, std::string& word) {
   ++ch.record;
 }
 
-void closeFile(int channel) {
+namespace {
+
+// Closes a channel. A LineOutput channel writes out its buffer first; one
+// opened with ReplaceOnClose then, when `fate` keeps it, has its new file
+// put on disk and in place of the old, else removed. The channel is closed
+// even when a step fails, and then the first failure is raised.
+void closeChannel(int channel, OutputFate fate) {
   if (!validChannelNumber(channel)) {
     return;
   }
@@ -791,24 +820,43 @@ void closeFile(int channel) {
   if (!ch) {
     return;
   }
+  const bool replaces = ch->replacement.isPending();
+  if (replaces && fate == OutputFate::Discard) {
+    return;  // the new file goes with the channel; the old one stays
+  }
   int error = 0;
   if (ch->mode == FileMode::LineOutput && ch->end > 0) {
     error = handOver(*ch, ch->buffer.data(), ch->end);
+  }
+  // The new file reaches the disk before it takes the old one's name: the
+  // rename may be made durable before the data, and a crash soon after the
+  // run must not leave an empty or partial file where a good one was.
+  if (error == 0 && replaces && ::fsync(ch->file.descriptor()) != 0) {
+    error = errorNumberForErrno(errno, FileAction::Write);
   }
   const int closeError = ch->file.close();
   if (error == 0 && closeError != 0 && ch->mode == FileMode::LineOutput) {
     error = errorNumberForErrno(closeError, FileAction::Write);
   }
+  if (error == 0 && replaces) {
+    if (const int renameError = ch->replacement.putInPlace()) {
+      error = errorNumberForErrno(renameError, FileAction::Create);
+    }
+  }
   if (error != 0) {
-    throw RunError(error);
+    throw RunError(error);  // a new file not put in place goes with the channel
   }
 }
 
-void closeAllFiles() {
+}  // namespace
+
+void closeFile(int channel) { closeChannel(channel, OutputFate::Keep); }
+
+void closeAllFiles(OutputFate fate) {
   int firstError = 0;
   for (int channel = 1; channel <= kMaxChannel; ++channel) {
     try {
-      closeFile(channel);
+      closeChannel(channel, fate);
     } catch (const RunError& error) {
       if (firstError == 0) {
         firstError = error.number();
