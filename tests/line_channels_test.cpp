@@ -1,7 +1,9 @@
 // Line channels: how bytes become lines on reading, how lines become bytes on writing, and the ends of the data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -188,6 +190,57 @@ TEST_F(LineChannels, ReadLineReusesTheCapacityOfItsLine) {
   // shrinks to fit a short line nor moves.
   EXPECT_GE(line.capacity(), 4000u);
   EXPECT_EQ(line.data(), storage);
+}
+
+// The names a folder holds.
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A ReplaceOnClose channel writes a hidden file of its own beside the named
+// one, which takes the name when the channel is closed and kept; on any
+// other way the channel goes, the named file stays and the new one goes.
+TEST_F(LineChannels, ReplacingOutputTakesTheNameOnlyWhenKept) {
+  using Names = std::vector<std::string>;
+  enum class Ending { CloseFile, CloseAllKeep, CloseAllDiscard };
+  const std::pair<Ending, std::string> cases[] = {
+      {Ending::CloseFile, "new\r\n"},
+      {Ending::CloseAllKeep, "new\r\n"},
+      {Ending::CloseAllDiscard, "old"},
+  };
+  for (const auto& [ending, expected] : cases) {
+    dir.write("out.txt", "old");
+    openFile(2, "OUT.TXT", FileMode::LineOutput, Creation::ReplaceOnClose);
+    writeLine(2, "new");
+    const Names during = namesIn(here);
+    ASSERT_EQ(during.size(), 2u);
+    EXPECT_TRUE(during[0].starts_with(".out.txt.")) << during[0];
+    EXPECT_EQ(dir.read("out.txt"), "old");
+    if (ending == Ending::CloseFile) closeFile(2);
+    if (ending == Ending::CloseAllKeep) closeAllFiles(OutputFate::Keep);
+    if (ending == Ending::CloseAllDiscard) closeAllFiles(OutputFate::Discard);
+    EXPECT_EQ(dir.read("out.txt"), expected);
+    EXPECT_EQ(namesIn(here), Names{"out.txt"});
+  }
+  // A missing file is created by the rename, named as the program spells it.
+  std::filesystem::remove(here + "/out.txt");
+  openFile(2, "fresh.txt", FileMode::LineOutput, Creation::ReplaceOnClose);
+  closeFile(2);
+  EXPECT_EQ(dir.read("fresh.txt"), "");
+  // Refused like an ordinary open for writing, and nothing is created.
+  dir.write("ro.txt", "kept");
+  std::filesystem::permissions(here + "/ro.txt", std::filesystem::perms::owner_read);
+  std::filesystem::create_directory(here + "/dir.txt");
+  for (const char* name : {"ro.txt", "dir.txt"}) {
+    EXPECT_EQ(raisedNumber([&] { openFile(2, name, FileMode::LineOutput, Creation::ReplaceOnClose); }),
+              err::PathFileAccessError)
+        << name;
+  }
+  EXPECT_EQ(namesIn(here), (Names{"dir.txt", "fresh.txt", "ro.txt"}));
+  EXPECT_EQ(dir.read("ro.txt"), "kept");
 }
 
 TEST_F(LineChannels, WrittenLinesEndInCrLfAndKeepTheirBytes) {
