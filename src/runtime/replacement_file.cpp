@@ -25,6 +25,9 @@ ReplacementFile ReplacementFile::create(const std::string& directory, const std:
                                         int& error) {
   // ".NAME.<process>-<n>" beside the target; a name taken already, by
   // anyone, is passed over (O_EXCL), so no file but our own is written.
+  // Everything that may run out of memory comes before the file exists.
+  ReplacementFile created;
+  created.target_ = target;
   const std::string leaf = target.substr(target.rfind('/') + 1);
   const std::string stem = directory + "/." + leaf + "." + std::to_string(::getpid()) + "-";
   constexpr int kTries = 100;
@@ -32,9 +35,7 @@ ReplacementFile ReplacementFile::create(const std::string& directory, const std:
     std::string path = stem + std::to_string(n);
     file = openHostFile(path, O_WRONLY | O_CREAT | O_EXCL, error, 0666);
     if (file.isOpen()) {
-      ReplacementFile created;
       created.newPath_ = std::move(path);
-      created.target_ = target;
       return created;
     }
     if (error != EEXIST) {
