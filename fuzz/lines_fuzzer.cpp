@@ -1,6 +1,6 @@
 // Fuzz target: the line reader over any file content, against a model of
-// the line rules (CR ends a line and takes one LF after it, a lone LF and a
-// CR after it stay in the line, zero bytes are dropped, Ctrl-Z ends the data).
+// the line rules (CR ends a line and takes one LF after it, any other LF
+// ends a line too, zero bytes are dropped, Ctrl-Z ends the data).
 #include <cstdint>
 #include <fstream>
 #include <iterator>

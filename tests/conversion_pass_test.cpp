@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ namespace wordswap::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 const std::string kMenu =
     kMenuScreen + kLanguagePrompt + "2\r\n" + "\r\n" + "Getting English commands...";
@@ -61,6 +63,13 @@ class ConversionPass : public ::testing::Test {
   }
 
   std::string output() const { return dir_.read("temp.txt"); }
+
+  // The names the scratch folder holds.
+  std::set<std::string> names() const {
+    std::set<std::string> found;
+    for (const auto& entry : fs::directory_iterator(dir_.path())) found.insert(entry.path().filename().string());
+    return found;
+  }
 
   ScratchDir dir_;
   std::string table_;
@@ -109,12 +118,71 @@ TEST_F(ConversionPass, MarkerLookAlikesAreOrdinaryBodyLines) {
   EXPECT_EQ(output(), kHeader + "\\stop92\\\r\n \\STOP92\\\r\n\\STOP92\\ \r\n\\STOP92\r\nAFF\r\n");
 }
 
+// A program file's lines end at CR LF, CR or LF, in any mix; temp.txt
+// always gets CR LF. A zero byte is dropped, Ctrl-Z ends the data.
 TEST_F(ConversionPass, LineEndsZeroBytesAndCtrlZ) {
-  // A lone LF stays in its line, a zero byte is dropped, Ctrl-Z ends the data.
-  using namespace std::string_literals;
-  const auto result = convert(kHeader + "Disp\nDisp\r\nC\0D\r\r\nE\x1a" "Disp\r\n\0"s);
+  const std::string header[] = {"\\START92\\", "\\COMMENT=", "\\NAME=demo", "\\FILE=DEMO.89P", "()"};
+  const std::string body[] = {"Disp a", "ab", "", "Text ab"};
+  const std::string converted = kHeader + "AFF a\r\nb\r\n\r\nTexto ab\r\n";
+  for (const std::string end : {"\r\n", "\r", "\n"}) {
+    std::string program;
+    for (const auto& line : header) program += line + end;
+    for (const auto& line : body) program += line + end;
+    EXPECT_EQ(convert(program).exitStatus, 0) << ::testing::PrintToString(end);
+    EXPECT_EQ(output(), converted) << ::testing::PrintToString(end);
+  }
+  const auto result = convert(
+      "\\START92\\\n\\COMMENT=\r\\NAME=demo\r\n\\FILE=DEMO.89P\n()\r"
+      "Disp\nDisp\r\nDisp\rDisp\n\rC\0D\r\r\nE\x1a"
+      "Disp\r\n\0"s);
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(output(), kHeader + "AFF\nAFF\r\nCD\r\n\r\nE\r\n");
+  EXPECT_EQ(result.output, kDone);
+  EXPECT_EQ(output(), kHeader + "AFF\r\nAFF\r\nAFF\r\nAFF\r\n\r\nCD\r\n\r\nE\r\n");
+}
+
+// The program file is read 64 KiB at a time: a line end on either side of
+// that seam, or split by it, ends one line as anywhere else.
+TEST_F(ConversionPass, LineEndsAtTheSeamOfTwoReads) {
+  constexpr std::size_t kBlock = 64 * 1024;
+  struct Case {
+    std::size_t at;    // where `end` starts
+    std::string end;
+  };
+  const Case cases[] = {
+      {kBlock - 1, "\r\n"}, {kBlock - 2, "\r\n"}, {kBlock, "\r\n"},
+      {kBlock - 1, "\n"},   {kBlock, "\n"},      {kBlock - 1, "\r"}, {kBlock, "\r"},
+      {kBlock - 1, "\r\r\n"}, {kBlock - 1, "\n\n"},
+  };
+  for (const auto& [at, end] : cases) {
+    std::string program = kHeader;
+    std::string expected = kHeader;
+    while (program.size() + 20 < at) {
+      program += "Disp\n";
+      expected += "AFF\r\n";
+    }
+    const std::string filler(at - program.size() - 5, 'x');
+    program += filler + " Disp" + end + "Disp ab\r\n";
+    expected += filler + " AFF\r\n";
+    if (end == "\r\r\n" || end == "\n\n") expected += "\r\n";
+    expected += "AFF b\r\n";
+    const auto result = convert(program);
+    EXPECT_EQ(result.exitStatus, 0) << at << ::testing::PrintToString(end);
+    EXPECT_EQ(output(), expected) << at << ::testing::PrintToString(end);
+  }
+}
+
+// A table word that holds a line end never joins two lines of the program.
+TEST_F(ConversionPass, WordsNeverMatchAcrossALineEnd) {
+  table_ = tableFileBytes({{"a\nb", "X"}, {"b\rc", "Y"}, {"c\r\nd", "Z"}, {"d\n", "W"}, {"\ne", "V"},
+                           {"e\nf", "U"}, {"f", "F"}});
+  dir_.write("FRENCH.bin", table_);
+  for (const std::string end : {"\r\n", "\r", "\n"}) {
+    const std::string lines[] = {"a", "b", "c", "d", "e", "f", "a", "b"};
+    std::string program = kHeader;
+    for (const auto& line : lines) program += line + end;
+    EXPECT_EQ(convert(program).exitStatus, 0) << ::testing::PrintToString(end);
+    EXPECT_EQ(output(), kHeader + "a\r\nb\r\nc\r\nd\r\ne\r\nF\r\na\r\nb\r\n") << ::testing::PrintToString(end);
+  }
 }
 
 TEST_F(ConversionPass, AnOldTempFileIsReplacedWhole) {
@@ -184,6 +252,7 @@ TEST_F(ConversionPass, ATempTxtThatCannotBeWrittenIsReportedAndKept) {
   EXPECT_EQ(result.exitStatus, 255);
   EXPECT_EQ(result.output, kTablesLoaded + report("Path/File access error", "0302:0005"));
   EXPECT_EQ(output(), "old");
+  EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
 
   fs::permissions(dir_ / "temp.txt", fs::perms::owner_all);
   fs::remove(dir_ / "temp.txt");
@@ -192,14 +261,34 @@ TEST_F(ConversionPass, ATempTxtThatCannotBeWrittenIsReportedAndKept) {
   EXPECT_EQ(result.exitStatus, 255);
   EXPECT_EQ(result.output, kTablesLoaded + report("Path/File access error", "0302:0005"));
   EXPECT_TRUE(fs::is_directory(dir_ / "temp.txt"));
+  EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
+
+  // A symbolic link to a read-only file or to a folder is refused the same way.
+  fs::remove(dir_ / "temp.txt");
+  dir_.write("OLD.TXT", "old");
+  fs::permissions(dir_ / "OLD.TXT", fs::perms::owner_read);
+  fs::create_directory(dir_ / "FOLDER");
+  for (const char* target : {"OLD.TXT", "FOLDER"}) {
+    fs::create_symlink(target, dir_ / "temp.txt");
+    result = convert(kHeader + "Disp\r\n");
+    EXPECT_EQ(result.exitStatus, 255) << target;
+    EXPECT_EQ(result.output, kTablesLoaded + report("Path/File access error", "0302:0005")) << target;
+    EXPECT_TRUE(fs::is_symlink(dir_ / "temp.txt")) << target;
+    fs::remove(dir_ / "temp.txt");
+  }
+  EXPECT_EQ(dir_.read("OLD.TXT"), "old");
 }
 
+// A full disk at any point of the output is reported, never "Done", and
+// leaves the old temp.txt as it was and no new file.
 TEST_F(ConversionPass, AFullDiskIsReportedNeverDone) {
+  const std::string old = "an old conversion\r\n";
   std::string body;
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < 20000; ++i) {
     body += "Disp line " + std::to_string(i) + "\r\n";
   }
-  for (const rlim_t limit : {rlim_t{10}, rlim_t{1000}, rlim_t{20000}}) {
+  for (const rlim_t limit : {rlim_t{0}, rlim_t{10}, rlim_t{1000}, rlim_t{65536}, rlim_t{200000}}) {
+    dir_.write("temp.txt", old);
     ProcessOptions options;
     options.fileSizeLimit = limit;
     const auto result = convert(kHeader + body, "PROG.TXT", options);
@@ -208,6 +297,8 @@ TEST_F(ConversionPass, AFullDiskIsReportedNeverDone) {
     EXPECT_EQ(result.output.substr(0, expected.size() - 2), expected.substr(0, expected.size() - 2))
         << limit;
     EXPECT_EQ(result.output.find("Done. No errors"), std::string::npos);
+    EXPECT_EQ(output(), old) << limit;
+    EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"})) << limit;
   }
   // The stop-marker ending writes out the buffer while it closes the files.
   ProcessOptions options;
@@ -215,6 +306,128 @@ TEST_F(ConversionPass, AFullDiskIsReportedNeverDone) {
   const auto result = convert(kHeader + "Disp\r\n\\STOP92\\\r\n", "PROG.TXT", options);
   EXPECT_EQ(result.exitStatus, 255);
   EXPECT_EQ(result.output, kTablesLoaded + report("Disk full", "0403:0002"));
+  EXPECT_EQ(output(), old);
+  // The end of the file: the close of step 18 writes it out.
+  const auto atEnd = convert(kHeader + "Disp\r\n", "PROG.TXT", options);
+  EXPECT_EQ(atEnd.exitStatus, 255);
+  EXPECT_EQ(atEnd.output, kTablesLoaded + report("Disk full", "0302:0012"));
+  EXPECT_EQ(output(), old);
+  EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
+}
+
+// Every run that does not complete leaves the old temp.txt byte for byte
+// and adds no file to the folder.
+TEST_F(ConversionPass, ARunThatFailsKeepsTheOldTempTxt) {
+  const std::string old = "an old conversion\r\n";
+  dir_.write("PROG.TXT", kHeader + "Disp\r\n");
+  dir_.write("SPANISH.bin", table_.substr(0, 1000));  // cut short
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::string ending;  // how the console output ends
+  };
+  const Case cases[] = {
+      {{"MISSING.TXT"}, "2\r", 255, report("File not found", "0302:0003")},
+      {{"PROG.TXT"}, "0\r", 255, report("Bad file name", "0201:0002")},
+      {{"PROG.TXT"}, "9\r", 255, report("Bad file name", "0201:0002")},
+      {{"PROG.TXT"}, "4\r", 255, report("File not found", "0201:0002")},  // no German table
+      {{"PROG.TXT"}, "5\r", 255, report("Input past end of file", "0201:0003")},
+      {{"PROG.TXT"}, "", 255, report("Input past end of file", "0101:0005")},
+      {{}, "", 255, report("Input past end of file", "0101:0003")},
+      {{"PROG.TXT"}, "\x03", 0, "*Break*"},
+      {{}, "PR\x03", 0, ": *Break*"},
+      {{"temp.txt"}, "2\r", 255, report("File already open", "0302:0002")},
+  };
+  for (const auto& [args, input, status, ending] : cases) {
+    const std::string trace = ::testing::PrintToString(args) + ::testing::PrintToString(input);
+    dir_.write("temp.txt", old);
+    const auto result = runWith(args, input);
+    EXPECT_EQ(result.exitStatus, status) << trace;
+    EXPECT_TRUE(result.output.ends_with(ending)) << trace << result.output;
+    EXPECT_EQ(output(), old) << trace;
+    EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "SPANISH.bin", "temp.txt"})) << trace;
+  }
+}
+
+// A complete run, at the end of the file or after the stop marker, puts the
+// new temp.txt in place of the old one, with the permissions a new file
+// gets, whatever the old one's were.
+TEST_F(ConversionPass, ACompleteRunReplacesTheOldTempTxt) {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  const auto permissions = [&] {
+    struct stat status {};
+    EXPECT_EQ(::lstat((dir_ / "temp.txt").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+    return status.st_mode & 07777;
+  };
+  const std::pair<std::string, std::string> runs[] = {
+      {kHeader + "Disp\r\n", kHeader + "AFF\r\n"},
+      {kHeader + "Disp\r\n\\STOP92\\\r\nDisp\r\n", kHeader + "AFF\r\n\\STOP92\\\r\n"},
+  };
+  for (const auto& [program, converted] : runs) {
+    dir_.write("temp.txt", std::string(100000, 'x'));
+    fs::permissions(dir_ / "temp.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_write);
+    EXPECT_EQ(convert(program).exitStatus, 0);
+    EXPECT_EQ(output(), converted);
+    EXPECT_EQ(permissions(), 0666 & ~mask);
+    EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
+  }
+}
+
+// A temp.txt that is a link: a symbolic link is replaced by the new file
+// and its target left alone (a dangling one too); a hard link leaves the
+// other name with the old bytes.
+TEST_F(ConversionPass, ATempTxtThatIsALinkIsReplacedNotWrittenThrough) {
+  const std::string old = "an old conversion\r\n";
+  dir_.write("TARGET.TXT", old);
+  fs::create_symlink("TARGET.TXT", dir_ / "temp.txt");
+  EXPECT_EQ(convert(kHeader + "Disp\r\n").exitStatus, 0);
+  EXPECT_FALSE(fs::is_symlink(dir_ / "temp.txt"));
+  EXPECT_EQ(output(), kHeader + "AFF\r\n");
+  EXPECT_EQ(dir_.read("TARGET.TXT"), old);
+
+  fs::remove(dir_ / "temp.txt");
+  fs::create_symlink("NOWHERE.TXT", dir_ / "temp.txt");
+  EXPECT_EQ(convert(kHeader + "Disp\r\n").exitStatus, 0);
+  EXPECT_FALSE(fs::is_symlink(dir_ / "temp.txt"));
+  EXPECT_EQ(output(), kHeader + "AFF\r\n");
+  EXPECT_FALSE(dir_.exists("NOWHERE.TXT"));
+
+  fs::remove(dir_ / "temp.txt");
+  ASSERT_EQ(::link((dir_ / "TARGET.TXT").c_str(), (dir_ / "temp.txt").c_str()), 0);
+  EXPECT_EQ(convert(kHeader + "Disp\r\n").exitStatus, 0);
+  EXPECT_EQ(output(), kHeader + "AFF\r\n");
+  EXPECT_EQ(dir_.read("TARGET.TXT"), old);
+  EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "TARGET.TXT", "temp.txt"}));
+}
+
+// The dialogue takes no byte of standard input past its answers, from a
+// file or from a pipe: the next command reads the rest.
+TEST_F(ConversionPass, TheInputPastTheAnswersIsLeftForTheNextCommand) {
+  dir_.write("PROG.TXT", kHeader + "Disp\r\n");
+  const std::string rest = "rest\r\nof the input\n\x1a\0end"s;
+  const std::string fileRun = "\"$0\" PROG.TXT; cat";
+  const std::string pipeRun = "cat | { \"$0\" PROG.TXT; cat; }";
+  for (const std::string& script : {fileRun, pipeRun}) {
+    for (const std::string answers : {"2\n", "2\r", "3\b2\r"}) {
+      ProcessOptions options;
+      options.args = {"-c", script, wordswapExecutable()};
+      options.input = answers + rest;
+      options.workingDir = dir_.path();
+      const ProcessResult result = runProcess("/bin/sh", options);
+      EXPECT_EQ(result.exitStatus, 0) << script << ::testing::PrintToString(answers);
+      EXPECT_EQ(result.output, kDone + rest) << script << ::testing::PrintToString(answers);
+      EXPECT_EQ(output(), kHeader + "AFF\r\n");
+    }
+  }
+  // The line feed of a CR LF after the last answer is not part of it.
+  ProcessOptions options;
+  options.args = {"-c", fileRun, wordswapExecutable()};
+  options.input = "2\r\nrest";
+  options.workingDir = dir_.path();
+  EXPECT_EQ(runProcess("/bin/sh", options).output, kDone + "\nrest");
 }
 
 TEST_F(ConversionPass, TheSameInputAlwaysGivesTheSameOutput) {

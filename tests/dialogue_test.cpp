@@ -141,8 +141,23 @@ TEST(Dialogue, RedirectedInputEditsLikeTheKeyboard) {
   expectRun(run({"p"}, "3\b2\r"), kMenu + kLanguagePrompt + "2\r\n" + kProgress + kNotFound, 255);
   expectRun(run({"p"}, "99\x0b\x05" "4\r"), kMenu + kLanguagePrompt + "4\r\n" + kProgress + kNotFound, 255);
   expectRun(run({"p"}, "\t1\r"), kMenu + kLanguagePrompt + "        1\r\n" + kProgress + kNotFound, 255);
-  // Keys without a meaning beep only where the answer is shown: nowhere here.
-  expectRun(run({"p"}, "\a1\x0c\r"), kMenu + kLanguagePrompt + "1\r\n" + kProgress + kNotFound, 255);
+}
+
+// With standard output redirected a beep is the byte BEL there, written
+// when its key comes: before the answer, which is written whole at Enter.
+TEST(Dialogue, ABeepIsTheByteBelOnRedirectedOutput) {
+  using namespace std::string_literals;
+  // Keys without a meaning: Ctrl-G, Ctrl-L, a NUL.
+  expectRun(run({"p"}, "\a1\x0c\r"), kMenu + kLanguagePrompt + "\a\a1\r\n" + kProgress + kNotFound, 255);
+  expectRun(run({"p"}, "1\0\r"s), kMenu + kLanguagePrompt + "\a1\r\n" + kProgress + kNotFound, 255);
+  // At the file-name prompt, and again after "Redo from start".
+  expectRun(run({}, "\0p\r\x07x\r1\r"s),
+            kFilePrompt + "\ap\r\n\r\n" + kMenu + kLanguagePrompt + "\ax\r\n" + kRedo + kLanguagePrompt +
+                "1\r\n" + kProgress + kNotFound,
+            255);
+  // A 256th character is refused with a beep.
+  expectRun(run({"p"}, std::string(256, ' ') + "2\r"),
+            kMenu + kLanguagePrompt + "\a\a" + std::string(255, ' ') + "\r\n" + kProgress + kNotFound, 255);
 }
 
 TEST(FailureReport, EndOfInputAtAPromptIsReportedWithStatus255AndNoKeyWait) {

@@ -1,7 +1,9 @@
 // Line channels: how bytes become lines on reading, how lines become bytes on writing, and the ends of the data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -71,13 +73,16 @@ TEST_F(LineChannels, BytesSplitIntoLinesByTheLineRule) {
   using Lines = std::vector<std::string>;
   const std::pair<std::string, Lines> cases[] = {
       {"A\r\nB", {"A", "B"}},
-      {"A\nB\n", {"A\nB\n"}},                // a lone LF stays in the line
+      {"A\nB\n", {"A", "B"}},                // a lone LF ends a line
+      {"A\rB\r", {"A", "B"}},                // so does a lone CR
+      {"A\r\nB\nC\rD", {"A", "B", "C", "D"}},  // all three in one file
       {"A\r\rB", {"A", "", "B"}},            // CR CR: an empty line
-      {"A\n\rB\r\n", {"A\n\rB"}},            // LF CR does not end a line
-      {"A\n\n\rB\r\nC", {"A\n\n\rB", "C"}},  // nor does a CR after several LFs
-      {"A\n\r\rB", {"A\n\r", "B"}},          // the next CR does
+      {"A\n\nB", {"A", "", "B"}},            // LF LF: an empty line
+      {"A\n\rB\r\n", {"A", "", "B"}},        // LF CR: two line ends
+      {"A\r\n\nB", {"A", "", "B"}},          // CR LF LF: the second LF ends a line
+      {"A\r\r\nB", {"A", "", "B"}},          // CR CR LF: the LF goes with the second CR
       {"A\0B\0\r\n"s, {"AB"}},               // zero bytes are dropped
-      {"A\n\0\rB"s, {"A\n\rB"}},             // a dropped zero stands between nothing
+      {"A\0\nB"s, {"A", "B"}},                // also right before an LF
       {"\0\0\0"s, {""}},
       {"AB\x1A" "CD\r\nEF", {"AB"}},         // Ctrl-Z ends the data
       {"A\r\x1A" "B", {"A"}},
@@ -87,7 +92,9 @@ TEST_F(LineChannels, BytesSplitIntoLinesByTheLineRule) {
       {"\r\n", {""}},
       {"\r\r\n", {"", ""}},
       {"A\r", {"A"}},
-      {"\n", {"\n"}},
+      {"\n", {""}},
+      {"\n\r\n", {"", ""}},
+      {"A\n\x1A" "B", {"A"}},
       {"\xFF\x80\t \x7F\r\n", {"\xFF\x80\t \x7F"}},  // every other byte as it is
   };
   for (const auto& [bytes, lines] : cases) {
@@ -99,7 +106,9 @@ TEST_F(LineChannels, LinesCrossTheBlocksTheyAreReadIn) {
   const std::string first(65535, 'x');
   EXPECT_EQ(readAll(first + "\r\nY"), (std::vector<std::string>{first, "Y"}));  // CR, then LF in the next block
   EXPECT_EQ(readAll(first + "\r"), (std::vector<std::string>{first}));
-  EXPECT_EQ(readAll(first + "\n\rZ"), (std::vector<std::string>{first + "\n\rZ"}));
+  EXPECT_EQ(readAll(first + "\n\nZ"), (std::vector<std::string>{first, "", "Z"}));  // LF at a block's end, LF at the next's start
+  EXPECT_EQ(readAll(first + "A\nZ"), (std::vector<std::string>{first + "A", "Z"}));  // LF at the next block's start
+  EXPECT_EQ(readAll(first + "\r\r\nZ"), (std::vector<std::string>{first, "", "Z"}));
 
   // A line far longer than a block, with zero bytes strewn through it.
   std::string longLine;
@@ -181,6 +190,57 @@ TEST_F(LineChannels, ReadLineReusesTheCapacityOfItsLine) {
   // shrinks to fit a short line nor moves.
   EXPECT_GE(line.capacity(), 4000u);
   EXPECT_EQ(line.data(), storage);
+}
+
+// The names a folder holds.
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A ReplaceOnClose channel writes a hidden file of its own beside the named
+// one, which takes the name when the channel is closed and kept; on any
+// other way the channel goes, the named file stays and the new one goes.
+TEST_F(LineChannels, ReplacingOutputTakesTheNameOnlyWhenKept) {
+  using Names = std::vector<std::string>;
+  enum class Ending { CloseFile, CloseAllKeep, CloseAllDiscard };
+  const std::pair<Ending, std::string> cases[] = {
+      {Ending::CloseFile, "new\r\n"},
+      {Ending::CloseAllKeep, "new\r\n"},
+      {Ending::CloseAllDiscard, "old"},
+  };
+  for (const auto& [ending, expected] : cases) {
+    dir.write("out.txt", "old");
+    openFile(2, "OUT.TXT", FileMode::LineOutput, Creation::ReplaceOnClose);
+    writeLine(2, "new");
+    const Names during = namesIn(here);
+    ASSERT_EQ(during.size(), 2u);
+    EXPECT_TRUE(during[0].starts_with(".out.txt.")) << during[0];
+    EXPECT_EQ(dir.read("out.txt"), "old");
+    if (ending == Ending::CloseFile) closeFile(2);
+    if (ending == Ending::CloseAllKeep) closeAllFiles(OutputFate::Keep);
+    if (ending == Ending::CloseAllDiscard) closeAllFiles(OutputFate::Discard);
+    EXPECT_EQ(dir.read("out.txt"), expected);
+    EXPECT_EQ(namesIn(here), Names{"out.txt"});
+  }
+  // A missing file is created by the rename, named as the program spells it.
+  std::filesystem::remove(here + "/out.txt");
+  openFile(2, "fresh.txt", FileMode::LineOutput, Creation::ReplaceOnClose);
+  closeFile(2);
+  EXPECT_EQ(dir.read("fresh.txt"), "");
+  // Refused like an ordinary open for writing, and nothing is created.
+  dir.write("ro.txt", "kept");
+  std::filesystem::permissions(here + "/ro.txt", std::filesystem::perms::owner_read);
+  std::filesystem::create_directory(here + "/dir.txt");
+  for (const char* name : {"ro.txt", "dir.txt"}) {
+    EXPECT_EQ(raisedNumber([&] { openFile(2, name, FileMode::LineOutput, Creation::ReplaceOnClose); }),
+              err::PathFileAccessError)
+        << name;
+  }
+  EXPECT_EQ(namesIn(here), (Names{"dir.txt", "fresh.txt", "ro.txt"}));
+  EXPECT_EQ(dir.read("ro.txt"), "kept");
 }
 
 TEST_F(LineChannels, WrittenLinesEndInCrLfAndKeepTheirBytes) {

@@ -107,7 +107,7 @@ void runOne(int index) {
   RunInputs inputs{dir.path(), "PROG.TXT", generate.program(), "FRENCH.bin", generate.table(), std::nullopt};
   dir.write(inputs.programName, inputs.programBytes);
   if (inputs.tableBytes) dir.write(inputs.tableName, *inputs.tableBytes);
-  if (generate.chance(20)) {
+  if (generate.chance(50)) {
     inputs.oldTemp = "an old temp.txt\r\n";
     dir.write("temp.txt", *inputs.oldTemp);
   }

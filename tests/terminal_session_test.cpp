@@ -376,6 +376,34 @@ TEST_F(TerminalSession, WithOutputRedirectedTheTypedAnswersAreShownOnTheTerminal
       << output;
 }
 
+// A key that beeps while the output is redirected writes BEL there when it
+// is typed, before the answer, which is written at Enter; the terminal
+// shows the answer without it.
+TEST_F(TerminalSession, WithOutputRedirectedABeepIsWrittenThere) {
+  start("> out.txt");
+  ASSERT_TRUE(session->waitFor([this](const TmuxSession::Screen&) {
+    return dir.exists("out.txt") && dir.read("out.txt") == kFilePrompt + " ";
+  })) << session->dump();
+  session->type("a");
+  session->sendKeys({"C-g"});
+  ASSERT_TRUE(session->waitFor([this](const TmuxSession::Screen&) {
+    return dir.read("out.txt") == kFilePrompt + " \a";
+  })) << session->dump();
+  session->type("b");
+  session->sendKeys({"Enter"});
+  expectScreen(0, {"ab", ""}, 0, 1);
+  session->sendKeys({"C-l"});
+  session->type("2");
+  session->sendKeys({"Enter"});
+  ASSERT_TRUE(session->waitFor([](const TmuxSession::Screen& screen) {
+    return screen[1] == "2" && screen[2].rfind("[exit ", 0) == 0;
+  })) << session->dump();
+  const std::string output = dir.read("out.txt");
+  EXPECT_EQ(output.rfind(kFilePrompt + " \aab\r\n\r\nSelect language", 0), 0u) << output;
+  EXPECT_NE(output.find("\r\n" + kLanguagePrompt + " \a2\r\n\r\nGetting English commands..."), std::string::npos)
+      << output;
+}
+
 TEST_F(TerminalSession, WithInputRedirectedTheAnswersAreShownAsTheyAreRead) {
   dir.write("answers.txt", "prog.txt\rtwo\r2\r");
   start("< answers.txt");

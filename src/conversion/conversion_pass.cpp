@@ -36,9 +36,13 @@ bool isStopMarker(std::string_view line) {
 // its number and what its failure does. The skip-on-failure mode is armed
 // first, but nothing the user owns may be lost silently: the program file
 // must open, and every line must reach "temp.txt", or the run ends with the
-// report. Only the deletion of an old "temp.txt", the end of a short file
-// in the header, closing the program file and the final message are
-// skipped.
+// report. Only the end of a short file in the header, closing the program
+// file and the final message are skipped.
+//
+// An old "temp.txt" is never deleted: the new one is written beside it and
+// takes its place when the pass ends normally, when step 18 closes it or,
+// after the stop marker, when the ending does. Every other ending leaves
+// the old one as it was.
 void runConversion(std::string_view programFileName, std::string_view languageCode) {
   constexpr Operation pass = Operation::RunConversion;
   std::string headerLine;
@@ -51,12 +55,11 @@ void runConversion(std::string_view programFileName, std::string_view languageCo
   armSkipOnFailure();  // 1
 
   runStep(pass, 2, OnFailure::Report, [&] {
-    // Deleting "temp.txt" must never destroy the program file itself.
+    // Replacing "temp.txt" must never replace the program file itself.
     if (namesSameFile(programFileName, kOutputFileName)) {
       throw RunError(err::FileAlreadyOpen);
     }
   });
-  runStep(pass, 2, OnFailure::Skip, [] { deleteFiles(kOutputFileName); });
 
   runStep(pass, 3, OnFailure::Report,
           [&] { openFile(kProgramChannel, programFileName, FileMode::LineInput); });
@@ -66,8 +69,9 @@ void runConversion(std::string_view programFileName, std::string_view languageCo
     translator.emplace(commandTable());
   });
 
-  runStep(pass, 5, OnFailure::Report,
-          [] { openFile(kOutputChannel, kOutputFileName, FileMode::LineOutput); });
+  runStep(pass, 5, OnFailure::Report, [] {
+    openFile(kOutputChannel, kOutputFileName, FileMode::LineOutput, Creation::ReplaceOnClose);
+  });
 
   // 6 and 9: the header counter. A header line missing from a short file is
   // written as another copy of the last one read.
@@ -118,12 +122,12 @@ void runConversion(std::string_view programFileName, std::string_view languageCo
     }
     if (stop < lines.size()) {
       runStep(pass, 13, OnFailure::Report, [&] { writeLine(kOutputChannel, lines[stop]); });
-      endProgram();  // 14: the ending closes "temp.txt" and the program file
+      endProgram();  // 14: the ending closes "temp.txt", which replaces the old one, and the program file
     }
     translator->expectLinesIn({});  // the next read may move the buffer
   }  // 17
 
-  runStep(pass, 18, OnFailure::Report, [] { closeFile(kOutputChannel); });
+  runStep(pass, 18, OnFailure::Report, [] { closeFile(kOutputChannel); });  // the new "temp.txt" in place
   runStep(pass, 19, OnFailure::Skip, [] { closeFile(kProgramChannel); });
   runStep(pass, 20, OnFailure::Skip, [] { printLine("Done. No errors reported."); });
   endProgram();  // 21

@@ -46,18 +46,20 @@ class BreakSignalWhileReading {
 // is Enter; a line feed right after one is dropped, any other line feed is
 // Enter too. Whether the last byte was a carriage return carries over from
 // one answer to the next, so "CR LF" ends one answer, not two.
+//
+// Each byte is read on its own: the answers are a few bytes, and whatever
+// follows them in a pipe or a file is left to the next command that reads
+// the same standard input.
 struct RedirectedInput {
-  unsigned char buffer[512];
-  std::size_t next = 0;
-  std::size_t end = 0;
   bool afterCarriageReturn = false;
 };
 RedirectedInput redirected;
 
 // The next byte; key::Break when SIGINT interrupts the wait.
 Key readRedirectedByte() {
-  while (redirected.next == redirected.end) {
-    const ssize_t count = ::read(STDIN_FILENO, redirected.buffer, sizeof redirected.buffer);
+  for (;;) {
+    unsigned char byte = 0;
+    const ssize_t count = ::read(STDIN_FILENO, &byte, 1);
     if (count < 0 && errno == EINTR) {
       if (breakSignalled) {
         return key::Break;
@@ -71,10 +73,8 @@ Key readRedirectedByte() {
     if (count < 0) {
       throw RunError(err::DeviceIoError);
     }
-    redirected.next = 0;
-    redirected.end = static_cast<std::size_t>(count);
+    return byte;
   }
-  return redirected.buffer[redirected.next++];
 }
 
 Key readRedirectedKey() {
@@ -135,6 +135,9 @@ std::string readAnswerLine() {
           breakProgram();
         }
         return std::move(line.text);
+      }
+      if (outcome == KeyOutcome::Beep && !outputIsTerminal()) {
+        outputBeep();  // redirected output gets the beep where it happens
       }
       if (answerIsShown()) {
         showOutcome(line, outcome);

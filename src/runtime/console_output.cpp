@@ -87,6 +87,8 @@ void outputLineBreak() {
   output([](OutputPosition& position, std::string& bytes) { layOutLineBreak(position, bytes); });
 }
 
+void outputBeep() { writeAll("\a"); }
+
 void printLine(std::string_view text) {
   output([text](OutputPosition& position, std::string& bytes) {
     layOutPrint(position, text, PrintEnd::LineBreak, bytes);

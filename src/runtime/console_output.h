@@ -22,6 +22,8 @@ void printStay(std::string_view text);
 // line break (CR LF; the column becomes 0).
 void outputText(std::string_view text);
 void outputLineBreak();
+// A beep: the byte BEL (7) on standard output. It takes no column.
+void outputBeep();
 
 // The number of character positions used on the current output line.
 int outputColumn() noexcept;

@@ -14,8 +14,10 @@ bool skipOnFailure = false;
 
 // Closes every channel as part of an ending. A failure here (buffered output
 // that cannot be written out) is reported; the report closes what is left.
-void closeChannelsForEnding() {
-  runStep(Operation::Ending, 2, OnFailure::Report, [] { closeAllFiles(); });
+// Only a normal ending keeps new output: the others leave an old file that
+// new output was to replace as it was.
+void closeChannelsForEnding(OutputFate fate) {
+  runStep(Operation::Ending, 2, OnFailure::Report, [fate] { closeAllFiles(fate); });
 }
 
 // Console output while a run ends: a console that cannot be written to any
@@ -75,7 +77,7 @@ std::string formatRunErrorReport(const RunError& error) {
 void endProgram() {
   skipOnFailure = false;
   try {
-    closeChannelsForEnding();
+    closeChannelsForEnding(OutputFate::Keep);
   } catch (const RunError& error) {
     reportRunError(error);
   }
@@ -91,8 +93,9 @@ void reportRunError(const RunError& error) {
   skipOnFailure = false;
   // closeAllFiles closes every channel even when one of them fails; that
   // failure cannot be reported any more, the run already ends with a report.
+  // The run did not complete: new output does not replace the old.
   try {
-    closeAllFiles();
+    closeAllFiles(OutputFate::Discard);
   } catch (const RunError&) {
   }
   keyWait();
@@ -104,7 +107,7 @@ void breakProgram() {
   outputWhileEnding([] { outputText("*Break*"); });
   skipOnFailure = false;
   try {
-    closeChannelsForEnding();
+    closeChannelsForEnding(OutputFate::Discard);
   } catch (const RunError& error) {
     reportRunError(error);
   }

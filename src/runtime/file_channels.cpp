@@ -16,6 +16,7 @@
 
 #include "runtime/file_names.h"
 #include "runtime/host_file.h"
+#include "runtime/replacement_file.h"
 #include "runtime/run_error.h"
 
 #if defined(__SSE2__)
@@ -47,6 +48,10 @@ struct Channel {
   std::size_t begin = 0;
   std::size_t end = 0;
   bool atEnd = false;    // LineInput: a Ctrl-Z was met
+  // LineOutput opened with ReplaceOnClose: the new file that `file`
+  // writes, put in place of `path` when the channel closes well, and
+  // removed when the channel goes any other way.
+  ReplacementFile replacement;
   std::string pending;   // LineInput: the line being put together
   // LineInput: buffer[begin, plainUntil) holds no zero byte and no Ctrl-Z
   // (plainUntil may lie before begin, when it says nothing).
@@ -169,29 +174,40 @@ class ByteFinder {
   return stop;
 }
 
-// One bit for each carriage return among the 64 bytes at `base`, as far
-// as `limit`.
-inline std::uint64_t carriageReturnsAt(const char* data, std::size_t base, std::size_t limit) noexcept {
+// A line ends at a CR, at CR LF (the LF belongs to the end), or at an LF
+// that does not directly follow a CR. lineEndsAt gives one bit for each
+// byte among the 64 at `base`, as far as `limit`, that ends a line there:
+// every CR, and every LF whose byte before is no CR. `crBefore` says
+// whether the byte before `base` is a CR that ends the line before it.
+inline std::uint64_t lineEndsAt(const char* data, std::size_t base, std::size_t limit, bool crBefore) noexcept {
   const std::size_t count = std::min<std::size_t>(64, limit - base);
-  std::uint64_t found = 0;
+  std::uint64_t carriageReturns = 0;
+  std::uint64_t lineFeeds = 0;
 #if defined(__SSE2__)
   if (count == 64) {
-    const __m128i carriageReturns = _mm_set1_epi8(kCarriageReturn);
+    const __m128i crs = _mm_set1_epi8(kCarriageReturn);
+    const __m128i lfs = _mm_set1_epi8(kLineFeed);
     for (std::size_t k = 0; k < 4; ++k) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + base + 16 * k));
-      found |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, carriageReturns)))}
-               << (16 * k);
+      carriageReturns |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, crs)))}
+                         << (16 * k);
+      lineFeeds |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lfs)))}
+                   << (16 * k);
     }
-    return found;
-  }
+  } else
 #endif
-  for (std::size_t k = 0; k < count; ++k) found |= std::uint64_t{data[base + k] == kCarriageReturn} << k;
-  return found;
+  {
+    for (std::size_t k = 0; k < count; ++k) {
+      carriageReturns |= std::uint64_t{data[base + k] == kCarriageReturn} << k;
+      lineFeeds |= std::uint64_t{data[base + k] == kLineFeed} << k;
+    }
+  }
+  return carriageReturns | (lineFeeds & ~((carriageReturns << 1) | std::uint64_t{crBefore}));
 }
 
 // Every plain line (see takePlainView) from the reading place on, up to
 // `most` of them, as views into the buffer, consumed; gives how many. The
-// carriage returns are found 64 bytes at a time.
+// line ends are found 64 bytes at a time.
 std::size_t takePlainViews(Channel& ch, std::string_view* lines, std::size_t most) {
   const char* data = ch.buffer.data();
   if (ch.begin == ch.end) {
@@ -200,22 +216,24 @@ std::size_t takePlainViews(Channel& ch, std::string_view* lines, std::size_t mos
   if (ch.plainUntil < ch.end) {
     ch.plainUntil = nextSpecialByte(ch, std::max(ch.plainUntil, ch.begin), ch.end);
   }
-  // A carriage return before `limit` has its next byte in the buffer, and
-  // the line it ends holds no zero byte and no Ctrl-Z.
+  // A line end before `limit` has its next byte in the buffer (so a CR
+  // knows whether an LF follows it), and the line it ends holds no zero
+  // byte and no Ctrl-Z. The reading place never stands at the LF of a
+  // CR LF: whatever took the CR took its LF.
   const std::size_t limit = std::min(ch.plainUntil, ch.end - 1);
   std::size_t begin = ch.begin;
   std::size_t count = 0;
+  bool crBefore = false;
   for (std::size_t base = begin; base < limit && count < most; base += 64) {
-    for (std::uint64_t ends = carriageReturnsAt(data, base, limit); ends != 0; ends &= ends - 1) {
-      const std::size_t cr = base + static_cast<std::size_t>(std::countr_zero(ends));
-      if (cr > begin && data[cr - 1] == kLineFeed) {
-        ch.begin = begin;  // LF CR: not a plain line
-        return count;
-      }
-      lines[count++] = std::string_view(data + begin, cr - begin);
-      begin = data[cr + 1] == kLineFeed ? cr + 2 : cr + 1;
+    const std::uint64_t found = lineEndsAt(data, base, limit, crBefore);
+    crBefore = limit - base >= 64 && data[base + 63] == kCarriageReturn;
+    for (std::uint64_t ends = found; ends != 0; ends &= ends - 1) {
+      const std::size_t end = base + static_cast<std::size_t>(std::countr_zero(ends));
+      lines[count++] = std::string_view(data + begin, end - begin);
+      begin = data[end] == kCarriageReturn && data[end + 1] == kLineFeed ? end + 2 : end + 1;
       if (count == most) {
-        break;
+        ch.begin = begin;
+        return count;
       }
     }
   }
@@ -224,8 +242,8 @@ std::size_t takePlainViews(Channel& ch, std::string_view* lines, std::size_t mos
 }
 
 // The common case, taken without looking at each byte twice: a line that
-// lies whole in the buffer, ends in a CR whose next byte is there too, and
-// holds no zero byte, no Ctrl-Z and no LF right before the CR. Zero bytes
+// lies whole in the buffer, ends in a CR or an LF whose next byte is there
+// too, and holds no zero byte and no Ctrl-Z. Zero bytes
 // and Ctrl-Z are searched for once per buffer load, not once per line. The
 // line is given as a view into the buffer and consumed; false, with nothing
 // consumed, for any other line.
@@ -250,10 +268,13 @@ bool takePlainLine(Channel& ch, std::string& line) {
 
 // Puts the next line together in ch.pending and consumes it: any line,
 // across buffer loads, with zero bytes dropped and a Ctrl-Z ending the data.
+// The line ends at a CR (with the LF right after it, also when that LF
+// comes with the next buffer load) or at an LF.
 void takeLine(Channel& ch) {
   std::string& out = ch.pending;
   out.clear();
   ByteFinder carriageReturns(kCarriageReturn);
+  ByteFinder lineFeeds(kLineFeed);
   ByteFinder zeros('\0');
   ByteFinder ctrlZs(kCtrlZ);
   std::size_t scan = 0;  // from ch.begin
@@ -265,6 +286,7 @@ void takeLine(Channel& ch) {
     const char* line = ch.buffer.data() + ch.begin;
     const std::size_t available = ch.end - ch.begin;
     std::size_t stop = carriageReturns.next(line, scan, available);
+    stop = lineFeeds.next(line, scan, stop);
     stop = zeros.next(line, scan, stop);
     stop = ctrlZs.next(line, scan, stop);
     out.append(line + scan, stop - scan);
@@ -279,9 +301,9 @@ void takeLine(Channel& ch) {
       ch.begin += scan;  // left unread: the data ends here
       ch.atEnd = true;
       return;
-    } else if (!out.empty() && out.back() == kLineFeed) {
-      out.push_back(kCarriageReturn);  // LF CR does not end a line
-      ++scan;
+    } else if (special == kLineFeed) {
+      ch.begin += scan + 1;  // no CR before it: a CR takes its LF below
+      return;
     } else {
       ++scan;
       if (ch.begin + scan == ch.end) {
@@ -460,6 +482,21 @@ HostFile openLineOutput(const HostName& name, Creation creation, const struct st
   return file;
 }
 
+// ReplaceOnClose: the same refusals as an open of the named file for
+// writing, then a new file beside it.
+HostFile openReplacement(const HostName& name, const struct stat* existing, ReplacementFile& replacement) {
+  if (existing != nullptr && (S_ISDIR(existing->st_mode) || (S_ISREG(existing->st_mode) && readOnlyByMode(*existing)))) {
+    throw RunError(err::PathFileAccessError);
+  }
+  HostFile file;
+  int error = 0;
+  replacement = ReplacementFile::create(name.directory, name.path(), file, error);
+  if (!file.isOpen()) {
+    raiseHostError(error, FileAction::Create);
+  }
+  return file;
+}
+
 HostFile openRecordAccess(const HostName& name, Creation creation, const struct stat* existing) {
   // Reading and writing, else writing only, else reading only; a file
   // without write permission goes straight to reading.
@@ -553,10 +590,11 @@ void openFile(int channel, std::string_view name, FileMode mode, Creation creati
   }
 
   // A file being written may be open nowhere else; a file open for writing
-  // may be opened nowhere else.
+  // may be opened nowhere else. A file that ReplaceOnClose replaces is not
+  // written: a channel reading it goes on reading the old one.
   struct stat existing {};
   const bool exists = ::stat(opened->path.c_str(), &existing) == 0;
-  if (exists) {
+  if (exists && creation != Creation::ReplaceOnClose) {
     if (const Channel* other = channelHolding(existing)) {
       if (mode == FileMode::LineOutput || other->mode == FileMode::LineOutput) {
         throw RunError(err::FileAlreadyOpen);
@@ -569,7 +607,9 @@ void openFile(int channel, std::string_view name, FileMode mode, Creation creati
       opened->file = openLineInput(resolved);
       break;
     case FileMode::LineOutput:
-      opened->file = openLineOutput(resolved, creation, exists ? &existing : nullptr);
+      opened->file = creation == Creation::ReplaceOnClose
+                         ? openReplacement(resolved, exists ? &existing : nullptr, opened->replacement)
+                         : openLineOutput(resolved, creation, exists ? &existing : nullptr);
       break;
     case FileMode::RecordAccess:
       opened->file = openRecordAccess(resolved, creation, exists ? &existing : nullptr);
@@ -766,7 +806,13 @@ void readStringRecord(int channel, std::string& word) {
   ++ch.record;
 }
 
-void closeFile(int channel) {
+namespace {
+
+// Closes a channel. A LineOutput channel writes out its buffer first; one
+// opened with ReplaceOnClose then, when `fate` keeps it, has its new file
+// put on disk and in place of the old, else removed. The channel is closed
+// even when a step fails, and then the first failure is raised.
+void closeChannel(int channel, OutputFate fate) {
   if (!validChannelNumber(channel)) {
     return;
   }
@@ -774,24 +820,43 @@ void closeFile(int channel) {
   if (!ch) {
     return;
   }
+  const bool replaces = ch->replacement.isPending();
+  if (replaces && fate == OutputFate::Discard) {
+    return;  // the new file goes with the channel; the old one stays
+  }
   int error = 0;
   if (ch->mode == FileMode::LineOutput && ch->end > 0) {
     error = handOver(*ch, ch->buffer.data(), ch->end);
+  }
+  // The new file reaches the disk before it takes the old one's name: the
+  // rename may be made durable before the data, and a crash soon after the
+  // run must not leave an empty or partial file where a good one was.
+  if (error == 0 && replaces && ::fsync(ch->file.descriptor()) != 0) {
+    error = errorNumberForErrno(errno, FileAction::Write);
   }
   const int closeError = ch->file.close();
   if (error == 0 && closeError != 0 && ch->mode == FileMode::LineOutput) {
     error = errorNumberForErrno(closeError, FileAction::Write);
   }
+  if (error == 0 && replaces) {
+    if (const int renameError = ch->replacement.putInPlace()) {
+      error = errorNumberForErrno(renameError, FileAction::Create);
+    }
+  }
   if (error != 0) {
-    throw RunError(error);
+    throw RunError(error);  // a new file not put in place goes with the channel
   }
 }
 
-void closeAllFiles() {
+}  // namespace
+
+void closeFile(int channel) { closeChannel(channel, OutputFate::Keep); }
+
+void closeAllFiles(OutputFate fate) {
   int firstError = 0;
   for (int channel = 1; channel <= kMaxChannel; ++channel) {
     try {
-      closeFile(channel);
+      closeChannel(channel, fate);
     } catch (const RunError& error) {
       if (firstError == 0) {
         firstError = error.number();

@@ -19,13 +19,25 @@ inline constexpr int kRecordSize = 128;
 // Whether an open may create a missing file (LineOutput and RecordAccess
 // do by default); with ExistingOnly a missing file raises 53 "File not
 // found" and nothing is created.
-enum class Creation { CreateMissing, ExistingOnly };
+//
+// ReplaceOnClose, for LineOutput: the named file is not opened; the lines
+// go to a new file of the channel's own in the same folder, which takes
+// the name's place by one rename when closeFile, or closeAllFiles with
+// OutputFate::Keep, closes the channel and everything has been written
+// out. Until then the named file stays as it was; a channel that fails
+// (a write or close that cannot be completed, a failed rename) or that
+// closeAllFiles closes with OutputFate::Discard leaves it so, and the new
+// file is removed. An existing read-only file or a folder of that name is
+// refused with 75 as an ordinary LineOutput open refuses it.
+enum class Creation { CreateMissing, ExistingOnly, ReplaceOnClose };
 
 void openFile(int channel, std::string_view name, FileMode mode,
               Creation creation = Creation::CreateMissing);
 
 // The next text line of a LineInput channel, without its terminator, into
-// `line` (its capacity is reused). On failure `line` is unchanged.
+// `line` (its capacity is reused). A line ends at a CR, at CR LF, or at an
+// LF that does not directly follow a CR; zero bytes are dropped and a
+// Ctrl-Z ends the data. On failure `line` is unchanged.
 void readLine(int channel, std::string& line);
 
 // The same line as readLine would give, without copying it where it can:
@@ -64,12 +76,17 @@ bool atEndOfFile(int channel);
 void readStringRecord(int channel, std::string& word);
 
 // Closes the channel if it is open; a LineOutput channel writes out its
-// buffer first (and is closed even when that fails).
+// buffer first (and is closed even when that fails), and one opened with
+// ReplaceOnClose then puts its new file in place.
 void closeFile(int channel);
+
+// What closeAllFiles does with a ReplaceOnClose channel: put its new file
+// in place (the run completes) or remove it, leaving the old file.
+enum class OutputFate { Keep, Discard };
 
 // Closes every open channel, even when one of them fails, and then raises
 // the first failure met.
-void closeAllFiles();
+void closeAllFiles(OutputFate fate = OutputFate::Keep);
 
 // Deletes every ordinary file that the name matches (wildcards * and ? in
 // the last component).

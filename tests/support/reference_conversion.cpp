@@ -71,6 +71,10 @@ void expectSoundEnding(const ProcessResult& result, const RunInputs& inputs,
     EXPECT_TRUE(std::regex_search(result.output, report)) << "status 255 without a report:\n" << result.output;
     EXPECT_FALSE(done);
   }
+  if (result.exitStatus != 0) {
+    EXPECT_EQ(tempIsFile ? std::optional<std::string>(temp) : std::nullopt, inputs.oldTemp)
+        << "a run that failed changed temp.txt\n" << result.output;
+  }
 }
 
 }  // namespace wordswap::testing

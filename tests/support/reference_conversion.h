@@ -33,8 +33,9 @@ struct RunInputs {
 // status 0 or 255; the program file and the table file are byte for byte as
 // they were (a missing table is not created); "Done. No errors reported."
 // only with status 0; status 0 only with temp.txt complete (`complete`),
-// or after a break with temp.txt untouched; status 255 with the failure
-// report on the console when `outputSeen` (the console output was not cut).
+// or after a break with temp.txt untouched; status 255 with temp.txt as it
+// was before the run (or still missing), and with the failure report on the
+// console when `outputSeen` (the console output was not cut).
 // Without `complete` (a table that the reference translator cannot follow)
 // only the presence of temp.txt is checked after status 0.
 void expectSoundEnding(const ProcessResult& result, const RunInputs& inputs,

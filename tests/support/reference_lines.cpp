@@ -11,10 +11,11 @@ std::vector<std::string> referenceLines(std::string_view bytes) {
     while (pos < bytes.size()) {
       const char c = bytes[pos++];
       if (c == '\0') continue;
-      if (c == '\r' && (line.empty() || line.back() != '\n')) {
+      if (c == '\r') {
         if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
         break;
       }
+      if (c == '\n') break;
       line += c;
     }
     lines.push_back(std::move(line));

@@ -7,8 +7,8 @@
 
 namespace wordswap::testing {
 
-// CR ends a line and takes one LF after it; an LF, and a CR right after
-// one, stay in the line; zero bytes are dropped; Ctrl-Z ends the data.
+// CR ends a line and takes one LF right after it; any other LF ends a line
+// too; zero bytes are dropped; Ctrl-Z ends the data.
 std::vector<std::string> referenceLines(std::string_view bytes);
 
 }  // namespace wordswap::testing

@@ -1,0 +1,48 @@
+// A new file written beside the one it is to replace, put in its place by one rename once complete, removed otherwise.
+#pragma once
+
+#include <string>
+
+#include "runtime/host_file.h"
+
+namespace wordswap {
+
+// The new file is created exclusively in the folder of the file it is to
+// replace (the target), under a name of its own that begins with a dot
+// (a name the program's name rule never gives), with the permissions any
+// new file gets (0666 less the umask). Until putInPlace succeeds the new
+// file is removed when the object goes, so that the target stays as it was
+// and nothing is left behind. The target itself is never opened: a target
+// that is a symbolic link is replaced, its link target left alone.
+class ReplacementFile {
+ public:
+  ReplacementFile() noexcept = default;
+  ~ReplacementFile() noexcept { discard(); }
+  ReplacementFile(ReplacementFile&& other) noexcept;
+  ReplacementFile& operator=(ReplacementFile&& other) noexcept;
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  // Creates the new file for `target`, which lies in `directory` ("" for
+  // the root), and gives it open for writing in `file`. On failure nothing
+  // is created, `file` is not open and `error` holds errno.
+  static ReplacementFile create(const std::string& directory, const std::string& target, HostFile& file,
+                                int& error);
+
+  // Whether a new file waits to be put in place or removed.
+  bool isPending() const noexcept { return !newPath_.empty(); }
+
+  // Puts the new file, written out and closed, in place of the target by
+  // one rename: 0, or the errno of the failure, after which the new file is
+  // removed and the target is as it was.
+  int putInPlace() noexcept;
+
+  // Removes the new file now; the target stays as it was.
+  void discard() noexcept;
+
+ private:
+  std::string newPath_;
+  std::string target_;
+};
+
+}  // namespace wordswap
