@@ -2,7 +2,7 @@
 # Measures wordswap as users run it against the I/O floor (cat) and against
 # the sed script a user would write instead, and checks the targets.
 #
-#   scripts/bench.sh [BUILD]      (make bench runs it on build/)
+#   bench/run.sh [BUILD]      (make bench runs it on build/)
 #
 # Needs hyperfine and GNU time (Debian: apt-get install hyperfine time); it
 # installs nothing. Everything it makes goes to BUILD/bench-run/. It prints a
@@ -38,8 +38,8 @@ cd "$scratch"
 # ---- The corpus -----------------------------------------------------------
 
 echo "bench: making the corpus in $scratch" >&2
-[[ -x $build/bench_data ]] || die "$build/bench_data is not built; run make build"
-cp "$build/bench_data" bench_data
+[[ -x $build/bench/bench_data ]] || die "$build/bench/bench_data is not built; run make build"
+cp "$build/bench/bench_data" bench_data
 
 # The full French sample table that the build makes, or one built from its
 # text source.
