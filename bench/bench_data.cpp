@@ -1,32 +1,50 @@
-// bench_data: writes the benchmark's program files and turns a table dump into the equivalent sed script.
+// bench_data: writes the benchmark's program files and tables, turns a table dump into the equivalent sed script, and times commands.
 //
 //   bench_data program LINES FILE     a TI-89 program: the five header lines,
 //                                     then LINES typical body lines
+//   bench_data compound LINES FILE    the header, then LINES body lines of
+//                                     two to four command words each
 //   bench_data packed LINES WIDTH FILE  the header, then LINES body lines of
 //                                     WIDTH characters, ":Disp " over and over
 //   bench_data sed < DUMP > SCRIPT    one s/ENGLISH/FOREIGN/g line per table
 //                                     entry, in table order, from the text of
 //                                     `wordswap-table dump`
+//   bench_data longer < DUMP > TEXT   the same table with every foreign word
+//                                     longer than its English word, as text
+//                                     for `wordswap-table build`
 //   bench_data copy FILE OUT          copies FILE line by line, each line
 //                                     taken out whole and written with CR LF,
 //                                     through 64 KiB blocks: what any
 //                                     line-at-a-time converter costs before
 //                                     it translates anything
+//   bench_data interleave RUNS -- [<IN] [>OUT] COMMAND ARGS... [-- ...]
+//                                     runs the commands in turn RUNS times
+//                                     each and prints each one's median wall
+//                                     time in seconds, one line per command
 //
 // The programs are the same on every machine: the body lines come from fixed
 // templates filled by a fixed pseudo-random sequence. Lines end in CR LF and
-// no stop marker is written, so a converter reads the whole file.
+// no stop marker is written, so a converter reads the whole file. Calculator
+// symbols are written as a GraphLink text file writes them, their names
+// between two backslashes: the store arrow as \->\, an inverse function as
+// cos\^-1\(x).
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 #include <iostream>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -48,24 +66,38 @@ constexpr std::string_view kTemplates[] = {
     ":ClrHome",              ":Local %v,%v",
     ":Prompt %v",            ":Input \"%w\",%v",
     ":While %v<%n",          ":EndWhile",
-    ":%v+%n\\->%v",          ":%n\\->%v",
+    ":%v+%n\\->\\%v",          ":%n\\->\\%v",
     ":Pause",                ":Return",
     ":Lbl %l",               ":Goto %l",
-    ":getKey()\\->k",        ":PxlOn %n,%n",
+    ":getKey()\\->\\k",        ":PxlOn %n,%n",
     ":Line %n,%n,%n,%n",     ":Text \"%w\"",
-    ":sin(%v)\\->%v",        ":cos(%v)*%n\\->%v",
-    ":round(%v,%n)\\->%v",   ":mod(%v,%n)\\->%v",
-    ":rand(%n)\\->%v",       ":ClrDraw",
+    ":sin(%v)\\->\\%v",        ":cos(%v)*%n\\->\\%v",
+    ":round(%v,%n)\\->\\%v",   ":mod(%v,%n)\\->\\%v",
+    ":rand(%n)\\->\\%v",       ":ClrDraw",
     ":DelVar %v",            ":Loop",
     ":EndLoop",              ":Exit",
     ":Try",                  ":EndTry",
     ":Request \"%w\",%v",    ":Dialog",
-    ":EndDlog",              ":dim(%v)\\->n",
-    ":string(%v)\\->s",      ":expr(s)\\->%v",
+    ":EndDlog",              ":dim(%v)\\->\\n",
+    ":string(%v)\\->\\s",      ":expr(s)\\->\\%v",
     ":PtOn %v,%v",           ":DispG",
-    ":abs(%v)\\->%v",        ":int(%v/%n)\\->%v",
+    ":abs(%v)\\->\\%v",        ":int(%v/%n)\\->\\%v",
     ":Output %n,1,\"%w\"",   ":PxlText \"%w\",%n,%n",
     ":Cycle",                ":ElseIf %v<%n Then",
+    ":sin\\^-1\\(%v)\\->\\%v",
+};
+
+// Body lines of two to four command words each, words within words
+// (round(approx(tan(a)),3)) and words side by side (ClrIO:ClrHome).
+constexpr std::string_view kCompoundTemplates[] = {
+    ":round(approx(tan(%v)),%n)\\->\\%v",  ":LineVert %n:LineHorz %n",
+    ":ClrIO:ClrHome",                        ":Disp string(round(%v,%n))",
+    ":PxlOn %n,%n:PxlOff %n,%n",              ":If abs(%v)>%n:Stop",
+    ":DelVar %v:ClrDraw:DispG",              ":Output %n,%n,string(int(%v))",
+    ":sin(%v)*cos(%v)\\->\\%v",              ":mod(iPart(%v),%n)\\->\\%v",
+    ":ClrIO:Disp \"%w\":Pause",             ":For %v,1,dim(%v):EndFor",
+    ":Text \"%w\":getKey()\\->\\k",          ":PtOn %v,%v:PtOff %v,%v:DispG:Pause",
+    ":round(cos\\^-1\\(%v),%n)\\->\\%v",     ":Lbl %l:Goto %l",
 };
 
 constexpr std::string_view kVariables[] = {"x", "y", "i", "j", "k", "n", "a", "b", "s", "t", "xx", "lv"};
@@ -89,8 +121,9 @@ std::string_view pick(Sequence& sequence, const std::string_view (&choices)[N]) 
   return choices[sequence.next(N)];
 }
 
-void appendBodyLine(Sequence& sequence, std::string& out) {
-  const std::string_view pattern = pick(sequence, kTemplates);
+template <std::size_t N>
+void appendBodyLine(Sequence& sequence, const std::string_view (&templates)[N], std::string& out) {
+  const std::string_view pattern = pick(sequence, templates);
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] != '%' || i + 1 == pattern.size()) {
       out += pattern[i];
@@ -145,7 +178,8 @@ bool parseCount(const char* text, unsigned long& value) {
   return end != text && *end == '\0';
 }
 
-int writeProgram(unsigned long lines, const char* name) {
+template <std::size_t N>
+int writeProgram(const std::string_view (&templates)[N], unsigned long lines, const char* name) {
   Output out(name);
   if (!out.ok()) {
     return fail(std::string("cannot create ") + name);
@@ -153,7 +187,7 @@ int writeProgram(unsigned long lines, const char* name) {
   Sequence sequence;
   std::string block(kHeader);
   for (unsigned long line = 0; line < lines; ++line) {
-    appendBodyLine(sequence, block);
+    appendBodyLine(sequence, templates, block);
     if (block.size() >= (1U << 20)) {
       if (!out.write(block)) {
         return fail("cannot write " + out.name());
@@ -242,7 +276,10 @@ std::string sedLiteral(std::string_view word, std::string_view special) {
   return out;
 }
 
-int writeSedScript() {
+// Reads the entries of a `wordswap-table dump` text from standard input and
+// hands each to `entry` as (english, foreign).
+template <typename Entry>
+int readDump(Entry&& entry) {
   std::string line;
   std::string english;
   std::string foreign;
@@ -259,17 +296,56 @@ int writeSedScript() {
       return fail("line " + std::to_string(number) + " of the dump is not an entry");
     }
     ++entries;
-    // An empty pattern would repeat the previous one in sed, and an entry
-    // whose words are equal changes nothing: a user would leave both out.
-    if (english.empty() || english == foreign) {
-      continue;
-    }
-    std::cout << "s/" << sedLiteral(english, "\\/.*[]^$") << '/' << sedLiteral(foreign, "\\/&") << "/g\n";
+    entry(english, foreign);
   }
   if (entries == 0) {
     return fail("the dump holds no entry");
   }
-  return std::cout.flush() ? 0 : fail("cannot write the script");
+  return std::cout.flush() ? 0 : fail("cannot write the output");
+}
+
+int writeSedScript() {
+  return readDump([](const std::string& english, const std::string& foreign) {
+    // An empty pattern would repeat the previous one in sed, and an entry
+    // whose words are equal changes nothing: a user would leave both out.
+    if (english.empty() || english == foreign) {
+      return;
+    }
+    std::cout << "s/" << sedLiteral(english, "\\/.*[]^$") << '/' << sedLiteral(foreign, "\\/&") << "/g\n";
+  });
+}
+
+// A word escaped as the dump writes it and `wordswap-table build` reads it.
+std::string dumpLiteral(std::string_view word) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : word) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (byte < 0x20 || byte >= 0x7f) {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xf];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Every foreign word becomes the English word in capitals between "FR_" and
+// "_LONG", eight bytes longer than the English word, as the sample tables'
+// placeholders are built.
+int writeLongerTable() {
+  return readDump([](const std::string& english, const std::string&) {
+    std::string foreign = "FR_";
+    for (const char c : english) {
+      foreign += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    foreign += "_LONG";
+    std::cout << dumpLiteral(english) << '\t' << dumpLiteral(foreign) << '\n';
+  });
 }
 
 bool writeAll(int descriptor, const char* data, std::size_t size) {
@@ -348,6 +424,87 @@ int copyLines(const char* from, const char* to) {
   return 0;
 }
 
+// One command of `interleave`: its words, and the files its standard input
+// and output come from and go to.
+struct Command {
+  std::vector<char*> words;
+  const char* input = "/dev/null";
+  const char* output = "/dev/null";
+};
+
+double now() noexcept {
+  timespec time{};
+  clock_gettime(CLOCK_MONOTONIC, &time);
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+}
+
+// Starts the command and waits for it; the wall time of the whole process,
+// start to end, in seconds, or a negative value when it did not succeed.
+double timeRun(Command& command) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, command.input, O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, command.output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const double start = now();
+  pid_t child = 0;
+  const int failed = posix_spawnp(&child, command.words[0], &actions, nullptr, command.words.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  if (failed != 0 || waitpid(child, &status, 0) != child) {
+    return -1;
+  }
+  const double end = now();
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? end - start : -1;
+}
+
+// Runs the commands one after the other, RUNS rounds, the order reversed
+// every other round so that neither always runs first; after one round
+// that is not counted, prints each command's median time in seconds.
+int interleave(unsigned long runs, std::span<char*> words) {
+  std::vector<Command> commands;
+  for (char* word : words) {
+    const std::string_view text = word;
+    if (text == "--") {
+      commands.emplace_back();
+    } else if (commands.empty()) {
+      break;
+    } else if (text.starts_with('<') && commands.back().words.empty()) {
+      commands.back().input = word + 1;
+    } else if (text.starts_with('>') && commands.back().words.empty()) {
+      commands.back().output = word + 1;
+    } else {
+      commands.back().words.push_back(word);
+    }
+  }
+  if (runs == 0 || commands.empty() ||
+      std::any_of(commands.begin(), commands.end(), [](const Command& command) { return command.words.empty(); })) {
+    return fail("usage: bench_data interleave RUNS -- [<IN] [>OUT] COMMAND ARGS... [-- ...]");
+  }
+  for (Command& command : commands) {
+    command.words.push_back(nullptr);
+  }
+  std::vector<std::vector<double>> times(commands.size());
+  for (unsigned long round = 0; round <= runs; ++round) {
+    for (std::size_t turn = 0; turn < commands.size(); ++turn) {
+      const std::size_t which = round % 2 == 0 ? turn : commands.size() - 1 - turn;
+      const double time = timeRun(commands[which]);
+      if (time < 0) {
+        return fail(std::string(commands[which].words[0]) + " failed");
+      }
+      if (round > 0) {
+        times[which].push_back(time);
+      }
+    }
+  }
+  for (std::vector<double>& series : times) {
+    std::sort(series.begin(), series.end());
+    const std::size_t middle = series.size() / 2;
+    const double median = series.size() % 2 == 1 ? series[middle] : (series[middle - 1] + series[middle]) / 2;
+    std::printf("%.9f\n", median);
+  }
+  return std::fflush(stdout) == 0 ? 0 : fail("cannot write the times");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -355,7 +512,10 @@ int main(int argc, char** argv) {
   unsigned long lines = 0;
   unsigned long width = 0;
   if (command == "program" && argc == 4 && parseCount(argv[2], lines)) {
-    return writeProgram(lines, argv[3]);
+    return writeProgram(kTemplates, lines, argv[3]);
+  }
+  if (command == "compound" && argc == 4 && parseCount(argv[2], lines)) {
+    return writeProgram(kCompoundTemplates, lines, argv[3]);
   }
   if (command == "packed" && argc == 5 && parseCount(argv[2], lines) && parseCount(argv[3], width)) {
     return writePacked(lines, width, argv[4]);
@@ -363,8 +523,16 @@ int main(int argc, char** argv) {
   if (command == "sed" && argc == 2) {
     return writeSedScript();
   }
+  if (command == "longer" && argc == 2) {
+    return writeLongerTable();
+  }
   if (command == "copy" && argc == 4) {
     return copyLines(argv[2], argv[3]);
   }
-  return fail("usage: bench_data program LINES FILE | packed LINES WIDTH FILE | sed < DUMP > SCRIPT | copy FILE OUT");
+  if (command == "interleave" && argc >= 5 && parseCount(argv[2], lines)) {
+    return interleave(lines, std::span<char*>(argv + 3, static_cast<std::size_t>(argc - 3)));
+  }
+  return fail(
+      "usage: bench_data program LINES FILE | compound LINES FILE | packed LINES WIDTH FILE | sed < DUMP > SCRIPT"
+      " | longer < DUMP > TEXT | copy FILE OUT | interleave RUNS -- [<IN] [>OUT] COMMAND ARGS... [-- ...]");
 }
