@@ -44,6 +44,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -457,17 +458,16 @@ double timeRun(Command& command) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? end - start : -1;
 }
 
-// Runs the commands one after the other, RUNS rounds, the order reversed
-// every other round so that neither always runs first; after one round
-// that is not counted, prints each command's median time in seconds.
-int interleave(unsigned long runs, std::span<char*> words) {
+// The commands of `interleave`'s words: each begins with "--", then its
+// optional <IN and >OUT, then its words; empty when the words are not so.
+std::vector<Command> parseCommands(std::span<char*> words) {
   std::vector<Command> commands;
   for (char* word : words) {
     const std::string_view text = word;
     if (text == "--") {
       commands.emplace_back();
     } else if (commands.empty()) {
-      break;
+      return {};
     } else if (text.starts_with('<') && commands.back().words.empty()) {
       commands.back().input = word + 1;
     } else if (text.starts_with('>') && commands.back().words.empty()) {
@@ -476,12 +476,28 @@ int interleave(unsigned long runs, std::span<char*> words) {
       commands.back().words.push_back(word);
     }
   }
-  if (runs == 0 || commands.empty() ||
-      std::any_of(commands.begin(), commands.end(), [](const Command& command) { return command.words.empty(); })) {
-    return fail("usage: bench_data interleave RUNS -- [<IN] [>OUT] COMMAND ARGS... [-- ...]");
-  }
   for (Command& command : commands) {
+    if (command.words.empty()) {
+      return {};
+    }
     command.words.push_back(nullptr);
+  }
+  return commands;
+}
+
+double median(std::vector<double> series) {
+  std::sort(series.begin(), series.end());
+  const std::size_t middle = series.size() / 2;
+  return series.size() % 2 == 1 ? series[middle] : (series[middle - 1] + series[middle]) / 2;
+}
+
+// Runs the commands one after the other, RUNS rounds, the order reversed
+// every other round so that neither always runs first; after one round
+// that is not counted, prints each command's median time in seconds.
+int interleave(unsigned long runs, std::span<char*> words) {
+  std::vector<Command> commands = parseCommands(words);
+  if (runs == 0 || commands.empty()) {
+    return fail("usage: bench_data interleave RUNS -- [<IN] [>OUT] COMMAND ARGS... [-- ...]");
   }
   std::vector<std::vector<double>> times(commands.size());
   for (unsigned long round = 0; round <= runs; ++round) {
@@ -497,10 +513,7 @@ int interleave(unsigned long runs, std::span<char*> words) {
     }
   }
   for (std::vector<double>& series : times) {
-    std::sort(series.begin(), series.end());
-    const std::size_t middle = series.size() / 2;
-    const double median = series.size() % 2 == 1 ? series[middle] : (series[middle - 1] + series[middle]) / 2;
-    std::printf("%.9f\n", median);
+    std::printf("%.9f\n", median(std::move(series)));
   }
   return std::fflush(stdout) == 0 ? 0 : fail("cannot write the times");
 }
