@@ -41,11 +41,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "tables/table_file.h"
 
 namespace {
 
@@ -224,42 +228,6 @@ int writePacked(unsigned long lines, unsigned long width, const char* name) {
   return 0;
 }
 
-// Undoes the escapes of a dumped word: \\ \t \n \r and \xHH.
-bool unescape(std::string_view text, std::string& word) {
-  word.clear();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\') {
-      word += text[i];
-      continue;
-    }
-    if (++i == text.size()) {
-      return false;
-    }
-    switch (text[i]) {
-      case '\\': word += '\\'; break;
-      case 't': word += '\t'; break;
-      case 'n': word += '\n'; break;
-      case 'r': word += '\r'; break;
-      case 'x': {
-        if (i + 2 >= text.size()) {
-          return false;
-        }
-        const std::string hex(text.substr(i + 1, 2));
-        char* end = nullptr;
-        const long value = std::strtol(hex.c_str(), &end, 16);
-        if (*end != '\0') {
-          return false;
-        }
-        word += static_cast<char>(value);
-        i += 2;
-        break;
-      }
-      default: return false;
-    }
-  }
-  return true;
-}
-
 // A word as a literal basic regular expression, or as a literal
 // replacement, for an s command delimited by slashes.
 std::string sedLiteral(std::string_view word, std::string_view special) {
@@ -277,76 +245,50 @@ std::string sedLiteral(std::string_view word, std::string_view special) {
   return out;
 }
 
-// Reads the entries of a `wordswap-table dump` text from standard input and
-// hands each to `entry` as (english, foreign).
-template <typename Entry>
-int readDump(Entry&& entry) {
-  std::string line;
-  std::string english;
-  std::string foreign;
-  unsigned long number = 0;
-  unsigned long entries = 0;
-  while (std::getline(std::cin, line)) {
-    ++number;
-    if (line.empty() || line.front() == '#') {
-      continue;
-    }
-    const std::size_t tab = line.find('\t');
-    if (tab == std::string::npos || !unescape(std::string_view(line).substr(0, tab), english) ||
-        !unescape(std::string_view(line).substr(tab + 1), foreign)) {
-      return fail("line " + std::to_string(number) + " of the dump is not an entry");
-    }
-    ++entries;
-    entry(english, foreign);
+// The table of a `wordswap-table dump` text on standard input.
+std::optional<wordswap::CommandTable> readDump() {
+  const std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+  wordswap::ParsedText parsed = wordswap::parseTableText(text);
+  if (!parsed.errors.empty()) {
+    fail("line " + std::to_string(parsed.errors.front().line) + " of the dump: " + parsed.errors.front().message);
+    return std::nullopt;
   }
-  if (entries == 0) {
-    return fail("the dump holds no entry");
-  }
-  return std::cout.flush() ? 0 : fail("cannot write the output");
+  return parsed.table;
 }
 
 int writeSedScript() {
-  return readDump([](const std::string& english, const std::string& foreign) {
-    // An empty pattern would repeat the previous one in sed, and an entry
-    // whose words are equal changes nothing: a user would leave both out.
-    if (english.empty() || english == foreign) {
-      return;
-    }
-    std::cout << "s/" << sedLiteral(english, "\\/.*[]^$") << '/' << sedLiteral(foreign, "\\/&") << "/g\n";
-  });
-}
-
-// A word escaped as the dump writes it and `wordswap-table build` reads it.
-std::string dumpLiteral(std::string_view word) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : word) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (byte < 0x20 || byte >= 0x7f) {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xf];
-    } else {
-      out += c;
+  const std::optional<wordswap::CommandTable> table = readDump();
+  if (!table) {
+    return 2;
+  }
+  for (const wordswap::CommandPair& pair : *table) {
+    // An entry whose words are equal changes nothing: a user would leave
+    // it out.
+    if (pair.english != pair.foreign) {
+      std::cout << "s/" << sedLiteral(pair.english, "\\/.*[]^$") << '/' << sedLiteral(pair.foreign, "\\/&")
+                << "/g\n";
     }
   }
-  return out;
+  return std::cout.flush() ? 0 : fail("cannot write the script");
 }
 
 // Every foreign word becomes the English word in capitals between "FR_" and
 // "_LONG", eight bytes longer than the English word, as the sample tables'
 // placeholders are built.
 int writeLongerTable() {
-  return readDump([](const std::string& english, const std::string&) {
-    std::string foreign = "FR_";
-    for (const char c : english) {
-      foreign += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  std::optional<wordswap::CommandTable> table = readDump();
+  if (!table) {
+    return 2;
+  }
+  for (wordswap::CommandPair& pair : *table) {
+    pair.foreign = "FR_";
+    for (const char c : pair.english) {
+      pair.foreign += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     }
-    foreign += "_LONG";
-    std::cout << dumpLiteral(english) << '\t' << dumpLiteral(foreign) << '\n';
-  });
+    pair.foreign += "_LONG";
+  }
+  std::cout << wordswap::formatTableText(*table);
+  return std::cout.flush() ? 0 : fail("cannot write the table");
 }
 
 bool writeAll(int descriptor, const char* data, std::size_t size) {
