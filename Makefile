@@ -5,6 +5,10 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR  := $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
+# WERROR=ON (or OFF) sets whether warnings fail the build; a build folder
+# keeps the last setting it was given.
+WERROR     ?=
+werror      = $(if $(WERROR),cmake -S . -B $(1) -DWORDSWAP_WERROR=$(WERROR) >/dev/null,)
 
 .PHONY: all build build-asan demo test test-plain test-asan fuzz bench install clean
 
@@ -17,9 +21,11 @@ $(ASAN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DWORDSWAP_SANITIZE=ON
 
 build: $(BUILD)/CMakeCache.txt
+	$(call werror,$(BUILD))
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: $(ASAN_BUILD)/CMakeCache.txt
+	$(call werror,$(ASAN_BUILD))
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 demo: build
@@ -40,12 +46,14 @@ $(FUZZ_BUILD)/CMakeCache.txt:
 	  -DWORDSWAP_SANITIZE=ON -DWORDSWAP_FUZZ=ON -DWORDSWAP_TESTS=OFF
 
 fuzz: $(FUZZ_BUILD)/CMakeCache.txt
+	$(call werror,$(FUZZ_BUILD))
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# Times against cat and sed, peak memory; needs hyperfine and GNU time.
+# Times against cat, a user-space copy and sed, peak memory; needs
+# hyperfine and GNU time.
 bench: build
-	scripts/bench.sh $(BUILD)
+	bench/run.sh $(BUILD)
 
 # The programs, manual pages, guide and sample tables under PREFIX, staged
 # under DESTDIR when it is set: make install PREFIX=/opt/wordswap DESTDIR=/tmp/stage

@@ -96,11 +96,6 @@ struct LoadResult {
 class TableLoader : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Until the file channels land, their stand-in opens nothing and
-    // resolves a name to itself; these tests wait for them.
-    if (resolveFileName("probe") == "probe") {
-      GTEST_SKIP() << "WAITING FOR THE FILE CHANNELS: their stand-in opens no file";
-    }
     previous_ = fs::current_path();
     fs::current_path(scratch_.path());
     commandTable() = sentinelTable();

@@ -267,9 +267,6 @@ TEST_F(TerminalSession, AFailureReportIsFollowedByTheKeyWait) {
   ASSERT_TRUE(session->waitFor([](const TmuxSession::Screen& screen) {
     return contains(screen, "[exit ") || contains(screen, "Hit any key to return to system");
   })) << session->dump();
-  if (contains(session->screen(), "[exit 0]")) {
-    GTEST_SKIP() << "nothing reports a failure after the dialogue yet (no conversion pass)";
-  }
   const TmuxSession::Screen rows = session->screen();
   std::size_t report = 0;
   while (report < rows.size() && rows[report].rfind("File not found in line 0 of module WORDSWAP at address ", 0) != 0) {

@@ -15,7 +15,6 @@ namespace wordswap {
 enum class Operation : std::uint16_t {
   Dialogue = 0x0101,         // the front end's steps
   LoadCommandTable = 0x0201, // reading the language table
-  TranslateLine = 0x0301,    // the line translator
   RunConversion = 0x0302,    // the conversion pass
   Ending = 0x0403,           // closing the channels at an ending
 };

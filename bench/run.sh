@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Measures wordswap as users run it against the I/O floor (cat) and against
-# the sed script a user would write instead, and checks the targets.
+# Measures wordswap as users run it against the I/O floor (cat, and dd as a
+# copy through user space) and against the sed script a user would write
+# instead, on two workloads and a real-size program, and checks the targets.
 #
-#   scripts/bench.sh [BUILD]      (make bench runs it on build/)
+#   bench/run.sh [BUILD]      (make bench runs it on build/)
 #
 # Needs hyperfine and GNU time (Debian: apt-get install hyperfine time); it
 # installs nothing. Everything it makes goes to BUILD/bench-run/. It prints a
@@ -38,8 +39,8 @@ cd "$scratch"
 # ---- The corpus -----------------------------------------------------------
 
 echo "bench: making the corpus in $scratch" >&2
-[[ -x $build/bench_data ]] || die "$build/bench_data is not built; run make build"
-cp "$build/bench_data" bench_data
+[[ -x $build/bench/bench_data ]] || die "$build/bench/bench_data is not built; run make build"
+cp "$build/bench/bench_data" bench_data
 
 # The full French sample table that the build makes, or one built from its
 # text source.
@@ -57,12 +58,23 @@ entries=$(wc -l <table.txt)
 ./bench_data program 1000000 TYPICAL.TXT
 ./bench_data program 4000000 LARGE.TXT
 ./bench_data packed 400 30000 PACKED.TXT  # 400 lines of 30,000 characters
+./bench_data program 1570 REAL.TXT        # a real-size program, 20 KB
 printf '2\r' >answer.txt                  # menu choice 2, French
+
+# The second workload, in a folder of its own: lines of two to four command
+# words, with a table whose foreign words are all longer than the English
+# ones, built from the same entries.
+mkdir -p longer
+./bench_data compound 1000000 longer/COMPOUND.TXT
+./bench_data longer <table.txt >longer/table.txt
+"$tabletool" build longer/table.txt longer/FRENCH.bin >/dev/null
 
 lines_small=100000
 lines_typical=1000000
 bytes_typical=$(stat -c %s TYPICAL.TXT)
 bytes_packed=$(stat -c %s PACKED.TXT)
+bytes_compound=$(stat -c %s longer/COMPOUND.TXT)
+bytes_real=$(stat -c %s REAL.TXT)
 
 # One run as a user would make it, to see that the conversion works.
 rm -f temp.txt
@@ -71,6 +83,14 @@ console=${console//$'\r'/}  # the console ends its lines with CR LF
 [[ $console == *"Done. No errors reported." ]] || die "wordswap did not finish SMALL.TXT: $console"
 [[ $(wc -l <temp.txt) -eq $(wc -l <SMALL.TXT) ]] || die "temp.txt lacks lines of SMALL.TXT"
 grep -q FR_DISP temp.txt || die "temp.txt holds no converted command"
+(
+  cd longer
+  rm -f temp.txt
+  console=$("$wordswap" COMPOUND.TXT <../answer.txt) || die "wordswap failed on COMPOUND.TXT: $console"
+  [[ ${console//$'\r'/} == *"Done. No errors reported." ]] || die "wordswap did not finish COMPOUND.TXT: $console"
+  [[ $(wc -l <temp.txt) -eq $(wc -l <COMPOUND.TXT) ]] || die "temp.txt lacks lines of COMPOUND.TXT"
+  grep -q 'FR_ROUND_LONG(FR_APPROX_LONG(FR_TAN_LONG(' temp.txt || die "temp.txt holds no converted compound line"
+)
 
 # ---- Times ----------------------------------------------------------------
 
@@ -91,8 +111,11 @@ run() { printf "printf '2\\\\r' | %q %s" "$wordswap" "$1"; }
 for ((round = 1; round <= rounds; round++)); do
   hyperfine --shell sh --warmup 1 --runs "$runs" --style basic --export-csv round.csv \
     -n cat "cat TYPICAL.TXT > out.txt" \
+    -n dd "dd if=TYPICAL.TXT of=out.txt bs=64K status=none" \
     -n copy "./bench_data copy TYPICAL.TXT out.txt" \
     -n typical "$(run TYPICAL.TXT)" \
+    -n dd_compound "dd if=longer/COMPOUND.TXT of=out.txt bs=64K status=none" \
+    -n compound "cd longer && $(run COMPOUND.TXT)" \
     -n large "$(run LARGE.TXT)" \
     -n packed "$(run PACKED.TXT)" \
     >>hyperfine.txt 2>&1 || { cat hyperfine.txt >&2; die "hyperfine failed"; }
@@ -107,11 +130,24 @@ done
 # hyperfine's CSV (command,mean,stddev,median,user,system,min,max).
 fastest() { awk -F, -v name="$1" '$1 == name && (best == "" || $7 < best) { best = $7 } END { print best }' times.csv; }
 t_cat=$(fastest cat)
+t_dd=$(fastest dd)
+t_dd_compound=$(fastest dd_compound)
+t_compound=$(fastest compound)
 t_copy=$(fastest copy)
 t_typical=$(fastest typical)
 t_large=$(fastest large)
 t_packed=$(fastest packed)
 t_sed=$(fastest sed)
+
+# A run of a real-size program is mostly the start and end of a process, so
+# it is timed as whole processes, each wordswap run followed or preceded by
+# a cat of the same file, and the medians compared.
+real_runs=${BENCH_REAL_RUNS:-600}
+echo "bench: timing the 20 KB program in $real_runs interleaved runs" >&2
+real_times=$(./bench_data interleave "$real_runs" -- '<answer.txt' "$wordswap" REAL.TXT -- '>out.txt' cat REAL.TXT) ||
+  die "the interleaved runs of REAL.TXT failed"
+t_real=$(sed -n 1p <<<"$real_times")
+t_real_cat=$(sed -n 2p <<<"$real_times")
 
 # ---- Peak memory ----------------------------------------------------------
 
@@ -141,10 +177,14 @@ calc() { awk "BEGIN { print ($1) }"; }
 
 r_cat=$(calc "$t_typical / $t_cat")
 r_copy=$(calc "$t_copy / $t_cat")
+r_dd=$(calc "$t_typical / $t_dd")
+r_compound=$(calc "$t_compound / $t_dd_compound")
+r_real=$(calc "$t_real / $t_real_cat")
 r_sed=$(calc "($t_sed / $lines_small) / ($t_typical / $lines_typical)")
 r_large=$(calc "$t_large / $t_typical")
 r_packed=$(calc "($t_packed / $bytes_packed) / ($t_typical / $bytes_typical)")
 ms() { calc "sprintf(\"%.1f ms\", $1 * 1000)"; }
+ms2() { calc "sprintf(\"%.2f ms\", $1 * 1000)"; }
 mb() { calc "sprintf(\"%.1f MB\", $1 / 1024)"; }        # from KiB, as GNU time gives them
 size() { calc "sprintf(\"%.1f MB\", $1 / 1000000)"; }  # from bytes
 x() { calc "sprintf(\"%.2fx\", $1)"; }
@@ -158,6 +198,12 @@ x() { calc "sprintf(\"%.2fx\", $1)"; }
     "$(calc "$r_cat <= 6")"
   printf '| %s | %s | %s | %s |\n' "line-by-line copy without translation / cat (for reference)" "$(x "$r_copy")" \
     "none: the floor of any line-at-a-time converter" "-"
+  printf '| %s | %s | %s | %s |\n' "wordswap / dd bs=64K copy, 1,000,000 lines" "$(x "$r_dd")" "none: reported" "-"
+  printf '| %s | %s | %s | %s |\n' \
+    "wordswap / dd bs=64K copy, 1,000,000 lines of two to four words ($(size "$bytes_compound")), foreign words longer" \
+    "$(x "$r_compound")" "none: reported" "-"
+  row "20 KB program, whole run / cat, medians of $real_runs interleaved runs" "$(x "$r_real")" "at most 1.4x" \
+    "$(calc "$r_real <= 1.4")"
   row "sed script / wordswap, per line" "$(x "$r_sed")" "at least 30x" "$(calc "$r_sed >= 30")"
   row "4,000,000 lines / 1,000,000 lines" "$(x "$r_large")" "at most 4.6x" "$(calc "$r_large <= 4.6")"
   row "30,000-character lines / typical, per byte" "$(x "$r_packed")" "at most 3x" "$(calc "$r_packed <= 3")"
@@ -167,7 +213,9 @@ x() { calc "sprintf(\"%.2fx\", $1)"; }
   echo
   echo "Times: cat $(ms "$t_cat"), line-by-line copy $(ms "$t_copy"), wordswap $(ms "$t_typical") for 1,000,000 lines," \
     "$(ms "$t_large") for 4,000,000, $(ms "$t_packed") for the 30,000-character lines" \
-    "($(size "$bytes_packed")); sed $(ms "$t_sed") for 100,000 lines."
+    "($(size "$bytes_packed")); sed $(ms "$t_sed") for 100,000 lines." \
+    "dd $(ms "$t_dd"); two to four words: wordswap $(ms "$t_compound"), dd $(ms "$t_dd_compound")." \
+    "The $bytes_real-byte program: wordswap $(ms2 "$t_real"), cat $(ms2 "$t_real_cat") (medians)."
 } >results.md
 cat results.md
 exit "$missed"
