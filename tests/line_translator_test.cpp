@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "conversion/guard_rules.h"
 #include "conversion/line_translator.h"
 #include "support/reference_translator.h"
 

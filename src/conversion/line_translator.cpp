@@ -9,45 +9,13 @@
 #include <limits>
 #include <utility>
 
+#include "conversion/guard_rules.h"
+
 namespace wordswap {
 
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
-
-// One look-ahead rule: it inspects the first occurrence of its guard word in
-// the working line and, when its trigger holds, forbids replacing its
-// suppressed word.
-struct GuardRule {
-  std::string_view guardWord;
-  // The window starts this many characters after the start of the guard
-  // word's first occurrence and spans at most this many characters. A length
-  // of 0 means the rule has no window: the guard word's presence anywhere in
-  // the line is the trigger.
-  std::size_t windowOffset;
-  std::size_t windowLength;
-  // Compared with the first four characters of the window; empty when unused.
-  std::string_view fourCharacterPiece;
-  // Compared with the whole window; unused slots are empty and match nothing.
-  std::array<std::string_view, 3> pieces;
-  std::string_view suppressedWord;
-};
-
-// The twelve guard rules. In these literals "\\" is one backslash character.
-constexpr std::array<GuardRule, 12> kGuardRules{{
-    {"cos", 0, 5, "", {"cos\\^", "cosh(", "cosh\\"}, "cos"},
-    {"cos", 0, 5, "cos(", {"cos\\^", "cosh\\", ""}, "cosh"},
-    {"Cycle", 5, 1, "", {"P", "", ""}, "Cycle"},
-    {"Disp", 4, 1, "", {"G", "H", "T"}, "Disp"},
-    {"Line", 4, 1, "", {"H", "T", "V"}, "Line"},
-    {"rand", 4, 1, "", {"M", "N", "P"}, "rand"},
-    {"Send", 4, 2, "", {"Ca", "Ch", ""}, "Send"},
-    {"sin", 0, 5, "", {"sin\\^", "sinh(", "sinh\\"}, "sin"},
-    {"sin", 0, 5, "sin(", {"sin\\^", "sinh\\", ""}, "sinh"},
-    {"tan", 0, 5, "", {"tan\\^", "tanh(", "tanh\\"}, "tan"},
-    {"tan", 0, 5, "tan(", {"tan\\^", "tanh\\", ""}, "tanh"},
-    {"PxlText", 0, 0, "", {"", "", ""}, "Text"},
-}};
 
 // The foreign word whose replacement ends the call.
 constexpr std::string_view kEndingWord = "Texto";
@@ -66,32 +34,6 @@ constexpr std::size_t kGapSlack = 256;
 std::string_view pieceOf(std::string_view text, std::size_t start, std::size_t length) {
   if (start >= text.size()) return {};
   return text.substr(start, length);
-}
-
-// Whether the rule's trigger holds for its window (a window cut short by the
-// end of the line is simply shorter, and so never equals a longer piece).
-bool triggerHolds(const GuardRule& rule, std::string_view window) {
-  // The pieces are a few bytes long: compared in place, without a call.
-  const auto equal = [](std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k) {
-      if (a[k] != b[k]) return false;
-    }
-    return true;
-  };
-  if (rule.windowLength == 0) return true;
-  if (!rule.fourCharacterPiece.empty() && equal(window.substr(0, 4), rule.fourCharacterPiece)) return true;
-  return std::any_of(rule.pieces.begin(), rule.pieces.end(),
-                     [&](std::string_view piece) { return !piece.empty() && equal(window, piece); });
-}
-
-// The row whose suppressed word is `english`, or -1. No two rows share a
-// suppressed word, so at most one row can stop an entry.
-int guardRuleFor(std::string_view english) {
-  for (std::size_t row = 0; row < kGuardRules.size(); ++row) {
-    if (kGuardRules[row].suppressedWord == english) return static_cast<int>(row);
-  }
-  return -1;
 }
 
 void setByte(std::uint64_t (&bytes)[4], unsigned char byte) {
@@ -157,14 +99,6 @@ constexpr std::size_t kReadSlack = kBlockSlack;
 constexpr std::uint8_t kBuildsAlone = 1;
 constexpr std::uint8_t kEndsCall = 2;
 constexpr std::uint8_t kPresenceGuard = 4;  // stopped by its guard word anywhere in the line
-
-// The guard word of the row without a window.
-constexpr std::string_view kPresenceGuardWord = [] {
-  for (const GuardRule& rule : kGuardRules) {
-    if (rule.windowLength == 0) return rule.guardWord;
-  }
-  return std::string_view{};
-}();
 
 // A guard rule's window and trigger pieces as values of a few bytes, for
 // the rows that inspect the occurrence about to be replaced.
@@ -328,16 +262,6 @@ void sliceOffsets(std::vector<std::uint16_t>& start) {
 
 }  // namespace
 
-bool guardSuppresses(std::string_view workingLine, std::string_view english) {
-  for (const GuardRule& rule : kGuardRules) {
-    if (english != rule.suppressedWord || workingLine.empty()) continue;
-    std::size_t first = workingLine.find(rule.guardWord);
-    if (first == npos) continue;
-    if (triggerHolds(rule, pieceOf(workingLine, first + rule.windowOffset, rule.windowLength))) return true;
-  }
-  return false;
-}
-
 std::string translateLine(std::string_view line, const CommandTable& table) {
   LineTranslator translator(table);
   std::string result(line);
@@ -353,7 +277,8 @@ LineTranslator::LineTranslator(const CommandTable& table) {
     entry.foreign = pair.foreign;
     entry.endsCall = pair.foreign == kEndingWord;
     entry.searchesOnward = !entry.endsCall && pair.foreign.find(pair.english) != npos;
-    entry.guardRule = guardRuleFor(pair.english);
+    const GuardRule* rule = guardRuleFor(pair.english);
+    entry.guardRule = rule != nullptr ? static_cast<int>(rule - kGuardRules.data()) : -1;
     entry.guardOnOwnWord = entry.guardRule >= 0 &&
                            kGuardRules[static_cast<std::size_t>(entry.guardRule)].guardWord == pair.english;
     entry.buildsAlone = !entry.searchesOnward && (entry.guardRule < 0 || entry.guardOnOwnWord ||

@@ -18,10 +18,6 @@ namespace wordswap {
 // lines with the same table should keep a LineTranslator instead.
 std::string translateLine(std::string_view line, const CommandTable& table);
 
-// True when a guard rule forbids replacing `english` in the working line.
-// Each rule inspects the first occurrence of its guard word in the line.
-bool guardSuppresses(std::string_view workingLine, std::string_view english);
-
 // A translator prepared once for one table and reused for every line.
 //
 // Use: after the table is loaded, construct one LineTranslator from it (the
