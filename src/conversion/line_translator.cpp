@@ -286,17 +286,24 @@ LineTranslator::LineTranslator(const CommandTable& table) {
     entries_.push_back(std::move(entry));
   }
 
-  // File each word under its rarest pair: the one fewest words hold.
-  std::vector<std::uint16_t> wordPairs;  // the pairs of all the words, in order of their values
+  // File each word under its rarest pair: the one fewest words hold. The
+  // pairs are counted in keyCells_, two bytes for each, before it takes
+  // the keys.
+  keyCells_.assign(2 * 65536, 0);
+  const auto countAt = [this](std::uint16_t pair) { return keyCells_.data() + 2 * std::size_t{pair}; };
+  const auto holders = [&countAt](std::uint16_t pair) {
+    std::uint16_t count;
+    std::memcpy(&count, countAt(pair), sizeof count);
+    return count;
+  };
   for (const Entry& entry : entries_) {
     const std::string_view word = entry.english;
-    for (std::size_t i = 0; i + 1 < word.size(); ++i) wordPairs.push_back(pairKey(word.data() + i));
+    for (std::size_t i = 0; i + 1 < word.size(); ++i) {
+      const std::uint16_t pair = pairKey(word.data() + i);
+      const auto count = static_cast<std::uint16_t>(holders(pair) + 1);
+      std::memcpy(countAt(pair), &count, sizeof count);
+    }
   }
-  std::sort(wordPairs.begin(), wordPairs.end());
-  const auto holders = [&wordPairs](std::uint16_t pair) {
-    const auto [first, last] = std::equal_range(wordPairs.begin(), wordPairs.end(), pair);
-    return last - first;
-  };
   std::vector<Probe> filed;
   std::vector<std::size_t> slices;  // per probe: its byte (0 to 255), or 256 + its key pair
   for (std::size_t index = 0; index < entries_.size(); ++index) {
@@ -339,7 +346,7 @@ LineTranslator::LineTranslator(const CommandTable& table) {
   std::sort(keyList.begin(), keyList.end());
   keyList.erase(std::unique(keyList.begin(), keyList.end()), keyList.end());
   const auto keys = static_cast<std::uint16_t>(keyList.size());
-  keyCells_.assign(2 * 65536, 0);
+  std::memset(keyCells_.data(), 0, keyCells_.size());
   if (keys >= kRankInIndex) keyIndex_.assign(65536, 0);  // ranks from 255 on are kept there
   for (std::size_t k = 0; k < keyList.size(); ++k) {
     const std::size_t key = keyList[k];
@@ -384,14 +391,32 @@ LineTranslator::LineTranslator(const CommandTable& table) {
   mark_.assign(entries_.size(), 0);
   firstAt_.assign(entries_.size(), 0);
   twice_.assign(entries_.size(), 0);
-  seams_.assign(entries_.size(), Seams{});
+  seamSlot_.assign(entries_.size(), 0);
+  seams_.reserve(entries_.size());  // never moved, so that the seams of two entries can be held at once
+
+  // Every byte of every English word, by its value, for learnSeams.
+  wordByteStart_.fill(0);
+  for (const Entry& entry : entries_) {
+    for (const char byte : entry.english) ++wordByteStart_[static_cast<unsigned char>(byte)];
+  }
+  std::uint32_t offset = 0;
+  for (std::uint32_t& slot : wordByteStart_) offset += std::exchange(slot, offset);
+  wordBytes_.resize(offset);
+  std::array<std::uint32_t, 257> nextByte = wordByteStart_;
+  for (std::size_t index = 0; index < entries_.size(); ++index) {
+    const std::string_view word = entries_[index].english;
+    for (std::size_t at = 0; at < word.size(); ++at) {
+      wordBytes_[nextByte[static_cast<unsigned char>(word[at])]++] = {static_cast<std::uint16_t>(index),
+                                                                      static_cast<std::uint16_t>(at)};
+    }
+  }
   built_.resize(kLongLine + kBlockSlack);
 }
 
 // The seams of entry `index`, worked out on first use.
 inline const LineTranslator::Seams& LineTranslator::seamsOf(std::size_t index) {
-  if (!seams_[index].known) learnSeams(index);
-  return seams_[index];
+  if (seamSlot_[index] == 0) learnSeams(index);
+  return seams_[seamSlot_[index] - 1];
 }
 
 // Only the entries whose words occur are tried; a line that holds none
@@ -1230,23 +1255,65 @@ void LineTranslator::noteCandidates(std::string_view text, std::size_t firstEntr
   });
 }
 
-// Works out the seams of entry `index`.
+// Works out the seams of entry `index`. The later entries' words that can
+// meet its foreign word F are found through the bytes of the words: one
+// whose suffix starts F, or that holds F after its first byte, holds F's
+// first byte there; one whose prefix ends F holds F's last byte.
 void LineTranslator::learnSeams(std::size_t index) {
-  Seams& seams = seams_[index];
-  seams.known = true;
+  seamSlot_[index] = static_cast<std::uint16_t>(seams_.size() + 1);
+  Seams& seams = seams_.emplace_back();
   const std::string_view foreign = entries_[index].foreign;
-  // An empty foreign word makes the two sides of the occurrence meet.
-  seams.always = foreign.empty();
-  for (std::size_t later = index + 1; !seams.always && later < entries_.size(); ++later) {
-    seams.always = noteSeams(foreign, entries_[later].english, seams.before, seams.after);
+  if (foreign.empty()) {
+    // An empty foreign word makes the two sides of the occurrence meet.
+    seams.always = seams.ownAlways = seams.guardAlways = seams.anyAlways = true;
+    return;
   }
-  seams.ownAlways = foreign.empty() || noteSeams(foreign, entries_[index].english, seams.ownBefore, seams.ownAfter);
-  seams.guardAlways = foreign.empty() || noteSeams(foreign, kPresenceGuardWord, seams.guardBefore, seams.guardAfter);
+  seams.always = holdsWordAfter(foreign, index);
+  const auto byteAt = [this](char byte) {
+    const auto b = static_cast<unsigned char>(byte);
+    return std::span(wordBytes_).subspan(wordByteStart_[b], wordByteStart_[b + 1] - wordByteStart_[b]);
+  };
+  for (const WordByte& at : byteAt(foreign.front())) {
+    if (at.entry <= index || at.at == 0) continue;
+    const std::string_view word = entries_[at.entry].english;
+    const std::string_view rest = word.substr(at.at);
+    if (rest.size() <= foreign.size() ? foreign.starts_with(rest) : rest.starts_with(foreign)) {
+      setByte(seams.before, static_cast<unsigned char>(word[at.at - 1]));
+    }
+  }
+  for (const WordByte& at : byteAt(foreign.back())) {
+    if (at.entry <= index) continue;
+    const std::string_view word = entries_[at.entry].english;
+    const std::size_t overlap = std::size_t{at.at} + 1;
+    if (overlap < word.size() && overlap <= foreign.size() && foreign.ends_with(word.substr(0, overlap))) {
+      setByte(seams.after, static_cast<unsigned char>(word[overlap]));
+    }
+  }
+  seams.ownAlways = noteSeams(foreign, entries_[index].english, seams.ownBefore, seams.ownAfter);
+  seams.guardAlways = noteSeams(foreign, kPresenceGuardWord, seams.guardBefore, seams.guardAfter);
   seams.anyAlways = seams.always || seams.ownAlways;
   for (std::size_t k = 0; k < 4; ++k) {
     seams.anyBefore[k] = seams.before[k] | seams.ownBefore[k];
     seams.anyAfter[k] = seams.after[k] | seams.ownAfter[k];
   }
+}
+
+// Whether `text` holds the English word of an entry after `index`.
+bool LineTranslator::holdsWordAfter(std::string_view text, std::size_t index) const {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  if (byteWords_) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      for (std::size_t k = byteStart_[bytes[i]]; k < byteStart_[bytes[i] + 1]; ++k) {
+        if (probes_[k].entry > index) return true;
+      }
+    }
+  }
+  bool held = false;
+  checkWords(text, [&](const Probe& probe, std::size_t, bool there) {
+    held = there && probe.entry > index;
+    return !held;
+  });
+  return held;
 }
 
 std::size_t LineTranslator::size() const { return gapStart_ + (buffer_.size() - gapEnd_); }

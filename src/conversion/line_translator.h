@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -128,9 +129,8 @@ class LineTranslator {
   // word, can complete such a word; `always` is set when the foreign word
   // is empty or holds such a word.
   struct alignas(64) Seams {
-    bool known = false;
-    // Both kinds at once, for the one-pass builder; first, with `known`,
-    // so that it needs one line of the cache.
+    // Both kinds at once, for the one-pass builder; first, so that it
+    // needs one line of the cache.
     bool anyAlways = false;
     std::uint64_t anyBefore[4] = {};
     std::uint64_t anyAfter[4] = {};
@@ -197,6 +197,7 @@ class LineTranslator {
   void addCandidate(std::size_t entry, std::size_t position, std::size_t firstEntry);
   const Seams& seamsOf(std::size_t index);
   void learnSeams(std::size_t index);
+  bool holdsWordAfter(std::string_view text, std::size_t index) const;
   void loadGap(std::string_view line);
 
   // The gap buffer, in positions of the working line counted from 0.
@@ -281,7 +282,18 @@ class LineTranslator {
   std::vector<std::uint8_t> twice_;
   std::uint32_t call_ = 0;
 
+  // The seams learnt so far, and per entry where its seams are: 0 while
+  // they are not known, else their place in seams_ from 1.
   std::vector<Seams> seams_;
+  std::vector<std::uint16_t> seamSlot_;
+  // Every byte of the English words, by value: those of byte b are
+  // wordBytes_[wordByteStart_[b], wordByteStart_[b + 1]).
+  struct WordByte {
+    std::uint16_t entry;
+    std::uint16_t at;  // its place in the word
+  };
+  std::vector<WordByte> wordBytes_;
+  std::array<std::uint32_t, 257> wordByteStart_{};
   bool formsLater_ = false;  // the current entry may have formed a later entry's word
 };
 
