@@ -50,7 +50,11 @@ bool triggerHolds(const GuardRule& rule, std::string_view window) {
 
 bool ruleFires(const GuardRule& rule, std::string_view workingLine) {
   const std::size_t first = workingLine.find(rule.guardWord);
-  return first != npos && triggerHolds(rule, pieceOf(workingLine, first + rule.windowOffset, rule.windowLength));
+  return first != npos && ruleFiresAt(rule, workingLine, first);
+}
+
+bool ruleFiresAt(const GuardRule& rule, std::string_view workingLine, std::size_t guardAt) {
+  return triggerHolds(rule, pieceOf(workingLine, guardAt + rule.windowOffset, rule.windowLength));
 }
 
 bool guardSuppresses(std::string_view workingLine, std::string_view english) {

@@ -66,6 +66,8 @@ bool triggerHolds(const GuardRule& rule, std::string_view window);
 // Whether the rule fires in the working line: its guard word occurs there,
 // and the trigger holds for the window at its first occurrence.
 bool ruleFires(const GuardRule& rule, std::string_view workingLine);
+// The same when that first occurrence is known to start at `guardAt`.
+bool ruleFiresAt(const GuardRule& rule, std::string_view workingLine, std::size_t guardAt);
 
 // True when a guard rule forbids replacing `english` in the working line.
 // Each rule inspects the first occurrence of its guard word in the line.
