@@ -63,9 +63,8 @@ std::string_view LineTranslator::translate(std::string_view line) {
 }
 
 void LineTranslator::expectLinesIn(std::string_view text) {
-  matches_ = {};
   cursor_ = {};
-  if (!entries_.empty()) matches_.match(index_, text);
+  matches_.match(index_, text);
 }
 
 // A short line goes to the builder, its words taken from the buffer's

@@ -153,7 +153,10 @@ void BufferMatches::match(const WordIndex& index, std::string_view text) {
   text_ = text;
   count_ = 0;
   matched_ = false;
-  if (text.size() < 2 || text.size() > kMostMatchedText || index.hasByteWords() || !index.wordsFitMatches()) return;
+  if (text.size() < 2 || text.size() > kMostMatchedText || index.empty() || index.hasByteWords() ||
+      !index.wordsFitMatches()) {
+    return;
+  }
   if (matches_.size() <= kMostMatches + 1) matches_.resize(kMostMatches + 2);  // kept from buffer to buffer
   Match* const matches = matches_.data();
   std::size_t count = 0;

@@ -33,6 +33,7 @@ class WordIndex {
  public:
   explicit WordIndex(const std::vector<Entry>& entries);
 
+  bool empty() const { return probes_.empty(); }
   // Whether some English word is a single byte.
   bool hasByteWords() const { return byteWords_; }
   // Whether every English word is short enough for a BufferMatches entry.
