@@ -111,8 +111,11 @@ BuildResult LineTranslator::buildFromCandidates(std::string_view line) {
 }
 
 // Not inlined into the pass: the loop is the hot part of a run, and keeps
-// its values in registers of its own.
-[[gnu::noinline]] LineTranslator::LinesInPlace LineTranslator::translateLinesInto(
+// its values in registers of its own. What it calls from the index and the
+// builder is inlined into it (flatten), as it was when they were one file:
+// left to the compiler's choice across modules, a run of typical lines took
+// 8% more instructions.
+[[gnu::noinline, gnu::flatten]] LineTranslator::LinesInPlace LineTranslator::translateLinesInto(
     std::span<const std::string_view> lines, std::string_view lineEnd, std::span<char> room) {
   LinesInPlace made;
   if (lineEnd.size() > kInPlaceSlack) {

@@ -71,6 +71,8 @@ class OnePassBuilder {
 
   BuildResult buildOne(std::string_view line, WordAt word, char* out);
   std::optional<BuildResult> buildTwo(std::string_view line, WordAt first, WordAt second, char* out);
+  static bool overlaps(const Piece* previous, const Piece* next, std::size_t start, std::size_t end);
+  static std::size_t placeOf(const Piece* pieces, std::size_t placed, std::size_t start);
   Turn guardTurn(std::string_view line, const Brief& brief, std::size_t start, const Piece* next,
                  const Piece* pieces, std::size_t count);
   bool guardWordMayBeFormed(std::string_view line, const Piece* pieces, std::size_t count);

@@ -78,6 +78,11 @@ class WordIndex {
   // A key's rank in keyCells_ from this one on: the rank is in keyIndex_.
   static constexpr std::size_t kRankInIndex = 255;
 
+  std::uint64_t keysFrom(const unsigned char* bytes, std::size_t base, std::size_t positions) const;
+  static bool readAround(const unsigned char* bytes, std::size_t size, std::size_t at, std::uint64_t& before,
+                         std::uint64_t& from);
+  template <class OnProbe>
+  bool checkPair(const unsigned char* bytes, std::size_t size, std::size_t at, OnProbe& onProbe) const;
   void fileWords(const std::vector<Entry>& entries);
   void rankKeys(std::vector<Probe>& filed, std::vector<std::size_t>& slices);
   std::size_t rankOf(std::uint16_t pair) const {
@@ -144,60 +149,76 @@ class BufferMatches {
   bool matched_ = false;
 };
 
+// The key bits of the pairs that start at `bytes + base` and the 63 after
+// it, up to `positions`.
+inline std::uint64_t WordIndex::keysFrom(const unsigned char* bytes, std::size_t base, std::size_t positions) const {
+  const std::uint8_t* const cells = keyCells_.data();
+  const auto keysAt = [cells]<std::size_t... J>(const unsigned char* from, std::index_sequence<J...>) {
+    return ((std::uint64_t{cells[2 * std::size_t{pairKey(from + J)}]} << J) | ...);
+  };
+  if (base + 64 <= positions) return keysAt(bytes + base, std::make_index_sequence<64>{});
+  std::uint64_t keys = 0;
+  for (std::size_t j = 0; base + j < positions; ++j) {
+    keys |= std::uint64_t{cells[2 * std::size_t{pairKey(bytes + base + j)}]} << j;
+  }
+  return keys;
+}
+
+// The sixteen bytes around the pair at `at`, eight before it; near the
+// ends of the text those that are not there read as zero and belong to no
+// word found. True when they all lie in the text: then a word that lies
+// within them lies within the text.
+inline bool WordIndex::readAround(const unsigned char* bytes, std::size_t size, std::size_t at, std::uint64_t& before,
+                                  std::uint64_t& from) {
+  if (at >= 8 && at + 8 <= size) {
+    before = headOf(bytes + at - 8, 8);
+    from = headOf(bytes + at, 8);
+    return true;
+  }
+  unsigned char around[16] = {};
+  for (std::size_t k = 0; k < 16; ++k) {
+    if (at + k >= 8 && at + k - 8 < size) around[k] = bytes[at + k - 8];
+  }
+  before = headOf(around, 8);
+  from = headOf(around + 8, 8);
+  return false;
+}
+
+// Checks the words filed under the key pair at `at`; false when onProbe
+// says to stop.
+template <class OnProbe>
+bool WordIndex::checkPair(const unsigned char* bytes, std::size_t size, std::size_t at, OnProbe& onProbe) const {
+  std::uint64_t before;
+  std::uint64_t from;
+  const bool inside = readAround(bytes, size, at, before, from);
+  const std::uint32_t range = keyProbes_[rankOf(pairKey(bytes + at))];
+  // Every key has a word filed under it, most keys one.
+  const Probe* const end = probes_.data() + (range >> 16);
+  const Probe* next = probes_.data() + (range & 0xFFFF);
+  do {
+    const Probe& probe = *next;
+    if (!(inside && probe.inWindows) && (probe.keyOffset > at || at - probe.keyOffset + probe.length > size)) {
+      continue;
+    }
+    bool there = (((before & probe.beforeMask) ^ probe.before) | ((from & probe.fromMask) ^ probe.from)) == 0;
+    if (!probe.inWindows) {
+      there = there && sameBytes(bytes + at - probe.keyOffset, words_.data() + probe.word, probe.length);
+    }
+    if (!onProbe(probe, at, there)) return false;
+  } while (++next != end);
+  return true;
+}
+
 template <class OnProbe>
 void WordIndex::checkWords(std::string_view text, OnProbe&& onProbe) const {
   const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
   if (size < 2) return;
   const std::size_t positions = size - 1;
-  const std::uint8_t* const cells = keyCells_.data();
-  const Probe* const probes = probes_.data();
-  const auto keysAt = [cells]<std::size_t... J>(const unsigned char* from, std::index_sequence<J...>) {
-    return ((std::uint64_t{cells[2 * std::size_t{pairKey(from + J)}]} << J) | ...);
-  };
   for (std::size_t base = 0; base < positions; base += 64) {
-    std::uint64_t keys = 0;
-    if (base + 64 <= positions) {
-      keys = keysAt(bytes + base, std::make_index_sequence<64>{});
-    } else {
-      for (std::size_t j = 0; base + j < positions; ++j) {
-        keys |= std::uint64_t{cells[2 * std::size_t{pairKey(bytes + base + j)}]} << j;
-      }
-    }
-    for (; keys != 0; keys &= keys - 1) {
+    for (std::uint64_t keys = keysFrom(bytes, base, positions); keys != 0; keys &= keys - 1) {
       const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(keys));
-      // The sixteen bytes around the pair; near the ends of the text those
-      // that are not there read as zero and belong to no word found. Away
-      // from the ends, a word that lies within them lies within the text.
-      std::uint64_t before;
-      std::uint64_t from;
-      const bool inside = at >= 8 && at + 8 <= size;
-      if (inside) {
-        before = headOf(bytes + at - 8, 8);
-        from = headOf(bytes + at, 8);
-      } else {
-        unsigned char around[16] = {};
-        for (std::size_t k = 0; k < 16; ++k) {
-          if (at + k >= 8 && at + k - 8 < size) around[k] = bytes[at + k - 8];
-        }
-        before = headOf(around, 8);
-        from = headOf(around + 8, 8);
-      }
-      const std::uint32_t range = keyProbes_[rankOf(pairKey(bytes + at))];
-      // Every key has a word filed under it, most keys one.
-      const Probe* const end = probes + (range >> 16);
-      const Probe* next = probes + (range & 0xFFFF);
-      do {
-        const Probe& probe = *next;
-        if (!(inside && probe.inWindows) && (probe.keyOffset > at || at - probe.keyOffset + probe.length > size)) {
-          continue;
-        }
-        bool there = (((before & probe.beforeMask) ^ probe.before) | ((from & probe.fromMask) ^ probe.from)) == 0;
-        if (!probe.inWindows) {
-          there = there && sameBytes(bytes + at - probe.keyOffset, words_.data() + probe.word, probe.length);
-        }
-        if (!onProbe(probe, at, there)) return;
-      } while (++next != end);
+      if (!checkPair(bytes, size, at, onProbe)) return;
     }
   }
 }
