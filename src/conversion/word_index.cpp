@@ -92,14 +92,17 @@ void WordIndex::rankKeys(std::vector<Probe>& filed, std::vector<std::size_t>& sl
   std::sort(keyList.begin(), keyList.end());
   keyList.erase(std::unique(keyList.begin(), keyList.end()), keyList.end());
   const std::size_t keys = keyList.size();
-  std::memset(keyCells_.data(), 0, keyCells_.size());
-  if (keys >= kRankInIndex) keyIndex_.assign(65536, 0);  // ranks from 255 on are kept there
+  for (const Probe& probe : filed) {  // the counts go
+    for (std::size_t i = 0; i + 1 < probe.length; ++i) {
+      std::memset(keyCells_.data() + 2 * std::size_t{pairKey(words_.data() + probe.word + i)}, 0, 2);
+    }
+  }
   for (std::size_t k = 0; k < keys; ++k) {
     const std::size_t key = keyList[k];
     keyCells_[2 * key] = 1;
-    keyCells_[2 * key + 1] = static_cast<std::uint8_t>(std::min<std::size_t>(k + 1, kRankInIndex));
-    if (!keyIndex_.empty()) keyIndex_[key] = static_cast<std::uint16_t>(k + 1);
+    keyCells_[2 * key + 1] = static_cast<std::uint8_t>(std::min<std::size_t>(k + 1, kLateRank));
   }
+  if (keys >= kLateRank) lateKeys_.assign(keyList.begin() + (kLateRank - 1), keyList.end());
   for (std::size_t& slice : slices) {
     if (slice < 256) continue;
     const auto key = static_cast<std::uint16_t>(slice - 256);
@@ -118,6 +121,10 @@ void WordIndex::rankKeys(std::vector<Probe>& filed, std::vector<std::size_t>& sl
     keyProbes_[k + 1] = std::uint32_t{start[256 + k]} | std::uint32_t{start[256 + k + 1]} << 16;
   }
   byteStart_.assign(start.begin(), start.begin() + 257);
+}
+
+std::size_t WordIndex::lateRankOf(std::uint16_t pair) const {
+  return kLateRank + static_cast<std::size_t>(std::lower_bound(lateKeys_.begin(), lateKeys_.end(), pair) - lateKeys_.begin());
 }
 
 bool WordIndex::findWords(std::string_view line, WordAt* found, std::size_t& count) const {
@@ -157,8 +164,8 @@ void BufferMatches::match(const WordIndex& index, std::string_view text) {
       !index.wordsFitMatches()) {
     return;
   }
-  if (matches_.size() <= kMostMatches + 1) matches_.resize(kMostMatches + 2);  // kept from buffer to buffer
-  Match* const matches = matches_.data();
+  if (!matches_) matches_.reset(new Match[kMostMatches + 2]);  // two past the most are written
+  Match* const matches = matches_.get();
   std::size_t count = 0;
   index.checkWords(text, [&](const WordIndex::Probe& probe, std::size_t at, bool there) {
     matches[count] = {static_cast<std::uint32_t>(at), probe.entry, static_cast<std::uint8_t>(probe.keyOffset),
@@ -175,7 +182,7 @@ void BufferMatches::match(const WordIndex& index, std::string_view text) {
 
 bool BufferMatches::lineWords(std::size_t lineStart, std::size_t lineEnd, std::size_t& next, WordAt* found,
                               std::size_t& count) const {
-  const Match* const matches = matches_.data();
+  const Match* const matches = matches_.get();
   while (matches[next].keyAt < lineStart) ++next;
   count = 0;
   if (matches[next].keyAt < lineEnd && matches[next + 1].keyAt >= lineEnd) {
@@ -208,7 +215,7 @@ BufferMatches::Lookup BufferMatches::wordsOf(std::string_view line, Cursor& curs
   std::size_t next = cursor.next;
   if (lineStart < cursor.lineEnd) {
     // A line before the last one: its matches are looked up again.
-    const Match* const matches = matches_.data();
+    const Match* const matches = matches_.get();
     next = static_cast<std::size_t>(
         std::partition_point(matches, matches + count_, [&](const Match& m) { return m.keyAt < lineStart; }) -
         matches);

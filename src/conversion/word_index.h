@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -75,8 +76,9 @@ class WordIndex {
   void checkWords(std::string_view text, OnProbe&& onProbe) const;
 
  private:
-  // A key's rank in keyCells_ from this one on: the rank is in keyIndex_.
-  static constexpr std::size_t kRankInIndex = 255;
+  // A key's rank in keyCells_ from this one on: the rank is found among
+  // the keys from this rank on, in lateKeys_.
+  static constexpr std::size_t kLateRank = 255;
 
   std::uint64_t keysFrom(const unsigned char* bytes, std::size_t base, std::size_t positions) const;
   static bool readAround(const unsigned char* bytes, std::size_t size, std::size_t at, std::uint64_t& before,
@@ -87,14 +89,16 @@ class WordIndex {
   void rankKeys(std::vector<Probe>& filed, std::vector<std::size_t>& slices);
   std::size_t rankOf(std::uint16_t pair) const {
     const std::size_t rank = keyCells_[2 * std::size_t{pair} + 1];
-    return rank == kRankInIndex ? keyIndex_[pair] : rank;
+    return rank == kLateRank ? lateRankOf(pair) : rank;
   }
+  std::size_t lateRankOf(std::uint16_t pair) const;
 
   // Two bytes for each pair (pairKey): 1 when it is a key, else 0, and
-  // beside it the key's rank from 1 (kRankInIndex: the rank is in
-  // keyIndex_, which is kept only for a table of that many keys).
+  // beside it the key's rank from 1, or kLateRank for the ranks from there
+  // on (a table of more keys than that: those keys, in the order of their
+  // values, are lateKeys_).
   std::vector<std::uint8_t> keyCells_;
-  std::vector<std::uint16_t> keyIndex_;
+  std::vector<std::uint16_t> lateKeys_;
   std::vector<std::uint32_t> keyProbes_;  // per rank: its probes, first | end << 16
   // The probes of byte b are probes_[byteStart_[b], byteStart_[b + 1]),
   // those of the key pairs follow.
@@ -144,7 +148,9 @@ class BufferMatches {
     std::uint8_t length;
   };
   std::string_view text_;
-  std::vector<Match> matches_;  // matches_[0, count_), then two stops
+  // matches_[0, count_), then two stops; kept from buffer to buffer, and
+  // never cleared, so that a small buffer touches only the room it needs.
+  std::unique_ptr<Match[]> matches_;
   std::size_t count_ = 0;
   bool matched_ = false;
 };
