@@ -32,6 +32,7 @@ struct Entry {
 // The entries of `table` that can change a line, in table order.
 inline std::vector<Entry> entriesOf(const CommandTable& table) {
   std::vector<Entry> entries;
+  entries.reserve(table.size());  // one block: a short run pays for every page it touches
   for (const CommandPair& pair : table) {
     if (pair.english.empty() || pair.english == pair.foreign) continue;
     Entry entry{pair.english, pair.foreign};

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <new>
 
 namespace wordswap {
 
@@ -17,10 +18,10 @@ constexpr std::size_t kMostMatches = 1 << 14;
 
 // The pair of `word` fewest words hold, by its offset in the word; the
 // counts of the pairs are in `cells`, two bytes for each.
-std::size_t rarestPair(std::string_view word, const std::vector<std::uint8_t>& cells) {
-  const auto holders = [&cells](std::size_t at, std::string_view in) {
+std::size_t rarestPair(std::string_view word, const std::uint8_t* cells) {
+  const auto holders = [cells](std::size_t at, std::string_view in) {
     std::uint16_t count;
-    std::memcpy(&count, cells.data() + 2 * std::size_t{pairKey(in.data() + at)}, sizeof count);
+    std::memcpy(&count, cells + 2 * std::size_t{pairKey(in.data() + at)}, sizeof count);
     return count;
   };
   std::size_t keyOffset = 0;
@@ -56,12 +57,13 @@ WordIndex::WordIndex(const std::vector<Entry>& entries) { fileWords(entries); }
 // Files each word under its rarest pair. The pairs are counted in
 // keyCells_ itself, two bytes for each, before it takes the keys.
 void WordIndex::fileWords(const std::vector<Entry>& entries) {
-  keyCells_.assign(2 * 65536, 0);
+  keyCells_.reset(static_cast<std::uint8_t*>(std::calloc(kKeyCellsSize, 1)));
+  if (!keyCells_) throw std::bad_alloc();
   for (const Entry& entry : entries) {
     const std::string_view word = entry.english;
     if (word.size() > std::numeric_limits<std::uint8_t>::max()) wordsFitMatches_ = false;
     for (std::size_t i = 0; i + 1 < word.size(); ++i) {
-      std::uint8_t* const cell = keyCells_.data() + 2 * std::size_t{pairKey(word.data() + i)};
+      std::uint8_t* const cell = keyCells_.get() + 2 * std::size_t{pairKey(word.data() + i)};
       std::uint16_t count;
       std::memcpy(&count, cell, sizeof count);
       ++count;
@@ -70,9 +72,14 @@ void WordIndex::fileWords(const std::vector<Entry>& entries) {
   }
   std::vector<Probe> filed;
   std::vector<std::size_t> slices;  // per probe: its byte (0 to 255), or 256 + its key pair
+  filed.reserve(entries.size());
+  slices.reserve(entries.size());
+  std::size_t wordBytes = 0;
+  for (const Entry& entry : entries) wordBytes += entry.english.size();
+  words_.reserve(wordBytes);
   for (std::size_t index = 0; index < entries.size(); ++index) {
     const std::string_view word = entries[index].english;
-    const std::size_t keyOffset = word.size() >= 2 ? rarestPair(word, keyCells_) : 0;
+    const std::size_t keyOffset = word.size() >= 2 ? rarestPair(word, keyCells_.get()) : 0;
     byteWords_ = byteWords_ || word.size() < 2;
     filed.push_back(probeOf(index, word, keyOffset, words_.size()));
     words_ += word;
@@ -94,7 +101,7 @@ void WordIndex::rankKeys(std::vector<Probe>& filed, std::vector<std::size_t>& sl
   const std::size_t keys = keyList.size();
   for (const Probe& probe : filed) {  // the counts go
     for (std::size_t i = 0; i + 1 < probe.length; ++i) {
-      std::memset(keyCells_.data() + 2 * std::size_t{pairKey(words_.data() + probe.word + i)}, 0, 2);
+      std::memset(keyCells_.get() + 2 * std::size_t{pairKey(words_.data() + probe.word + i)}, 0, 2);
     }
   }
   for (std::size_t k = 0; k < keys; ++k) {

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -97,7 +98,13 @@ class WordIndex {
   // beside it the key's rank from 1, or kLateRank for the ranks from there
   // on (a table of more keys than that: those keys, in the order of their
   // values, are lateKeys_).
-  std::vector<std::uint8_t> keyCells_;
+  // Taken zeroed from the system (calloc), so that only the pages the
+  // table's pairs and the lines' pairs touch are ever given to it.
+  struct FreeCells {
+    void operator()(std::uint8_t* cells) const { std::free(cells); }
+  };
+  static constexpr std::size_t kKeyCellsSize = 2 * 65536;
+  std::unique_ptr<std::uint8_t[], FreeCells> keyCells_;
   std::vector<std::uint16_t> lateKeys_;
   std::vector<std::uint32_t> keyProbes_;  // per rank: its probes, first | end << 16
   // The probes of byte b are probes_[byteStart_[b], byteStart_[b + 1]),
@@ -158,7 +165,7 @@ class BufferMatches {
 // The key bits of the pairs that start at `bytes + base` and the 63 after
 // it, up to `positions`.
 inline std::uint64_t WordIndex::keysFrom(const unsigned char* bytes, std::size_t base, std::size_t positions) const {
-  const std::uint8_t* const cells = keyCells_.data();
+  const std::uint8_t* const cells = keyCells_.get();
   const auto keysAt = [cells]<std::size_t... J>(const unsigned char* from, std::index_sequence<J...>) {
     return ((std::uint64_t{cells[2 * std::size_t{pairKey(from + J)}]} << J) | ...);
   };
