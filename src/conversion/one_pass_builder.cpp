@@ -112,7 +112,7 @@ BuildResult OnePassBuilder::build(std::string_view line, WordAt* words, std::siz
 BuildResult OnePassBuilder::buildInOrder(std::string_view line, const WordAt* words, std::size_t count,
                                          char* const out) {
   Piece pieces[kMostWordsAt];
-  std::size_t placed = 0;
+  std::size_t pieceCount = 0;
   std::size_t size = line.size();
   for (std::size_t k = 0; k < count; ++k) {
     const std::size_t index = words[k].entry;
@@ -120,11 +120,11 @@ BuildResult OnePassBuilder::buildInOrder(std::string_view line, const WordAt* wo
     if ((brief.flags & kBuildsAlone) == 0) return {BuildOutcome::Declined};
     const std::size_t start = words[k].start;
     const std::size_t end = start + brief.englishSize;
-    const std::size_t at = placeOf(pieces, placed, start);  // where the piece would go
+    const std::size_t at = placeOf(pieces, pieceCount, start);  // where the piece would go
     const Piece* const previous = at > 0 ? &pieces[at - 1] : nullptr;
-    const Piece* const next = at < placed ? &pieces[at] : nullptr;
+    const Piece* const next = at < pieceCount ? &pieces[at] : nullptr;
     if (overlaps(previous, next, start, end)) continue;  // no longer there
-    const Turn turn = guardTurn(line, brief, start, next, pieces, placed);
+    const Turn turn = guardTurn(line, brief, start, next, pieces, pieceCount);
     if (turn == Turn::Decline) return {BuildOutcome::Declined};
     if (turn == Turn::Skip) continue;
     size = size - brief.englishSize + brief.foreignSize;
@@ -132,13 +132,13 @@ BuildResult OnePassBuilder::buildInOrder(std::string_view line, const WordAt* wo
     if ((brief.flags & kEndsCall) == 0 && seams_.of(index).any.mayForm(neighboursOf(line, start, end, previous, next))) {
       return {BuildOutcome::Declined};
     }
-    pieces[placed] = {start, end, &brief};
-    for (std::size_t m = placed; m > at; --m) std::swap(pieces[m - 1], pieces[m]);
-    ++placed;
+    pieces[pieceCount] = {start, end, &brief};
+    for (std::size_t m = pieceCount; m > at; --m) std::swap(pieces[m - 1], pieces[m]);
+    ++pieceCount;
     if ((brief.flags & kEndsCall) != 0) break;
   }
-  if (placed == 0) return {BuildOutcome::Unchanged};
-  return {BuildOutcome::Built, assemble(line, pieces, placed, out)};
+  if (pieceCount == 0) return {BuildOutcome::Unchanged};
+  return {BuildOutcome::Built, assemble(line, pieces, pieceCount, out)};
 }
 
 // Where a piece that starts at `start` goes among the pieces placed.

@@ -70,28 +70,35 @@ void WordIndex::fileWords(const std::vector<Entry>& entries) {
       std::memcpy(cell, &count, sizeof count);
     }
   }
-  std::vector<Probe> filed;
-  std::vector<std::size_t> slices;  // per probe: its byte (0 to 255), or 256 + its key pair
-  filed.reserve(entries.size());
+  std::vector<std::uint16_t> keyOffsets;
+  std::vector<std::size_t> slices;  // per entry: its byte (0 to 255), or 256 + its key pair
+  keyOffsets.reserve(entries.size());
   slices.reserve(entries.size());
   std::size_t wordBytes = 0;
   for (const Entry& entry : entries) wordBytes += entry.english.size();
   words_.reserve(wordBytes);
-  for (std::size_t index = 0; index < entries.size(); ++index) {
-    const std::string_view word = entries[index].english;
+  for (const Entry& entry : entries) {
+    const std::string_view word = entry.english;
     const std::size_t keyOffset = word.size() >= 2 ? rarestPair(word, keyCells_.get()) : 0;
     byteWords_ = byteWords_ || word.size() < 2;
-    filed.push_back(probeOf(index, word, keyOffset, words_.size()));
+    keyOffsets.push_back(static_cast<std::uint16_t>(keyOffset));
     words_ += word;
     slices.push_back(word.size() >= 2 ? 256 + std::size_t{pairKey(word.data() + keyOffset)}
                                       : std::size_t{static_cast<unsigned char>(word[0])});
   }
-  rankKeys(filed, slices);
+  // The counts go.
+  for (const Entry& entry : entries) {
+    for (std::size_t i = 0; i + 1 < entry.english.size(); ++i) {
+      std::memset(keyCells_.get() + 2 * std::size_t{pairKey(entry.english.data() + i)}, 0, 2);
+    }
+  }
+  rankKeys(entries, keyOffsets, slices);
 }
 
 // Slices 0 to 255 are bytes, then come the key pairs in the order of their
 // values, ranked from 1; each slice keeps table order.
-void WordIndex::rankKeys(std::vector<Probe>& filed, std::vector<std::size_t>& slices) {
+void WordIndex::rankKeys(const std::vector<Entry>& entries, const std::vector<std::uint16_t>& keyOffsets,
+                         std::vector<std::size_t>& slices) {
   std::vector<std::uint16_t> keyList;
   for (const std::size_t slice : slices) {
     if (slice >= 256) keyList.push_back(static_cast<std::uint16_t>(slice - 256));
@@ -99,11 +106,6 @@ void WordIndex::rankKeys(std::vector<Probe>& filed, std::vector<std::size_t>& sl
   std::sort(keyList.begin(), keyList.end());
   keyList.erase(std::unique(keyList.begin(), keyList.end()), keyList.end());
   const std::size_t keys = keyList.size();
-  for (const Probe& probe : filed) {  // the counts go
-    for (std::size_t i = 0; i + 1 < probe.length; ++i) {
-      std::memset(keyCells_.get() + 2 * std::size_t{pairKey(words_.data() + probe.word + i)}, 0, 2);
-    }
-  }
   for (std::size_t k = 0; k < keys; ++k) {
     const std::size_t key = keyList[k];
     keyCells_[2 * key] = 1;
@@ -120,9 +122,11 @@ void WordIndex::rankKeys(std::vector<Probe>& filed, std::vector<std::size_t>& sl
   for (const std::size_t slice : slices) ++start[slice];
   std::uint16_t offset = 0;
   for (std::uint16_t& slot : start) offset = static_cast<std::uint16_t>(offset + std::exchange(slot, offset));
-  probes_.resize(filed.size());
+  probes_.resize(entries.size());
   std::vector<std::uint16_t> next(start.begin(), start.end() - 1);
-  for (std::size_t k = 0; k < filed.size(); ++k) probes_[next[slices[k]]++] = filed[k];
+  for (std::size_t k = 0, wordAt = 0; k < entries.size(); wordAt += entries[k++].english.size()) {
+    probes_[next[slices[k]]++] = probeOf(k, entries[k].english, keyOffsets[k], wordAt);
+  }
   keyProbes_.assign(keys + 1, 0);  // rank 0 is no key: no probes
   for (std::size_t k = 0; k < keys; ++k) {
     keyProbes_[k + 1] = std::uint32_t{start[256 + k]} | std::uint32_t{start[256 + k + 1]} << 16;

@@ -87,7 +87,8 @@ class WordIndex {
   template <class OnProbe>
   bool checkPair(const unsigned char* bytes, std::size_t size, std::size_t at, OnProbe& onProbe) const;
   void fileWords(const std::vector<Entry>& entries);
-  void rankKeys(std::vector<Probe>& filed, std::vector<std::size_t>& slices);
+  void rankKeys(const std::vector<Entry>& entries, const std::vector<std::uint16_t>& keyOffsets,
+                std::vector<std::size_t>& slices);
   std::size_t rankOf(std::uint16_t pair) const {
     const std::size_t rank = keyCells_[2 * std::size_t{pair} + 1];
     return rank == kLateRank ? lateRankOf(pair) : rank;
