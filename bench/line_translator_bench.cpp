@@ -1,15 +1,20 @@
 // Benchmarks: the prepared line translator on typical program lines, on a long line packed with one command
-// word, and on lines without any command word, with a full table of 273 real command names.
+// word, and on lines without any command word, with a full table of 273 real command names; and the cost of
+// preparing a translator for the French sample table before the first lines of a real-size program.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <iterator>
+#include <span>
+#include <string_view>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "conversion/line_translator.h"
+#include "tables/table_file.h"
 
 namespace {
 
@@ -103,8 +108,90 @@ void longLineWithoutCommandWords(benchmark::State& state) {
   translateEach(state, {repeated(":1+2*3-(4/5)^6.7,89->q", 30000)});
 }
 
+// The French sample table as the build makes it.
+const CommandTable& frenchTable() {
+  static const CommandTable t = [] {
+    std::ifstream in(WORDSWAP_BENCH_TABLE, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) throw std::runtime_error("the bench needs " WORDSWAP_BENCH_TABLE);
+    return wordswap::decodeTable(bytes).table;
+  }();
+  return t;
+}
+
+// A program of about 20 KB of typical lines, ended with CR LF, and the
+// spans of its lines.
+struct Program {
+  std::string text;
+  std::vector<std::string_view> lines;
+};
+
+const Program& twentyKilobyteProgram() {
+  static const Program program = [] {
+    Program made;
+    std::vector<std::size_t> starts;
+    for (std::size_t k = 0; made.text.size() < 20000; ++k) {
+      starts.push_back(made.text.size());
+      made.text += kTypicalLines[k % kTypicalLines.size()] + "\r\n";
+    }
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+      made.lines.push_back(std::string_view(made.text).substr(starts[k], kTypicalLines[k % kTypicalLines.size()].size()));
+    }
+    return made;
+  }();
+  return program;
+}
+
+// Preparing a translator for a real table, alone.
+void preparation(benchmark::State& state) {
+  const CommandTable& table = frenchTable();
+  for (auto _ : state) {
+    LineTranslator translator(table);
+    benchmark::DoNotOptimize(&translator);
+  }
+}
+
+// Translates a real-size program as the conversion pass does.
+void translateProgram(LineTranslator& translator, const Program& program, std::vector<char>& room) {
+  translator.expectLinesIn(program.text);
+  std::span<const std::string_view> lines(program.lines);
+  while (!lines.empty()) {
+    const LineTranslator::LinesInPlace made = translator.translateLinesInto(lines, "\r\n", room);
+    lines = lines.subspan(made.lines);
+    if (made.lineLeft) {
+      benchmark::DoNotOptimize(translator.translate(lines.front()).data());
+      lines = lines.subspan(1);
+    }
+  }
+  translator.expectLinesIn({});
+  benchmark::DoNotOptimize(room.data());
+}
+
+// Preparing a translator and translating a real-size program with it: what
+// a run spends in the translator. Less the time of realSizeProgram, what the
+// translator spends before its work.
+void preparationAndARealSizeProgram(benchmark::State& state) {
+  const CommandTable& table = frenchTable();
+  std::vector<char> room(64 * 1024);
+  for (auto _ : state) {
+    LineTranslator translator(table);
+    translateProgram(translator, twentyKilobyteProgram(), room);
+  }
+}
+
+// The same program with a translator that has seen it before: the work.
+void realSizeProgram(benchmark::State& state) {
+  LineTranslator translator(frenchTable());
+  std::vector<char> room(64 * 1024);
+  translateProgram(translator, twentyKilobyteProgram(), room);
+  for (auto _ : state) translateProgram(translator, twentyKilobyteProgram(), room);
+}
+
 }  // namespace
 
+BENCHMARK(preparation)->Unit(benchmark::kMicrosecond);
+BENCHMARK(preparationAndARealSizeProgram)->Unit(benchmark::kMicrosecond);
+BENCHMARK(realSizeProgram)->Unit(benchmark::kMicrosecond);
 BENCHMARK(typicalLines);
 BENCHMARK(packedLine);
 BENCHMARK(shortLineWithoutCommandWords);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/guard_rules.h"
 #include "conversion/line_translator.h"
 #include "fuzz/check.h"
 #include "support/reference_translator.h"

@@ -7,20 +7,16 @@
 
 #include "conversion/line_translator.h"
 #include "support/reference_translator.h"
+#include "support/translator_tables.h"
 
 namespace wordswap {
 namespace {
 
-using Entries = std::vector<std::pair<std::string, std::string>>;
+using testing::Entries;
+using testing::tableOf;
 
 std::string reference(const std::string& line, const CommandTable& table) {
   return wordswap::testing::referenceTranslateLine(line, table).value_or("(runs away)");
-}
-
-CommandTable tableOf(const Entries& entries) {
-  CommandTable table;
-  for (std::size_t i = 0; i < entries.size(); ++i) table[i] = {entries[i].first, entries[i].second};
-  return table;
 }
 
 struct CandidateCase {
@@ -59,6 +55,11 @@ TEST(LineTranslatorCandidates, FindsEveryWordThatOccursWhenItsTurnComes) {
     translator.translate(line);
     EXPECT_EQ(line, c.expected) << c.why;
     EXPECT_EQ(line, reference(c.line, table)) << c.why;
+    const std::string text = c.line + "\r\n";
+    const std::string_view lines[] = {std::string_view(text).substr(0, c.line.size())};
+    EXPECT_EQ(testing::translatedThroughRooms(translator, text, lines, "\r\n", std::size_t{1} << 16),
+              c.expected + "\r\n")
+        << c.why << ", put into a room";
   }
 }
 

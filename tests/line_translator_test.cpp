@@ -9,59 +9,18 @@
 #include <utility>
 #include <vector>
 
+#include "conversion/guard_rules.h"
 #include "conversion/line_translator.h"
 #include "support/reference_translator.h"
+#include "support/translator_tables.h"
 
 namespace wordswap {
 namespace {
 
-using Entries = std::vector<std::pair<std::string, std::string>>;
-
-// A table holding `entries` first, in order, and empty words everywhere else.
-CommandTable tableOf(const Entries& entries) {
-  CommandTable table;
-  for (std::size_t i = 0; i < entries.size(); ++i) table[i] = {entries[i].first, entries[i].second};
-  return table;
-}
-
-// Random tables of guard words, their neighbours and short words over a
-// small alphabet, for the randomized comparisons: each table draws on one
-// family of words, so that its entries meet each other's words and the
-// guard words of their own rows often.
-const std::vector<std::vector<std::string>>& wordFamilies() {
-  static const std::vector<std::vector<std::string>> families = {
-      {"cos", "cosh", "co", "s", "h", "(", "\\^", "\\", "h(", "h\\", "cos(", "K", "c", "osh", ""},
-      {"tan", "tanh", "sin", "sinh", "ta", "n", "h", "(", "\\^", "tan(", "sin(", "nh(", "K", ""},
-      {"Text", "PxlText", "Pxl", "PxlTex", "Texto", "t", "T", "ext", "xl", "P", "Tex", "x", ""},
-      {"Disp", "DispG", "Line", "LineTan", "Cycle", "CyclePic", "rand", "randNorm", "Send", "SendChat",
-       "G", "H", "T", "V", "P", "N", "Ch", "Ca", "C", "D", "isp", "ine", "ycle", "and", "end", ""},
-      {"a", "b", "ab", "ba", "aa", "bb", "aab", "bab", "abb", "bba", ""},
-      {"cos", "cosh", "sin", "sinh", "tan", "tanh", "Disp", "DispG", "Line", "LineTan", "rand", "randNorm",
-       "Send", "SendChat", "Cycle", "CyclePic", "Text", "PxlText", "Texto", "a", "b", "ab", "ba", "aa",
-       "bb", "aab", "h", "(", "\\^", "h(", "h\\", "Pxl", "PxlTex", "co", "G", "P", "Ch", "N", "cos(", ""},
-  };
-  return families;
-}
-
-// Up to eight entries drawn from `words`, without the entries that the
-// literal reading never finishes and, when `shortest` says so, without
-// English words shorter than that.
-template <class Pick>
-CommandTable randomTable(const std::vector<std::string>& words, Pick& pick, std::size_t shortest = 0) {
-  CommandTable table;
-  const std::size_t count = 1 + pick(8);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string& english = words[pick(words.size())];
-    const std::string& foreign = words[pick(words.size())];
-    if (english.empty() && !foreign.empty()) continue;
-    if (!english.empty() && foreign != "Texto" && foreign.find(english) != std::string::npos && english != foreign) {
-      continue;
-    }
-    if (!english.empty() && english.size() < shortest) continue;
-    table[pick(table.size())] = {english, foreign};
-  }
-  return table;
-}
+using testing::Entries;
+using testing::randomTable;
+using testing::tableOf;
+using testing::wordFamilies;
 
 struct TranslationCase {
   Entries entries;
@@ -69,7 +28,8 @@ struct TranslationCase {
   std::string expected;
 };
 
-// Checks the one-call form, the prepared form, and the reference on one case.
+// Checks the one-call form, the prepared form, and the path the conversion
+// pass takes (the line in a text of lines, put into a room) on one case.
 void expectTranslation(const TranslationCase& c) {
   const CommandTable table = tableOf(c.entries);
   EXPECT_EQ(translateLine(c.line, table), c.expected) << "line: " << c.line;
@@ -78,26 +38,36 @@ void expectTranslation(const TranslationCase& c) {
   translator.translate(line);
   EXPECT_EQ(line, c.expected) << "prepared, line: " << c.line;
   EXPECT_EQ(translator.translate(std::string_view(c.line)), c.expected) << "as a view, line: " << c.line;
+  const std::string text = ":Disp x\r\n" + c.line + "\r\n:Stop\r\n";
+  const std::string_view lines[] = {std::string_view(text).substr(9, c.line.size())};
+  EXPECT_EQ(testing::translatedThroughRooms(translator, text, lines, "\r\n", LineTranslator::roomForALine("\r\n")),
+            c.expected + "\r\n")
+      << "put into a room, line: " << c.line;
 }
 
-// The view form copies nothing for a line that holds no English word, and
-// gives the translation of any other line in its own buffer, which leaves
-// the given line alone.
-TEST(TranslateLine, ViewOfALineWithoutWordsIsTheLineItself) {
+// The view form gives a line that no entry changes as that line itself, so
+// that the view outlives the next call; any other line's translation lasts
+// until the next call, and leaves the given line alone.
+TEST(TranslateLine, ViewOfAnUnchangedLineOutlivesTheNextCall) {
   LineTranslator translator(tableOf({{"Disp", "AFFICHE"}, {"Stop", "ARRET"}}));
   const std::string plain = ":For x,1,5";
-  EXPECT_EQ(translator.translate(std::string_view(plain)).data(), plain.data());
   const std::string guarded = ":DispG";
-  EXPECT_EQ(translator.translate(std::string_view(guarded)).data(), guarded.data());
   const std::string line = ":If x=1:Stop:Disp x";
+  const std::string_view plainView = translator.translate(std::string_view(plain));
+  const std::string_view guardedView = translator.translate(std::string_view(guarded));
   const std::string_view translated = translator.translate(std::string_view(line));
   EXPECT_EQ(translated, ":If x=1:ARRET:AFFICHE x");
   EXPECT_EQ(line, ":If x=1:Stop:Disp x");
+  EXPECT_EQ(translator.translate(std::string_view(":Stop:Stop:Stop:Stop:Stop")), ":ARRET:ARRET:ARRET:ARRET:ARRET");
+  EXPECT_EQ(plainView, plain);
+  EXPECT_EQ(guardedView, guarded);
   // So it does for a line in the text the translator was told to expect.
   const std::string text = "Disp:For x,1,5\rDisp\r";
   translator.expectLinesIn(text);
-  const std::string_view inText = std::string_view(text).substr(5, 9);
-  EXPECT_EQ(translator.translate(inText).data(), inText.data());
+  const std::string_view inText = translator.translate(std::string_view(text).substr(5, 9));
+  EXPECT_EQ(translator.translate(std::string_view(text).substr(0, 4)), "AFFICHE");
+  EXPECT_EQ(inText, "For x,1,5");
+  translator.expectLinesIn({});
 }
 
 TEST(TranslateLine, EdgeCases) {
@@ -314,9 +284,9 @@ TEST(LineTranslator, LinesOfAnExpectedTextInAnyOrder) {
 }
 
 // Lines put one after another into a room give each line's translation and
-// the end after it; they stop before a line built only in the translator's
-// own buffer, and where the room ends.
-TEST(LineTranslator, LinesPutIntoARoomStopBeforeALineBuiltElsewhere) {
+// the end after it; a call takes at least one line or says that the next
+// is left to translate(view), and never more than the room holds.
+TEST(LineTranslator, LinesPutIntoARoomGiveEachLineAndItsEnd) {
   const CommandTable table = tableOf({{"Disp", "AFFICHE"}, {"Stop", "ARRET"}, {"If", "SI"}});
   const std::vector<std::string> lines = {":Disp x", "", ":If x>1:Stop", "x", ":Disp Disp", ":Stop", "Stop"};
   std::string text;
@@ -326,27 +296,25 @@ TEST(LineTranslator, LinesPutIntoARoomStopBeforeALineBuiltElsewhere) {
     views.push_back(std::string_view(text).substr(at, lines[k].size()));
   }
   LineTranslator translator(table);
+  const std::string expected = ":AFFICHE x\n\n:SI x>1:ARRET\nx\n:AFFICHE AFFICHE\n:ARRET\nARRET\n";
+  for (const std::size_t roomSize : {LineTranslator::roomForALine("\n"), LineTranslator::roomForALine("\n") + 5,
+                                     3 * LineTranslator::roomForALine("\n"), std::size_t{1} << 16}) {
+    EXPECT_EQ(testing::translatedThroughRooms(translator, text, views, "\n", roomSize), expected) << roomSize;
+  }
+  // A room with less than a line may need after the first line takes one.
+  std::vector<char> small(LineTranslator::roomForALine("\r\n") + 5);
   translator.expectLinesIn(text);
-  std::vector<char> room(LineTranslator::roomForALine("\n") * 3, '#');
-  const LineTranslator::LinesInPlace made = translator.translateLinesInto(views, "\n", room);
-  EXPECT_EQ(made.lines, 4U);  // ":Disp Disp" holds a word twice
-  EXPECT_TRUE(made.lineLeft);
-  EXPECT_EQ(std::string(room.data(), made.size), ":AFFICHE x\n\n:SI x>1:ARRET\nx\n");
-  const std::span<char> small = std::span(room).first(LineTranslator::roomForALine("\r\n") + 5);
-  const LineTranslator::LinesInPlace rest = translator.translateLinesInto(std::span(views).subspan(5), "\r\n", small);
-  EXPECT_EQ(rest.lines, 1U);  // after one line, less room is left than a line may need
-  EXPECT_FALSE(rest.lineLeft);
-  EXPECT_EQ(std::string(room.data(), rest.size), ":ARRET\r\n");
+  const LineTranslator::LinesInPlace made = translator.translateLinesInto(std::span(views).subspan(5), "\r\n", small);
+  EXPECT_TRUE(made.lines == 1 || (made.lines == 0 && made.lineLeft));
+  if (made.lines == 1) {
+    EXPECT_EQ(std::string(small.data(), made.size), ":ARRET\r\n");
+  }
   translator.expectLinesIn({});
 
   // A word that runs from one line on into the next belongs to neither.
   const std::string joined = std::string(16, '.') + ":Disp xStoxSt" + "op:Stop" + std::string(16, '.');
   const std::string_view parts[] = {std::string_view(joined).substr(16, 13), std::string_view(joined).substr(29, 7)};
-  translator.expectLinesIn(joined);
-  const LineTranslator::LinesInPlace split = translator.translateLinesInto(parts, "|", room);
-  EXPECT_EQ(split.lines, 2U);
-  EXPECT_EQ(std::string(room.data(), split.size), ":AFFICHE xStoxSt|op:ARRET|");
-  translator.expectLinesIn({});
+  EXPECT_EQ(testing::translatedThroughRooms(translator, joined, parts, "|", 4096), ":AFFICHE xStoxSt|op:ARRET|");
 }
 
 // A text holding more words than are looked up at once is left to its

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/line_translator.h"
+#include "conversion/guard_rules.h"
 #include "tables/table_file.h"
 
 namespace wordswap {

@@ -1,10 +1,10 @@
 #include "tables/table_file.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <stdexcept>
 
+#include "conversion/guard_rules.h"
 #include "runtime/run_error.h"
 
 namespace wordswap {
@@ -84,46 +84,6 @@ std::optional<std::string> unescapeWord(std::string_view text, std::string_view 
     ++i;
   }
   return word;
-}
-
-// One row of the line translator's guard rules, as far as it protects a
-// longer command: the row looks at the first occurrence of the guard word
-// and compares the window that starts `offset` characters into it with the
-// pieces (`prefixPiece` with the window's first characters only). Row 12
-// fires wherever its guard word occurs.
-struct GuardRow {
-  std::string_view guardWord;
-  std::size_t offset;
-  std::array<std::string_view, 3> pieces;
-  std::string_view prefixPiece;
-  std::string_view suppressed;
-  bool anywhere;
-};
-
-constexpr std::array<GuardRow, 12> kGuardRows{{
-    {"cos", 0, {"cos\\^", "cosh(", "cosh\\"}, "", "cos", false},
-    {"cos", 0, {"cos\\^", "cosh\\", ""}, "cos(", "cosh", false},
-    {"Cycle", 5, {"P", "", ""}, "", "Cycle", false},
-    {"Disp", 4, {"G", "H", "T"}, "", "Disp", false},
-    {"Line", 4, {"H", "T", "V"}, "", "Line", false},
-    {"rand", 4, {"M", "N", "P"}, "", "rand", false},
-    {"Send", 4, {"Ca", "Ch", ""}, "", "Send", false},
-    {"sin", 0, {"sin\\^", "sinh(", "sinh\\"}, "", "sin", false},
-    {"sin", 0, {"sin\\^", "sinh\\", ""}, "sin(", "sinh", false},
-    {"tan", 0, {"tan\\^", "tanh(", "tanh\\"}, "", "tan", false},
-    {"tan", 0, {"tan\\^", "tanh\\", ""}, "tan(", "tanh", false},
-    {"PxlText", 0, {"", "", ""}, "", "Text", true},
-}};
-
-// Whether the window, of which `shown` is the part that lies inside the
-// longer word, can equal the piece once the line goes on after the word
-// (as "cosh" goes on with "(").
-bool windowCanMatch(std::string_view shown, std::string_view piece) {
-  if (piece.empty() || shown.empty()) {
-    return false;
-  }
-  const std::size_t common = std::min(shown.size(), piece.size());
-  return shown.substr(0, common) == piece.substr(0, common);
 }
 
 }  // namespace
@@ -282,33 +242,6 @@ ParsedText parseTableText(std::string_view text) {
                                                  " entries; a table holds exactly 273"});
   }
   return parsed;
-}
-
-bool guardProtects(std::string_view shorter, std::string_view longer) {
-  for (const GuardRow& row : kGuardRows) {
-    if (row.suppressed != shorter) {
-      continue;
-    }
-    const std::size_t at = longer.find(row.guardWord);
-    if (at == std::string_view::npos) {
-      continue;
-    }
-    if (row.anywhere) {
-      return true;
-    }
-    // What decides is the text after the guard word, so the longer word
-    // must go on after it.
-    if (at + row.guardWord.size() >= longer.size()) {
-      continue;
-    }
-    const std::string_view window = longer.substr(std::min(at + row.offset, longer.size()));
-    if (windowCanMatch(window, row.prefixPiece) ||
-        std::any_of(row.pieces.begin(), row.pieces.end(),
-                    [&](std::string_view piece) { return windowCanMatch(window, piece); })) {
-      return true;
-    }
-  }
-  return false;
 }
 
 std::vector<std::string> findTableHazards(const CommandTable& table) {

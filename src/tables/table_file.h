@@ -85,10 +85,6 @@ ParsedText parseTableText(std::string_view text);
 // two words are equal is never applied, so only duplicates concern it.
 std::vector<std::string> findTableHazards(const CommandTable& table);
 
-// Whether a guard rule of the line translator keeps the entry for `shorter`
-// from changing `longer` where `longer` stands in a line as a command.
-bool guardProtects(std::string_view shorter, std::string_view longer);
-
 // A problem that the converter does not refuse but that converted programs
 // suffer from, with the entry it concerns (from 1), so that the line of a
 // table text can be named.

@@ -1,0 +1,44 @@
+// Test support: small command tables for the translator's tests, written as lists of entries or drawn at random from families of words.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "conversion/line_translator.h"
+#include "tables/command_table.h"
+
+namespace wordswap::testing {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+// A table holding `entries` first, in order, and empty words everywhere else.
+CommandTable tableOf(const Entries& entries);
+
+// Families of guard words, their neighbours and short words over a small
+// alphabet, for the randomized comparisons: each random table draws on one
+// family, so that its entries meet each other's words and the guard words
+// of their own rows often.
+const std::vector<std::vector<std::string>>& wordFamilies();
+
+// A number from 0 to n - 1.
+using Pick = std::function<std::size_t(std::size_t)>;
+
+// Up to eight entries drawn from `words`, without the entries that the
+// literal reading never finishes and, when `shortest` says so, without
+// English words shorter than that.
+CommandTable randomTable(const std::vector<std::string>& words, const Pick& pick, std::size_t shortest = 0);
+
+// The lines translated as the conversion pass does it: the text they lie
+// in expected, put into rooms of `roomSize` bytes, each line followed by
+// `lineEnd`, and a line that a room does not take translated on its own.
+// Checks on the way that every call takes a line or says the next is left.
+std::string translatedThroughRooms(LineTranslator& translator, std::string_view text,
+                                   std::span<const std::string_view> lines, std::string_view lineEnd,
+                                   std::size_t roomSize);
+
+}  // namespace wordswap::testing
