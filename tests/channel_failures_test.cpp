@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 
-#include "runtime/file_channels.h"
-#include "runtime/host_file.h"
+#include "runtime/files/file_channels.h"
+#include "runtime/files/host_file.h"
 #include "support/channel_fixture.h"
 
 namespace wordswap {

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "runtime/file_channels.h"
-#include "runtime/file_names.h"
+#include "runtime/files/file_channels.h"
+#include "runtime/files/file_names.h"
 #include "support/channel_fixture.h"
 
 namespace wordswap {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "frontend/version.h"
-#include "runtime/host_file.h"
+#include "runtime/files/host_file.h"
 #include "tables/table_file.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "runtime/run_error.h"
+#include "runtime/failures/run_error.h"
 
 namespace wordswap {
 namespace {

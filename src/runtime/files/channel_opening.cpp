@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <string>
 
-#include "runtime/run_error.h"
+#include "runtime/failures/run_error.h"
 
 namespace wordswap {
 namespace {

@@ -3,10 +3,10 @@
 
 #include <sys/stat.h>
 
-#include "runtime/file_channels.h"
-#include "runtime/file_names.h"
-#include "runtime/host_file.h"
-#include "runtime/replacement_file.h"
+#include "runtime/files/file_channels.h"
+#include "runtime/files/file_names.h"
+#include "runtime/files/host_file.h"
+#include "runtime/files/replacement_file.h"
 
 namespace wordswap {
 

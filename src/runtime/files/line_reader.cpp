@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#include "runtime/run_error.h"
+#include "runtime/failures/run_error.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

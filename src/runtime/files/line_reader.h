@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/host_file.h"
+#include "runtime/files/host_file.h"
 
 namespace wordswap {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <utility>
 
-#include "runtime/run_error.h"
+#include "runtime/failures/run_error.h"
 
 namespace wordswap {
 namespace {

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/file_channels.h"
-#include "runtime/host_file.h"
-#include "runtime/replacement_file.h"
+#include "runtime/files/file_channels.h"
+#include "runtime/files/host_file.h"
+#include "runtime/files/replacement_file.h"
 
 namespace wordswap {
 

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <utility>
 
-#include "runtime/file_channels.h"
-#include "runtime/run_error.h"
+#include "runtime/failures/run_error.h"
+#include "runtime/files/file_channels.h"
 
 namespace wordswap {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/host_file.h"
+#include "runtime/files/host_file.h"
 
 namespace wordswap {
 

@@ -1,7 +1,7 @@
 // Raw mode and the terminal's restore. Everything the restore touches is
 // plain static data, and it uses only tcsetattr, write and sigaction, so
 // that it can run in a signal handler.
-#include "runtime/raw_mode.h"
+#include "runtime/console/raw_mode.h"
 
 #include <signal.h>
 #include <termios.h>

@@ -1,4 +1,4 @@
-#include "runtime/host_file.h"
+#include "runtime/files/host_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <array>
 #include <cerrno>
 
-#include "runtime/run_error.h"
+#include "runtime/failures/run_error.h"
 
 namespace wordswap {
 namespace {

@@ -1,7 +1,7 @@
 // The terminal side of the console: detection of the two standard streams,
 // keys read in raw mode and decoded, the answer drawn while it is typed, the
 // function-key label row, and the key wait.
-#include "runtime/terminal.h"
+#include "runtime/console/terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,11 +15,11 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/answer_screen.h"
-#include "runtime/console_output.h"
-#include "runtime/key_decoder.h"
-#include "runtime/raw_mode.h"
-#include "runtime/run_error.h"
+#include "runtime/console/answer_screen.h"
+#include "runtime/console/console_output.h"
+#include "runtime/console/key_decoder.h"
+#include "runtime/console/raw_mode.h"
+#include "runtime/failures/run_error.h"
 
 namespace wordswap {
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/file_channels.h"
+#include "runtime/files/file_channels.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -12,14 +12,14 @@
 #include <variant>
 #include <vector>
 
-#include "runtime/file_names.h"
+#include "runtime/failures/run_error.h"
 #include "runtime/files/channel_opening.h"
+#include "runtime/files/file_names.h"
+#include "runtime/files/host_file.h"
 #include "runtime/files/line_reader.h"
 #include "runtime/files/line_writer.h"
 #include "runtime/files/record_reader.h"
-#include "runtime/host_file.h"
-#include "runtime/replacement_file.h"
-#include "runtime/run_error.h"
+#include "runtime/files/replacement_file.h"
 
 namespace wordswap {
 namespace {

@@ -1,11 +1,11 @@
-#include "runtime/console_output.h"
+#include "runtime/console/console_output.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "runtime/run_error.h"
-#include "runtime/terminal.h"
+#include "runtime/console/terminal.h"
+#include "runtime/failures/run_error.h"
 
 namespace wordswap {
 namespace {
