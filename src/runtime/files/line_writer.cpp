@@ -56,13 +56,10 @@ inline void copyBytes(char* to, const char* from, std::size_t size) noexcept {
 
 }  // namespace
 
-// Hands one block to the host: 0, or the error number.
+// Hands bytes to the host: 0, or the error number.
 int LineWriter::handOver(const char* data, std::size_t size) noexcept {
-  const ssize_t count = writeBlock(file_.descriptor(), data, size);
-  if (count < 0) {
-    return errorNumberForErrno(errno, FileAction::Write);
-  }
-  return static_cast<std::size_t>(count) < size ? err::DiskFull : 0;
+  const int error = writeAll(file_.descriptor(), std::span(data, size));
+  return error == 0 ? 0 : errorNumberForErrno(error, FileAction::Write);
 }
 
 // Puts bytes behind those waiting, handing blocks to the host as they fill.
