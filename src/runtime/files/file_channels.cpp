@@ -67,7 +67,6 @@ Access& openAccess(int channel) {
 
 // A LineInput channel's reader; reading a LineOutput channel is reading
 // past its end.
-
 LineReader& openReader(int channel) {
   Channel& ch = openChannel(channel);
   if (auto* reader = std::get_if<LineReader>(&ch.access)) {

@@ -25,7 +25,6 @@ constexpr std::size_t kBlockSize = 64 * 1024;  // one read from the host
 
 LineReader::LineReader(HostFile file) : file_(std::move(file)), buffer_(kBlockSize) {}
 
-
 // Reads more bytes behind the unread ones; false at the end of the data.
 bool LineReader::fillBuffer() {
   if (begin_ > 0) {
@@ -47,7 +46,7 @@ bool LineReader::fillBuffer() {
 
 namespace {
 
-// The next position of one byte in the unread part of a line channel,
+// The next position of one byte in the unread part of the buffer,
 // remembered so that no byte is searched twice. Positions count from the
 // start of the line, which stays put while the line is read.
 class ByteFinder {
