@@ -48,6 +48,9 @@ int errorNumberForErrno(int errnoValue, FileAction action) noexcept;
 // Raises the RunError for a host errno met during `action`.
 [[noreturn]] void raiseHostError(int errnoValue, FileAction action);
 
+// The size of one hand-over of file data to or from the host.
+inline constexpr std::size_t kBlockSize = 64 * 1024;
+
 // open(2) with close-on-exec, retried on EINTR. On failure the result is
 // not open and `error` holds errno.
 HostFile openHostFile(const std::string& path, int flags, int& error, mode_t mode = 0666) noexcept;

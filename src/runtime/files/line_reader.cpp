@@ -19,7 +19,6 @@ namespace {
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kCtrlZ = '\x1A';
-constexpr std::size_t kBlockSize = 64 * 1024;  // one read from the host
 
 }  // namespace
 

@@ -15,7 +15,6 @@ namespace {
 
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
-constexpr std::size_t kBlockSize = 64 * 1024;  // one hand-over to the host
 constexpr char kTerminator[] = {kCarriageReturn, kLineFeed};
 static_assert(kLineEnd == std::string_view(kTerminator, sizeof kTerminator));
 

@@ -12,7 +12,6 @@
 namespace wordswap {
 namespace {
 
-constexpr std::size_t kBlockSize = 64 * 1024;  // one read from the host
 constexpr std::size_t kRecordLengthBytes = 2;
 constexpr std::size_t kLongestRecordWord = kRecordSize - kRecordLengthBytes;
 constexpr std::size_t kRecordsAhead = kBlockSize / kRecordSize;  // a language table in two block reads
