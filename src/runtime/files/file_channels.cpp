@@ -133,17 +133,18 @@ std::vector<DeletionCandidate> matchingFiles(const std::string& directory, std::
   return found;
 }
 
-// The reader or writer of a new channel in `mode`, over `file`.
-ChannelAccess accessFor(FileMode mode, HostFile file, ReplacementFile replacement, const struct stat& status) {
+// The reader or writer of a new channel in `mode`, with its buffer and no
+// file yet.
+ChannelAccess newAccess(FileMode mode) {
   switch (mode) {
     case FileMode::LineInput:
-      return LineReader(std::move(file));
+      return ChannelAccess(std::in_place_type<LineReader>);
     case FileMode::LineOutput:
-      return LineWriter(std::move(file), std::move(replacement));
+      return ChannelAccess(std::in_place_type<LineWriter>);
     case FileMode::RecordAccess:
       break;
   }
-  return RecordReader(std::move(file), S_ISREG(status.st_mode));
+  return ChannelAccess(std::in_place_type<RecordReader>, HostFile(), false);
 }
 
 }  // namespace
@@ -160,7 +161,10 @@ void openFile(int channel, std::string_view name, FileMode mode, Creation creati
   if (slot) {
     throw RunError(err::FileAlreadyOpen);
   }
-  const std::string path = resolved.path();
+  // Made before anything is opened, so that running out of memory here
+  // creates no file.
+  auto opened = std::make_unique<Channel>(Channel{resolved.path(), 0, 0, newAccess(mode)});
+  const std::string& path = opened->path;
 
   // A file being written may be open nowhere else; a file open for writing
   // may be opened nowhere else. A file that ReplaceOnClose replaces is not
@@ -198,8 +202,17 @@ void openFile(int channel, std::string_view name, FileMode mode, Creation creati
   if (S_ISDIR(status.st_mode)) {
     throw RunError(err::PathFileAccessError);
   }
-  slot = std::make_unique<Channel>(
-      Channel{path, status.st_dev, status.st_ino, accessFor(mode, std::move(file), std::move(replacement), status)});
+  opened->device = status.st_dev;
+  opened->inode = status.st_ino;
+  if (auto* reader = std::get_if<LineReader>(&opened->access)) {
+    reader->readFrom(std::move(file));
+  } else if (auto* writer = std::get_if<LineWriter>(&opened->access)) {
+    writer->writeTo(std::move(file), std::move(replacement));
+  } else {
+    // A regular file's records are read ahead; anything else's one by one.
+    opened->access = RecordReader(std::move(file), S_ISREG(status.st_mode));
+  }
+  slot = std::move(opened);
 }
 
 void readLine(int channel, std::string& line) { openReader(channel).readLine(line); }

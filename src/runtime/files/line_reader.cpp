@@ -22,7 +22,7 @@ constexpr char kCtrlZ = '\x1A';
 
 }  // namespace
 
-LineReader::LineReader(HostFile file) : file_(std::move(file)), buffer_(kBlockSize) {}
+LineReader::LineReader() : buffer_(kBlockSize) {}
 
 // Reads more bytes behind the unread ones; false at the end of the data.
 bool LineReader::fillBuffer() {

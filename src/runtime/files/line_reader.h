@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/files/host_file.h"
@@ -17,9 +18,12 @@ namespace wordswap {
 // raises RunError on failure and then consumes nothing.
 class LineReader {
  public:
-  explicit LineReader(HostFile file);
+  // A reader with its buffer, reading no file yet: the buffer is made
+  // before the file is opened.
+  LineReader();
 
-  const HostFile& file() const noexcept { return file_; }
+  // Reads `file` from its start.
+  void readFrom(HostFile file) noexcept { file_ = std::move(file); }
 
   // The next line into `line` (see readLine in file_channels.h).
   void readLine(std::string& line);

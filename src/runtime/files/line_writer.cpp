@@ -95,8 +95,7 @@ int LineWriter::putBytes(const char* data, std::size_t size) noexcept {
 }
 
 // A block, and room past it for lines put together in place.
-LineWriter::LineWriter(HostFile file, ReplacementFile replacement)
-    : file_(std::move(file)), replacement_(std::move(replacement)), buffer_(kBlockSize + kLeastLinesRoom) {}
+LineWriter::LineWriter() : buffer_(kBlockSize + kLeastLinesRoom) {}
 
 int LineWriter::writeLine(std::string_view text) noexcept {
   if (end_ + text.size() + sizeof kTerminator < kBlockSize) {  // the buffer does not fill up

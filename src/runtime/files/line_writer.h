@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/files/file_channels.h"
@@ -19,11 +20,16 @@ namespace wordswap {
 // not take is lost).
 class LineWriter {
  public:
+  // A writer with its buffer, writing no file yet: the buffer is made
+  // before the file is opened or created.
+  LineWriter();
+
   // Writes `file`; with a pending `replacement`, the new file that `file`
   // writes, put in place when the writer closes well.
-  explicit LineWriter(HostFile file, ReplacementFile replacement = {});
-
-  const HostFile& file() const noexcept { return file_; }
+  void writeTo(HostFile file, ReplacementFile replacement) noexcept {
+    file_ = std::move(file);
+    replacement_ = std::move(replacement);
+  }
 
   // Writes the text unchanged, then CR LF: 0 or the error number.
   int writeLine(std::string_view text) noexcept;

@@ -19,8 +19,6 @@ class RecordReader {
   // `readsAhead` for a regular file.
   RecordReader(HostFile file, bool readsAhead);
 
-  const HostFile& file() const noexcept { return file_; }
-
   // The word of the record at the reading position into `word`, and the
   // position moved past it; raises RunError on failure.
   void readString(std::string& word);
