@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "fuzz/check.h"
-#include "runtime/answer_reading.h"
-#include "runtime/run_error.h"
+#include "runtime/console/answer_reading.h"
+#include "runtime/failures/run_error.h"
 
 namespace {
 

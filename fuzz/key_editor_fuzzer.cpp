@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fuzz/check.h"
-#include "runtime/key_decoder.h"
-#include "runtime/line_editor.h"
+#include "runtime/console/key_decoder.h"
+#include "runtime/console/line_editor.h"
 
 namespace {
 

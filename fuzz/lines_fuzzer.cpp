@@ -10,8 +10,8 @@
 
 #include "fuzz/check.h"
 #include "fuzz/scratch_file.h"
-#include "runtime/file_channels.h"
-#include "runtime/run_error.h"
+#include "runtime/failures/run_error.h"
+#include "runtime/files/file_channels.h"
 #include "support/reference_lines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -8,8 +8,8 @@
 
 #include "fuzz/check.h"
 #include "fuzz/scratch_file.h"
-#include "runtime/file_channels.h"
-#include "runtime/run_error.h"
+#include "runtime/failures/run_error.h"
+#include "runtime/files/file_channels.h"
 
 namespace {
 

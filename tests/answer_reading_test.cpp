@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "runtime/answer_reading.h"
-#include "runtime/run_error.h"
+#include "runtime/console/answer_reading.h"
+#include "runtime/failures/run_error.h"
 
 namespace wordswap {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/answer_screen.h"
+#include "runtime/console/answer_screen.h"
 #include "support/screen_model.h"
 
 namespace wordswap {

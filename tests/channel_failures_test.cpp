@@ -10,9 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
-#include "runtime/file_channels.h"
-#include "runtime/host_file.h"
+#include "runtime/files/file_channels.h"
+#include "runtime/files/host_file.h"
 #include "support/channel_fixture.h"
 
 namespace wordswap {
@@ -343,6 +344,45 @@ TEST(HostFiles, AHostFileClosesOnceAndMovesItsDescriptor) {
   HostFile missing = openHostFile("/nonexistent/x", O_RDONLY, error);
   EXPECT_FALSE(missing.isOpen());
   EXPECT_EQ(error, ENOENT);
+}
+
+TEST(HostFiles, WriteAllWritesEveryByteOrGivesTheErrnoAndHowManyWent) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  HostFile reading(ends[0]);
+  HostFile writing(ends[1]);
+  // More than a pipe holds, so that the host takes it in parts.
+  const std::string bytes(1 << 20, 'x');
+  std::string arrived;
+  std::thread reader([&] {
+    char part[4096];
+    ssize_t count = 0;
+    while ((count = ::read(reading.descriptor(), part, sizeof part)) > 0) {
+      arrived.append(part, static_cast<std::size_t>(count));
+    }
+  });
+  std::size_t written = 0;
+  EXPECT_EQ(writeAll(writing.descriptor(), bytes, &written), 0);
+  EXPECT_EQ(written, bytes.size());
+  writing.close();
+  reader.join();
+  EXPECT_EQ(arrived, bytes);
+
+  // A pipe that does not block takes what fits, then says EAGAIN.
+  ASSERT_EQ(::pipe(ends), 0);
+  reading = HostFile(ends[0]);
+  writing = HostFile(ends[1]);
+  ASSERT_EQ(::fcntl(writing.descriptor(), F_SETFL, O_NONBLOCK), 0);
+  EXPECT_EQ(writeAll(writing.descriptor(), bytes, &written), EAGAIN);
+  EXPECT_GT(written, 0u);
+  EXPECT_LT(written, bytes.size());
+
+  // Nobody reading: EPIPE (the program ignores SIGPIPE, as here).
+  reading.close();
+  const auto previous = ::signal(SIGPIPE, SIG_IGN);
+  EXPECT_EQ(writeAll(writing.descriptor(), "x"), EPIPE);
+  ::signal(SIGPIPE, previous);
+  EXPECT_EQ(writeAll(-1, "x"), EBADF);
 }
 
 }  // namespace

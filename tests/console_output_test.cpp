@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "runtime/console_output.h"
+#include "runtime/console/console_output.h"
 
 namespace wordswap {
 namespace {

@@ -1,8 +1,8 @@
 // Failure texts, the report's line, and the failure rule of numbered steps.
 #include <gtest/gtest.h>
 
-#include "runtime/endings.h"
-#include "runtime/run_error.h"
+#include "runtime/failures/endings.h"
+#include "runtime/failures/run_error.h"
 
 namespace wordswap {
 namespace {

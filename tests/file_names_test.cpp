@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "runtime/file_channels.h"
-#include "runtime/file_names.h"
+#include "runtime/files/file_channels.h"
+#include "runtime/files/file_names.h"
 #include "support/channel_fixture.h"
 
 namespace wordswap {
@@ -48,8 +48,9 @@ TEST_F(FileNames, BadNamesAreRefused) {
       {"my_long_program.txt", 64}, {"ab:", 64},  {":", 64},
       {"C:", 68},    {"c:x", 68},   {"a:\\x.txt", 68}, {"z:/", 68},
   };
-  for (const auto& [name, number] : cases) {
-    EXPECT_EQ(raisedNumber([&] { resolveFileName(name); }), number) << ::testing::PrintToString(name);
+  for (const auto& badName : cases) {
+    const std::string& name = badName.first;
+    EXPECT_EQ(raisedNumber([&] { resolveFileName(name); }), badName.second) << ::testing::PrintToString(name);
   }
   // Still good: spaces, bytes above 127, and the other punctuation.
   for (const char* name : {"a b.txt", "\xE9t\xE9.txt", "a~!@#$%^.&()", "{}'`-_.x"}) {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "runtime/file_channels.h"
-#include "runtime/key_decoder.h"
+#include "runtime/console/key_decoder.h"
+#include "runtime/files/file_channels.h"
 #include "support/channel_fixture.h"
 
 namespace wordswap {

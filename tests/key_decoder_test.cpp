@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/key_decoder.h"
+#include "runtime/console/key_decoder.h"
 
 namespace wordswap {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/file_channels.h"
+#include "runtime/files/file_channels.h"
 #include "support/channel_fixture.h"
 #include "support/reference_lines.h"
 

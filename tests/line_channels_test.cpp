@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/file_channels.h"
+#include "runtime/files/file_channels.h"
 #include "support/channel_fixture.h"
 
 namespace wordswap {

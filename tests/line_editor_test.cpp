@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/line_editor.h"
+#include "runtime/console/line_editor.h"
 
 namespace wordswap {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "runtime/file_channels.h"
+#include "runtime/files/file_channels.h"
 #include "support/channel_fixture.h"
 
 namespace wordswap {

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/terminal.h"
+#include "runtime/console/terminal.h"
 #include "support/process.h"
 #include "support/table_fixture.h"
 #include "support/tmux_session.h"

@@ -41,7 +41,7 @@ TEST(UserGuide, IsPlainTextOfAtMost80Columns) {
 std::set<std::string> addressesOfTheCode() {
   const fs::path src = fs::path(WORDSWAP_SOURCE_DIR) / "src";
   std::map<std::string, std::string> segments;  // Operation enumerator -> four hex digits
-  const std::string endings = testing::readFileBytes(src / "runtime" / "endings.h");
+  const std::string endings = testing::readFileBytes(src / "runtime" / "failures" / "endings.h");
   const std::regex enumerator(R"((\w+) = 0x([0-9A-F]{4}),)");
   for (std::sregex_iterator it(endings.begin(), endings.end(), enumerator), end; it != end; ++it) {
     segments[(*it)[1]] = (*it)[2];

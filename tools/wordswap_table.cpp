@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "frontend/version.h"
-#include "runtime/host_file.h"
+#include "runtime/files/host_file.h"
 #include "tables/table_file.h"
 
 namespace {
@@ -108,16 +108,11 @@ std::optional<std::string> readFile(const std::string& name, std::size_t limit, 
   return bytes;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = writeBlock(fd, bytes.data(), bytes.size());
-    if (n <= 0) {
-      if (n == 0) {
-        errno = EIO;
-      }
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+// Writes every byte; false, with errno set, when that fails.
+bool writeWhole(int fd, std::string_view bytes) {
+  if (const int error = writeAll(fd, bytes)) {
+    errno = error;
+    return false;
   }
   return true;
 }
@@ -179,7 +174,7 @@ bool replaceFile(const std::string& name, std::string_view bytes) {
     complain(systemError(name, "cannot create a temporary file next to it"));
     return false;
   }
-  const bool written = ::fchmod(fd.descriptor(), mode) == 0 && writeAll(fd.descriptor(), bytes) &&
+  const bool written = ::fchmod(fd.descriptor(), mode) == 0 && writeWhole(fd.descriptor(), bytes) &&
                        ::fsync(fd.descriptor()) == 0;
   const int writeErrno = errno;
   const int closeErrno = fd.close();

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "conversion/line_translator.h"
-#include "runtime/console_output.h"
-#include "runtime/endings.h"
-#include "runtime/file_channels.h"
+#include "runtime/console/console_output.h"
+#include "runtime/failures/endings.h"
+#include "runtime/files/file_channels.h"
 #include "tables/command_table.h"
 #include "tables/table_loader.h"
 

@@ -5,9 +5,9 @@
 #include "conversion/conversion_pass.h"
 #include "frontend/command_line.h"
 #include "frontend/version.h"
-#include "runtime/console_input.h"
-#include "runtime/console_output.h"
-#include "runtime/endings.h"
+#include "runtime/console/console_input.h"
+#include "runtime/console/console_output.h"
+#include "runtime/failures/endings.h"
 
 namespace wordswap {
 namespace {

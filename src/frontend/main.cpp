@@ -4,9 +4,9 @@
 
 #include "frontend/command_line.h"
 #include "frontend/dialogue.h"
-#include "runtime/endings.h"
-#include "runtime/run_error.h"
-#include "runtime/terminal.h"
+#include "runtime/console/terminal.h"
+#include "runtime/failures/endings.h"
+#include "runtime/failures/run_error.h"
 
 namespace {
 

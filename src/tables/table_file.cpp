@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "conversion/guard_rules.h"
-#include "runtime/run_error.h"
+#include "runtime/failures/run_error.h"
 
 namespace wordswap {
 namespace {

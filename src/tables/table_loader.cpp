@@ -1,9 +1,9 @@
 #include "tables/table_loader.h"
 
-#include "runtime/console_output.h"
-#include "runtime/endings.h"
-#include "runtime/file_channels.h"
-#include "runtime/run_error.h"
+#include "runtime/console/console_output.h"
+#include "runtime/failures/endings.h"
+#include "runtime/failures/run_error.h"
+#include "runtime/files/file_channels.h"
 #include "tables/command_table.h"
 #include "tables/table_file.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/file_channels.h"
-#include "runtime/run_error.h"
+#include "runtime/failures/run_error.h"
+#include "runtime/files/file_channels.h"
 #include "support/process.h"
 
 namespace wordswap::testing {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "runtime/file_channels.h"
+#include "runtime/files/file_channels.h"
 #include "tables/command_table.h"
 
 namespace wordswap::testing {

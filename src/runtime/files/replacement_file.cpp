@@ -1,4 +1,4 @@
-#include "runtime/replacement_file.h"
+#include "runtime/files/replacement_file.h"
 
 #include <fcntl.h>
 #include <stdio.h>

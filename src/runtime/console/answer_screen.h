@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "runtime/line_editor.h"
+#include "runtime/console/line_editor.h"
 
 namespace wordswap {
 

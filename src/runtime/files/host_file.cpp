@@ -1,4 +1,4 @@
-#include "runtime/host_file.h"
+#include "runtime/files/host_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <array>
 #include <cerrno>
 
-#include "runtime/run_error.h"
+#include "runtime/failures/run_error.h"
 
 namespace wordswap {
 namespace {
@@ -141,13 +141,24 @@ ssize_t readAt(int descriptor, char* data, std::size_t size, off_t offset) noexc
   return static_cast<ssize_t>(total);
 }
 
-ssize_t writeBlock(int descriptor, const char* data, std::size_t size) noexcept {
-  for (;;) {
-    const ssize_t count = ::write(descriptor, data, size);
-    if (count >= 0 || errno != EINTR) {
-      return count;
+int writeAll(int descriptor, std::span<const char> bytes, std::size_t* written) noexcept {
+  std::size_t done = 0;
+  int error = 0;
+  while (done < bytes.size()) {
+    const ssize_t count = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+    if (count > 0) {
+      done += static_cast<std::size_t>(count);
+    } else if (count < 0 && errno == EINTR) {
+      continue;
+    } else {
+      error = count < 0 ? errno : EIO;
+      break;
     }
   }
+  if (written != nullptr) {
+    *written = done;
+  }
+  return error;
 }
 
 }  // namespace wordswap

@@ -1,11 +1,10 @@
-#include "runtime/console_output.h"
+#include "runtime/console/console_output.h"
 
 #include <unistd.h>
 
-#include <cerrno>
-
-#include "runtime/run_error.h"
-#include "runtime/terminal.h"
+#include "runtime/console/terminal.h"
+#include "runtime/failures/run_error.h"
+#include "runtime/files/host_file.h"
 
 namespace wordswap {
 namespace {
@@ -14,16 +13,9 @@ int column = 0;
 
 // Writes every byte to standard output, or raises 57 "Device I/O error"
 // (a closed pipe included: the program ignores SIGPIPE).
-void writeAll(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      throw RunError(err::DeviceIoError);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+void writeOut(std::string_view bytes) {
+  if (writeAll(STDOUT_FILENO, bytes) != 0) {
+    throw RunError(err::DeviceIoError);
   }
 }
 
@@ -34,7 +26,7 @@ void output(LayOut&& layOut) {
   std::string bytes;
   layOut(position, bytes);
   column = position.column;
-  writeAll(bytes);
+  writeOut(bytes);
 }
 
 }  // namespace
@@ -87,7 +79,7 @@ void outputLineBreak() {
   output([](OutputPosition& position, std::string& bytes) { layOutLineBreak(position, bytes); });
 }
 
-void outputBeep() { writeAll("\a"); }
+void outputBeep() { writeOut("\a"); }
 
 void printLine(std::string_view text) {
   output([text](OutputPosition& position, std::string& bytes) {

@@ -1,10 +1,10 @@
-#include "runtime/answer_reading.h"
+#include "runtime/console/answer_reading.h"
 
 #include <charconv>
 #include <cstdint>
 #include <limits>
 
-#include "runtime/run_error.h"
+#include "runtime/failures/run_error.h"
 
 namespace wordswap {
 namespace {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace wordswap {
@@ -47,6 +48,9 @@ int errorNumberForErrno(int errnoValue, FileAction action) noexcept;
 // Raises the RunError for a host errno met during `action`.
 [[noreturn]] void raiseHostError(int errnoValue, FileAction action);
 
+// The size of one hand-over of file data to or from the host.
+inline constexpr std::size_t kBlockSize = 64 * 1024;
+
 // open(2) with close-on-exec, retried on EINTR. On failure the result is
 // not open and `error` holds errno.
 HostFile openHostFile(const std::string& path, int flags, int& error, mode_t mode = 0666) noexcept;
@@ -58,8 +62,11 @@ ssize_t readSome(int descriptor, char* data, std::size_t size) noexcept;
 // with errno.
 ssize_t readAt(int descriptor, char* data, std::size_t size, off_t offset) noexcept;
 
-// One write(2) of the whole block, retried on EINTR only: the count the host
-// took (possibly fewer than `size`), or -1 with errno.
-ssize_t writeBlock(int descriptor, const char* data, std::size_t size) noexcept;
+// Writes every byte of `bytes`, write(2) retried on EINTR and after a
+// short count: 0 once all are written, else the errno of the write that
+// failed (EIO for one that took nothing); `written`, when given, gets how
+// many bytes were written. It neither allocates nor throws and calls only
+// write(2), so a signal handler may use it.
+int writeAll(int descriptor, std::span<const char> bytes, std::size_t* written = nullptr) noexcept;
 
 }  // namespace wordswap

@@ -1,7 +1,7 @@
 // The terminal side of the console: detection of the two standard streams,
 // keys read in raw mode and decoded, the answer drawn while it is typed, the
 // function-key label row, and the key wait.
-#include "runtime/terminal.h"
+#include "runtime/console/terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,11 +15,12 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/answer_screen.h"
-#include "runtime/console_output.h"
-#include "runtime/key_decoder.h"
-#include "runtime/raw_mode.h"
-#include "runtime/run_error.h"
+#include "runtime/console/answer_screen.h"
+#include "runtime/console/console_output.h"
+#include "runtime/console/key_decoder.h"
+#include "runtime/console/raw_mode.h"
+#include "runtime/failures/run_error.h"
+#include "runtime/files/host_file.h"
 
 namespace wordswap {
 namespace {
@@ -42,19 +43,17 @@ int displayFd() noexcept {
   return controllingTerminal;
 }
 
-void writeAll(int fd, std::string_view bytes) noexcept {
-  while (!bytes.empty() && fd >= 0) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && errno == EAGAIN) {
-      pollfd ready{fd, POLLOUT, 0};
-      ::poll(&ready, 1, -1);
-    } else if (written < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return;  // a terminal that cannot be written to shows nothing more
-    }
+// Writes the bytes to the display, waiting while a descriptor that does not
+// block is full; a terminal that cannot be written to shows nothing more.
+void writeToDisplay(int fd, std::string_view bytes) noexcept {
+  if (fd < 0) {
+    return;
+  }
+  std::size_t written = 0;
+  while (writeAll(fd, bytes, &written) == EAGAIN) {
+    bytes.remove_prefix(written);
+    pollfd ready{fd, POLLOUT, 0};
+    ::poll(&ready, 1, -1);
   }
 }
 
@@ -77,7 +76,7 @@ AnswerDisplay display;
 
 void hideLabels() {
   if (display.labelRows != 0) {
-    writeAll(display.fd, hideLabelRow(display.labelRows));
+    writeToDisplay(display.fd, hideLabelRow(display.labelRows));
     setScreenRestore(-1, {});
     display.labelRows = 0;
   }
@@ -99,7 +98,7 @@ void finishDisplay() {
     // Standard output is redirected: only the answer's line break is shown.
     bytes += "\r\n";
   }
-  writeAll(display.fd, bytes);
+  writeToDisplay(display.fd, bytes);
   leaveRawMode();
 }
 
@@ -198,7 +197,7 @@ void beginAnswerDisplay(int promptColumn) {
   int column = display.fd == STDOUT_FILENO ? promptColumn : 0;
   if (column >= kLineWidth) {
     // The prompt filled its line: the answer starts on the next one.
-    writeAll(display.fd, "\r\n");
+    writeToDisplay(display.fd, "\r\n");
     column = 0;
   }
   display.screen = AnswerScreen{column, {}, 0};
@@ -230,13 +229,13 @@ Key readTerminalKey() {
 
 void showAnswer(const AnswerLine& line) {
   if (display.active) {
-    writeAll(display.fd, redrawAnswer(display.screen, line));
+    writeToDisplay(display.fd, redrawAnswer(display.screen, line));
   }
 }
 
 void answerBeep() {
   if (answerIsShown()) {
-    writeAll(displayFd(), "\a");
+    writeToDisplay(displayFd(), "\a");
   }
 }
 
@@ -249,14 +248,14 @@ void toggleFunctionKeyLabels() {
     return;
   }
   const int rows = screenRows(display.fd);
-  writeAll(display.fd, showLabelRow(display.screen, rows));
+  writeToDisplay(display.fd, showLabelRow(display.screen, rows));
   display.labelRows = rows;
   setScreenRestore(display.fd, hideLabelRow(rows));
 }
 
 void endAnswerDisplay(const AnswerLine& line) {
   if (display.active) {
-    writeAll(display.fd, redrawAnswer(display.screen, line));
+    writeToDisplay(display.fd, redrawAnswer(display.screen, line));
   }
   finishDisplay();
   leaveRawMode();

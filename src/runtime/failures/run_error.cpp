@@ -1,4 +1,4 @@
-#include "runtime/run_error.h"
+#include "runtime/failures/run_error.h"
 
 #include <algorithm>
 #include <array>

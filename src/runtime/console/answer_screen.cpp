@@ -19,11 +19,11 @@
 //
 // The terminal's own wrap at its right margin is never relied on: after the
 // 80th column the next character is preceded by CR LF.
-#include "runtime/answer_screen.h"
+#include "runtime/console/answer_screen.h"
 
 #include <algorithm>
 
-#include "runtime/console_output.h"
+#include "runtime/console/console_output.h"
 
 namespace wordswap {
 namespace {

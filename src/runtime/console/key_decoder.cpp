@@ -1,7 +1,7 @@
 // Key decoding: the escape sequences of xterm, VT220, rxvt, the Linux console
 // and screen/tmux, each in a table row, and the rules that find where an
 // escape sequence ends.
-#include "runtime/key_decoder.h"
+#include "runtime/console/key_decoder.h"
 
 #include <algorithm>
 

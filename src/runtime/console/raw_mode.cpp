@@ -1,7 +1,7 @@
 // Raw mode and the terminal's restore. Everything the restore touches is
 // plain static data, and it uses only tcsetattr, write and sigaction, so
 // that it can run in a signal handler.
-#include "runtime/raw_mode.h"
+#include "runtime/console/raw_mode.h"
 
 #include <signal.h>
 #include <termios.h>
@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <span>
+
+#include "runtime/files/host_file.h"
 
 namespace wordswap {
 namespace {
@@ -112,19 +115,7 @@ void restoreTerminalState() noexcept {
   const int length = screenRestoreLength;
   if (length > 0) {
     screenRestoreLength = 0;
-    const char* rest = screenRestore;
-    std::size_t left = static_cast<std::size_t>(length);
-    while (left > 0) {
-      const ssize_t written = ::write(screenRestoreFd, rest, left);
-      if (written < 0 && errno == EINTR) {
-        continue;
-      }
-      if (written <= 0) {
-        break;
-      }
-      rest += written;
-      left -= static_cast<std::size_t>(written);
-    }
+    writeAll(screenRestoreFd, std::span<const char>(screenRestore, static_cast<std::size_t>(length)));
   }
   leaveRawMode();
 }

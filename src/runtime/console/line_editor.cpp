@@ -1,4 +1,4 @@
-#include "runtime/line_editor.h"
+#include "runtime/console/line_editor.h"
 
 #include <algorithm>
 #include <iterator>

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "runtime/line_editor.h"
+#include "runtime/console/line_editor.h"
 
 namespace wordswap {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "runtime/line_editor.h"
+#include "runtime/console/line_editor.h"
 
 namespace wordswap {
 

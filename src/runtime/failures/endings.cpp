@@ -1,11 +1,11 @@
-#include "runtime/endings.h"
+#include "runtime/failures/endings.h"
 
 #include <cstdio>
 #include <string>
 
-#include "runtime/console_output.h"
-#include "runtime/file_channels.h"
-#include "runtime/terminal.h"
+#include "runtime/console/console_output.h"
+#include "runtime/console/terminal.h"
+#include "runtime/files/file_channels.h"
 
 namespace wordswap {
 namespace {

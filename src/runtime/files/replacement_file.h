@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "runtime/host_file.h"
+#include "runtime/files/host_file.h"
 
 namespace wordswap {
 

@@ -1,4 +1,4 @@
-#include "runtime/console_input.h"
+#include "runtime/console/console_input.h"
 
 #include <unistd.h>
 
@@ -6,12 +6,12 @@
 #include <csignal>
 #include <cstddef>
 
-#include "runtime/answer_reading.h"
-#include "runtime/console_output.h"
-#include "runtime/endings.h"
-#include "runtime/line_editor.h"
-#include "runtime/run_error.h"
-#include "runtime/terminal.h"
+#include "runtime/console/answer_reading.h"
+#include "runtime/console/console_output.h"
+#include "runtime/console/line_editor.h"
+#include "runtime/console/terminal.h"
+#include "runtime/failures/endings.h"
+#include "runtime/failures/run_error.h"
 
 namespace wordswap {
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/file_names.h"
+#include "runtime/files/file_names.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/host_file.h"
-#include "runtime/run_error.h"
+#include "runtime/failures/run_error.h"
+#include "runtime/files/host_file.h"
 
 namespace wordswap {
 namespace {

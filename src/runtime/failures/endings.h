@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "runtime/run_error.h"
+#include "runtime/failures/run_error.h"
 
 namespace wordswap {
 

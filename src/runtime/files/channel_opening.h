@@ -1,0 +1,33 @@
+// Opening the host file of a new channel in each mode: the refusals, the fallbacks and their error numbers.
+#pragma once
+
+#include <sys/stat.h>
+
+#include "runtime/files/file_channels.h"
+#include "runtime/files/file_names.h"
+#include "runtime/files/host_file.h"
+#include "runtime/files/replacement_file.h"
+
+namespace wordswap {
+
+// Each raises RunError when the file cannot be opened. `existing` is the
+// status of the named file, or null when there is none.
+
+// Whether a file counts as read-only: it has no write bit.
+bool readOnlyByMode(const struct stat& status) noexcept;
+
+// For reading lines.
+HostFile openLineInput(const HostName& name);
+
+// For writing lines: an existing file is emptied, a missing one created
+// unless `creation` is ExistingOnly.
+HostFile openLineOutput(const HostName& name, Creation creation, const struct stat* existing);
+
+// ReplaceOnClose: the same refusals as an open of the named file for
+// writing, then a new file beside it, held by `replacement`.
+HostFile openReplacement(const HostName& name, const struct stat* existing, ReplacementFile& replacement);
+
+// For records: reading and writing, else writing only, else reading only.
+HostFile openRecordAccess(const HostName& name, Creation creation, const struct stat* existing);
+
+}  // namespace wordswap

@@ -1,0 +1,351 @@
+#include "runtime/files/file_channels.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <memory>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "runtime/failures/run_error.h"
+#include "runtime/files/channel_opening.h"
+#include "runtime/files/file_names.h"
+#include "runtime/files/host_file.h"
+#include "runtime/files/line_reader.h"
+#include "runtime/files/line_writer.h"
+#include "runtime/files/record_reader.h"
+#include "runtime/files/replacement_file.h"
+
+namespace wordswap {
+namespace {
+
+// The reader or writer of a channel, in the order of FileMode.
+using ChannelAccess = std::variant<LineReader, LineWriter, RecordReader>;
+template <FileMode mode>
+using AccessOf = std::variant_alternative_t<static_cast<std::size_t>(mode), ChannelAccess>;
+static_assert(std::is_same_v<AccessOf<FileMode::LineInput>, LineReader> &&
+              std::is_same_v<AccessOf<FileMode::LineOutput>, LineWriter> &&
+              std::is_same_v<AccessOf<FileMode::RecordAccess>, RecordReader>);
+
+// An open channel: what every mode has, and the reader or writer of its mode.
+struct Channel {
+  std::string path;
+  dev_t device = 0;
+  ino_t inode = 0;
+  ChannelAccess access;
+
+  FileMode mode() const noexcept { return static_cast<FileMode>(access.index()); }
+};
+
+// The channel table: slot n holds channel n while it is open.
+std::array<std::unique_ptr<Channel>, kMaxChannel + 1> channelTable;
+
+bool validChannelNumber(int channel) noexcept { return channel >= 1 && channel <= kMaxChannel; }
+
+Channel& openChannel(int channel) {
+  if (!validChannelNumber(channel) || !channelTable[static_cast<std::size_t>(channel)]) {
+    throw RunError(err::BadFileNameOrNumber);
+  }
+  return *channelTable[static_cast<std::size_t>(channel)];
+}
+
+// The open channel's reader or writer of type Access; raises 54 "Bad file
+// mode" when the channel is open in another mode.
+template <class Access>
+Access& openAccess(int channel) {
+  Access* access = std::get_if<Access>(&openChannel(channel).access);
+  if (access == nullptr) {
+    throw RunError(err::BadFileMode);
+  }
+  return *access;
+}
+
+// A LineInput channel's reader; reading a LineOutput channel is reading
+// past its end.
+LineReader& openReader(int channel) {
+  Channel& ch = openChannel(channel);
+  if (auto* reader = std::get_if<LineReader>(&ch.access)) {
+    return *reader;
+  }
+  throw RunError(ch.mode() == FileMode::LineOutput ? err::InputPastEndOfFile : err::BadFileMode);
+}
+
+// Frees the slot of a channel whose output failed and raises the error.
+[[noreturn]] void dropChannel(int channel, int number) {
+  channelTable[static_cast<std::size_t>(channel)].reset();
+  throw RunError(number);
+}
+
+// The open channel that holds the host file, if any.
+const Channel* channelHolding(const struct stat& status) noexcept {
+  for (const auto& slot : channelTable) {
+    if (slot && slot->device == status.st_dev && slot->inode == status.st_ino) {
+      return slot.get();
+    }
+  }
+  return nullptr;
+}
+
+// ---- Deleting ---------------------------------------------------------
+
+struct DeletionCandidate {
+  std::string name;
+  struct stat status;
+};
+
+void deleteOne(const std::string& path, const struct stat& status) {
+  if (channelHolding(status) != nullptr) {
+    throw RunError(err::FileAlreadyOpen);
+  }
+  if (readOnlyByMode(status)) {
+    throw RunError(err::PathFileAccessError);
+  }
+  if (::unlink(path.c_str()) != 0) {
+    raiseHostError(errno, FileAction::Delete);
+  }
+}
+
+std::vector<DeletionCandidate> matchingFiles(const std::string& directory, std::string_view pattern) {
+  std::vector<DeletionCandidate> found;
+  DIR* listing = ::opendir(directory.empty() ? "/" : directory.c_str());
+  if (listing == nullptr) {
+    return found;  // a missing folder holds no file
+  }
+  const std::unique_ptr<DIR, int (*)(DIR*)> closer(listing, ::closedir);
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view entryName(entry->d_name);
+    if (entryName == "." || entryName == ".." || !matchesWildcards(pattern, entryName)) {
+      continue;
+    }
+    DeletionCandidate candidate{std::string(entryName), {}};
+    if (::fstatat(::dirfd(listing), entry->d_name, &candidate.status, 0) == 0 &&
+        S_ISREG(candidate.status.st_mode)) {
+      found.push_back(std::move(candidate));
+    }
+  }
+  std::sort(found.begin(), found.end(),
+            [](const DeletionCandidate& a, const DeletionCandidate& b) { return a.name < b.name; });
+  return found;
+}
+
+// The reader or writer of a new channel in `mode`, with its buffer and no
+// file yet.
+ChannelAccess newAccess(FileMode mode) {
+  switch (mode) {
+    case FileMode::LineInput:
+      return ChannelAccess(std::in_place_type<LineReader>);
+    case FileMode::LineOutput:
+      return ChannelAccess(std::in_place_type<LineWriter>);
+    case FileMode::RecordAccess:
+      break;
+  }
+  return ChannelAccess(std::in_place_type<RecordReader>, HostFile(), false);
+}
+
+}  // namespace
+
+void openFile(int channel, std::string_view name, FileMode mode, Creation creation) {
+  if (!validChannelNumber(channel) || name.empty()) {
+    throw RunError(err::BadFileNameOrNumber);
+  }
+  const HostName resolved = resolveHostName(name);
+  if (resolved.leafIsPattern) {
+    throw RunError(err::BadFileName);
+  }
+  auto& slot = channelTable[static_cast<std::size_t>(channel)];
+  if (slot) {
+    throw RunError(err::FileAlreadyOpen);
+  }
+  // Made before anything is opened, so that running out of memory here
+  // creates no file.
+  auto opened = std::make_unique<Channel>(Channel{resolved.path(), 0, 0, newAccess(mode)});
+  const std::string& path = opened->path;
+
+  // A file being written may be open nowhere else; a file open for writing
+  // may be opened nowhere else. A file that ReplaceOnClose replaces is not
+  // written: a channel reading it goes on reading the old one.
+  struct stat existing {};
+  const bool exists = ::stat(path.c_str(), &existing) == 0;
+  if (exists && creation != Creation::ReplaceOnClose) {
+    if (const Channel* other = channelHolding(existing)) {
+      if (mode == FileMode::LineOutput || other->mode() == FileMode::LineOutput) {
+        throw RunError(err::FileAlreadyOpen);
+      }
+    }
+  }
+
+  HostFile file;
+  ReplacementFile replacement;
+  switch (mode) {
+    case FileMode::LineInput:
+      file = openLineInput(resolved);
+      break;
+    case FileMode::LineOutput:
+      file = creation == Creation::ReplaceOnClose
+                 ? openReplacement(resolved, exists ? &existing : nullptr, replacement)
+                 : openLineOutput(resolved, creation, exists ? &existing : nullptr);
+      break;
+    case FileMode::RecordAccess:
+      file = openRecordAccess(resolved, creation, exists ? &existing : nullptr);
+      break;
+  }
+
+  struct stat status {};
+  if (::fstat(file.descriptor(), &status) != 0) {
+    raiseHostError(errno, FileAction::Open);
+  }
+  if (S_ISDIR(status.st_mode)) {
+    throw RunError(err::PathFileAccessError);
+  }
+  opened->device = status.st_dev;
+  opened->inode = status.st_ino;
+  if (auto* reader = std::get_if<LineReader>(&opened->access)) {
+    reader->readFrom(std::move(file));
+  } else if (auto* writer = std::get_if<LineWriter>(&opened->access)) {
+    writer->writeTo(std::move(file), std::move(replacement));
+  } else {
+    // A regular file's records are read ahead; anything else's one by one.
+    opened->access = RecordReader(std::move(file), S_ISREG(status.st_mode));
+  }
+  slot = std::move(opened);
+}
+
+void readLine(int channel, std::string& line) { openReader(channel).readLine(line); }
+
+std::string_view readLineView(int channel, std::string& storage) {
+  std::string_view line;
+  readLineViews(channel, std::span(&line, 1), storage);
+  return line;
+}
+
+std::size_t readLineViews(int channel, std::span<std::string_view> lines, std::string& storage) {
+  return openReader(channel).readLineViews(lines, storage);
+}
+
+void writeLine(int channel, std::string_view text) {
+  if (const int error = openAccess<LineWriter>(channel).writeLine(text)) {
+    dropChannel(channel, error);
+  }
+}
+
+std::span<char> linesRoom(int channel) { return openAccess<LineWriter>(channel).room(); }
+
+void endLinesInRoom(int channel, std::size_t size) {
+  LineWriter& writer = openAccess<LineWriter>(channel);
+  if (size > writer.room().size()) {
+    throw RunError(err::BadFileMode);
+  }
+  if (const int error = writer.endInRoom(size)) {
+    dropChannel(channel, error);
+  }
+}
+
+bool atEndOfFile(int channel) {
+  Channel& ch = openChannel(channel);
+  if (auto* reader = std::get_if<LineReader>(&ch.access)) {
+    return reader->atEnd();
+  }
+  if (const auto* records = std::get_if<RecordReader>(&ch.access)) {
+    return records->atEnd();
+  }
+  throw RunError(err::BadFileMode);
+}
+
+void readStringRecord(int channel, std::string& word) {
+  openAccess<RecordReader>(channel).readString(word);
+}
+
+namespace {
+
+// Closes a channel. A LineOutput channel writes out its buffer first; one
+// opened with ReplaceOnClose then, when `fate` keeps it, has its new file
+// put on disk and in place of the old, else removed. The channel is closed
+// even when a step fails, and then the first failure is raised.
+void closeChannel(int channel, OutputFate fate) {
+  if (!validChannelNumber(channel)) {
+    return;
+  }
+  const std::unique_ptr<Channel> ch = std::move(channelTable[static_cast<std::size_t>(channel)]);
+  if (!ch) {
+    return;
+  }
+  if (auto* writer = std::get_if<LineWriter>(&ch->access)) {
+    if (const int error = writer->close(fate)) {
+      throw RunError(error);
+    }
+  }
+  // A reader's file closes with the channel.
+}
+
+}  // namespace
+
+void closeFile(int channel) { closeChannel(channel, OutputFate::Keep); }
+
+void closeAllFiles(OutputFate fate) {
+  int firstError = 0;
+  for (int channel = 1; channel <= kMaxChannel; ++channel) {
+    try {
+      closeChannel(channel, fate);
+    } catch (const RunError& error) {
+      if (firstError == 0) {
+        firstError = error.number();
+      }
+    }
+  }
+  if (firstError != 0) {
+    throw RunError(firstError);
+  }
+}
+
+void deleteFiles(std::string_view name) {
+  const HostName resolved = resolveHostName(name);
+  if (!resolved.leafIsPattern) {
+    const std::string path = resolved.path();
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+      raiseHostError(errno, FileAction::Delete);
+    }
+    if (!S_ISREG(status.st_mode)) {
+      throw RunError(err::FileNotFound);
+    }
+    deleteOne(path, status);
+    return;
+  }
+  std::vector<DeletionCandidate> files = matchingFiles(resolved.directory, resolved.leaf);
+  if (files.empty()) {
+    // A long pattern matches as typed first, then in its 8.3 form.
+    const std::optional<std::string> form = shortNameForm(resolved.leaf);
+    if (!form) {
+      throw RunError(err::BadFileName);
+    }
+    if (*form != resolved.leaf) {
+      files = matchingFiles(resolved.directory, *form);
+    }
+  }
+  if (files.empty()) {
+    throw RunError(err::FileNotFound);
+  }
+  for (const auto& file : files) {
+    deleteOne(resolved.directory + "/" + file.name, file.status);
+  }
+}
+
+std::string resolveFileName(std::string_view name) { return resolveHostName(name).path(); }
+
+bool namesSameFile(std::string_view first, std::string_view second) noexcept {
+  try {
+    struct stat a {};
+    struct stat b {};
+    return ::stat(resolveFileName(first).c_str(), &a) == 0 && ::stat(resolveFileName(second).c_str(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace wordswap

@@ -1,0 +1,155 @@
+#include "runtime/files/line_writer.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "runtime/failures/run_error.h"
+
+namespace wordswap {
+namespace {
+
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+constexpr char kTerminator[] = {kCarriageReturn, kLineFeed};
+static_assert(kLineEnd == std::string_view(kTerminator, sizeof kTerminator));
+
+// Copies `size` bytes, from sizeof(Word) up to twice it, with two
+// overlapping loads and stores of one word each.
+template <class Word>
+inline void copyOverlapping(char* to, const char* from, std::size_t size) noexcept {
+  Word head{};
+  Word tail{};
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
+}
+
+// Copies `size` bytes, those of a short line without a library call.
+inline void copyBytes(char* to, const char* from, std::size_t size) noexcept {
+  struct Block {
+    char bytes[16];
+  };
+  if (size >= 8) {
+    if (size <= 16) {
+      copyOverlapping<std::uint64_t>(to, from, size);
+    } else if (size <= 32) {
+      copyOverlapping<Block>(to, from, size);
+    } else {
+      std::memcpy(to, from, size);
+    }
+  } else if (size >= 4) {
+    copyOverlapping<std::uint32_t>(to, from, size);
+  } else if (size != 0) {
+    // 1 to 3 bytes: the first, the middle and the last.
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  }
+}
+
+}  // namespace
+
+// Hands bytes to the host: 0, or the error number.
+int LineWriter::handOver(const char* data, std::size_t size) noexcept {
+  const int error = writeAll(file_.descriptor(), std::span(data, size));
+  return error == 0 ? 0 : errorNumberForErrno(error, FileAction::Write);
+}
+
+// Puts bytes behind those waiting, handing blocks to the host as they fill.
+int LineWriter::putBytes(const char* data, std::size_t size) noexcept {
+  while (size > 0) {
+    if (end_ == 0 && size >= kBlockSize) {
+      if (const int error = handOver(data, kBlockSize)) {
+        return error;
+      }
+      data += kBlockSize;
+      size -= kBlockSize;
+      continue;
+    }
+    const std::size_t part = std::min(size, kBlockSize - end_);
+    std::memcpy(buffer_.data() + end_, data, part);
+    end_ += part;
+    data += part;
+    size -= part;
+    if (end_ == kBlockSize) {
+      end_ = 0;
+      if (const int error = handOver(buffer_.data(), kBlockSize)) {
+        return error;
+      }
+    }
+  }
+  return 0;
+}
+
+// A line and its CR LF that fill the output buffer: blocks are handed to the
+// host as they fill. Kept out of the line-by-line path.
+[[gnu::noinline]] int LineWriter::writeFillingLine(std::string_view text) noexcept {
+  const int error = putBytes(text.data(), text.size());
+  return error != 0 ? error : putBytes(kTerminator, sizeof kTerminator);
+}
+
+// A block, and room past it for lines put together in place.
+LineWriter::LineWriter() : buffer_(kBlockSize + kLeastLinesRoom) {}
+
+int LineWriter::writeLine(std::string_view text) noexcept {
+  if (end_ + text.size() + sizeof kTerminator < kBlockSize) {  // the buffer does not fill up
+    char* out = buffer_.data() + end_;
+    copyBytes(out, text.data(), text.size());
+    out[text.size()] = kCarriageReturn;
+    out[text.size() + 1] = kLineFeed;
+    end_ += text.size() + sizeof kTerminator;
+    return 0;
+  }
+  return writeFillingLine(text);
+}
+
+int LineWriter::endInRoom(std::size_t size) noexcept {
+  end_ += size;
+  if (end_ < kBlockSize) {
+    return 0;
+  }
+  // A whole block goes to the host; what is past it moves to the front.
+  if (const int error = handOver(buffer_.data(), kBlockSize)) {
+    return error;
+  }
+  end_ -= kBlockSize;
+  std::memmove(buffer_.data(), buffer_.data() + kBlockSize, end_);
+  return 0;
+}
+
+int LineWriter::close(OutputFate fate) noexcept {
+  const bool replaces = replacement_.isPending();
+  if (replaces && fate == OutputFate::Discard) {
+    replacement_.discard();  // the old file stays
+    file_.close();
+    return 0;
+  }
+  int error = 0;
+  if (end_ > 0) {
+    error = handOver(buffer_.data(), end_);
+  }
+  // The new file reaches the disk before it takes the old one's name: the
+  // rename may be made durable before the data, and a crash soon after the
+  // run must not leave an empty or partial file where a good one was.
+  if (error == 0 && replaces && ::fsync(file_.descriptor()) != 0) {
+    error = errorNumberForErrno(errno, FileAction::Write);
+  }
+  const int closeError = file_.close();
+  if (error == 0 && closeError != 0) {
+    error = errorNumberForErrno(closeError, FileAction::Write);
+  }
+  if (error == 0 && replaces) {
+    if (const int renameError = replacement_.putInPlace()) {
+      error = errorNumberForErrno(renameError, FileAction::Create);
+    }
+  }
+  return error;  // a new file not put in place goes with the writer
+}
+
+}  // namespace wordswap

@@ -1,0 +1,87 @@
+#include "runtime/files/record_reader.h"
+
+#include <sys/types.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include "runtime/failures/run_error.h"
+#include "runtime/files/file_channels.h"
+
+namespace wordswap {
+namespace {
+
+constexpr std::size_t kRecordLengthBytes = 2;
+constexpr std::size_t kLongestRecordWord = kRecordSize - kRecordLengthBytes;
+constexpr std::size_t kRecordsAhead = kBlockSize / kRecordSize;  // a language table in two block reads
+
+}  // namespace
+
+// The 128 bytes of a record, zeros past the end of the file, and how many
+// of them lay in the file when they were read.
+struct RecordReader::RecordBytes {
+  const char* bytes;
+  std::size_t inFile;
+};
+
+RecordReader::RecordReader(HostFile file, bool readsAhead)
+    : file_(std::move(file)), readsAhead_(readsAhead), block_(readsAhead ? kRecordsAhead * kRecordSize : 0) {}
+
+// The bytes of the record at the reading position: from the block,
+// refilled from that record on when the record is not wholly in it; else,
+// when the reader does not read ahead or the block could not be read, the
+// record alone is read into `single` (kRecordSize bytes).
+RecordReader::RecordBytes RecordReader::recordBytes(char* single) {
+  const auto start = static_cast<off_t>(record_ * kRecordSize);
+  if (readsAhead_) {
+    if (!blockHeld_ || record_ < blockFirst_ || record_ - blockFirst_ >= kRecordsAhead) {
+      blockHeld_ = false;
+      const ssize_t got = readAt(file_.descriptor(), block_.data(), block_.size(), start);
+      if (got >= 0) {
+        blockHeld_ = true;
+        blockFirst_ = record_;
+        blockBytes_ = static_cast<std::size_t>(got);
+        std::fill(block_.begin() + got, block_.end(), '\0');
+      }
+      // A block that cannot be read is no failure yet: the record alone,
+      // read as it always was, decides.
+    }
+    if (blockHeld_) {
+      const std::size_t offset = static_cast<std::size_t>(record_ - blockFirst_) * kRecordSize;
+      const std::size_t inFile = blockBytes_ > offset ? std::min<std::size_t>(blockBytes_ - offset, kRecordSize) : 0;
+      return {block_.data() + offset, inFile};
+    }
+  }
+  std::fill(single, single + kRecordSize, '\0');
+  const ssize_t got = readAt(file_.descriptor(), single, kRecordSize, start);
+  if (got < 0) {
+    raiseHostError(errno, FileAction::Read);
+  }
+  return {single, static_cast<std::size_t>(got)};
+}
+
+void RecordReader::readString(std::string& word) {
+  // The record: its two length bytes, then the word.
+  char single[kRecordSize];
+  const RecordBytes record = recordBytes(single);
+  atEnd_ = record.inFile < kRecordLengthBytes;
+  const std::size_t length = static_cast<unsigned char>(record.bytes[0]) |
+                             static_cast<std::size_t>(static_cast<unsigned char>(record.bytes[1])) << 8;
+  if (length > kLongestRecordWord) {
+    throw RunError(err::BadRecordLength);
+  }
+  if (length == 0) {
+    word.clear();
+    return;
+  }
+  if (record.inFile < kRecordLengthBytes + length) {
+    atEnd_ = true;  // the missing bytes read as zeros
+  }
+  const char* const text = record.bytes + kRecordLengthBytes;
+  word.clear();  // out of storage below leaves the word empty
+  word.append(text, length);
+  ++record_;
+}
+
+}  // namespace wordswap
