@@ -1,10 +1,15 @@
 // Whole conversions as processes in scratch folders: temp.txt and the console transcript, byte for byte.
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -436,6 +441,58 @@ TEST_F(ConversionPass, TheSameInputAlwaysGivesTheSameOutput) {
   const std::string first = output();
   convert(program);
   EXPECT_EQ(output(), first);
+}
+
+// A run ended by a signal in the middle of the pass removes the new file it
+// was writing and leaves the old temp.txt; the program file is a FIFO that
+// holds the pass there until the signal comes.
+TEST_F(ConversionPass, ASignalDuringThePassKeepsTheOldTempTxtAndLeavesNoFile) {
+  const std::string old = "an old conversion\r\n";
+  for (const int signalNumber : {SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(signalNumber);
+    dir_.write("temp.txt", old);
+    dir_.write("answer", "2\r");
+    const fs::path fifo = dir_ / "PROG.TXT";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string executable = wordswapExecutable();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const int input = ::open((dir_ / "answer").c_str(), O_RDONLY);
+      const int output = ::open("/dev/null", O_WRONLY);
+      if (input < 0 || output < 0 || ::dup2(input, 0) < 0 || ::dup2(output, 1) < 0 ||
+          ::chdir(dir_.path().c_str()) != 0) {
+        ::_exit(127);
+      }
+      // Started with the signals at their default actions.
+      ::signal(signalNumber, SIG_DFL);
+      ::execl(executable.c_str(), executable.c_str(), "PROG.TXT", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    const int writer = ::open(fifo.c_str(), O_WRONLY);  // waits for the run to open it
+    ASSERT_GE(writer, 0);
+    const std::string start = kHeader + "Disp a\r\n";
+    ASSERT_EQ(::write(writer, start.data(), start.size()), static_cast<ssize_t>(start.size()));
+    const auto newFileWaits = [&] {
+      for (const std::string& name : names()) {
+        if (name.starts_with(".temp.txt.")) return true;
+      }
+      return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!newFileWaits() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(newFileWaits());
+    ASSERT_EQ(::kill(pid, signalNumber), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::close(writer);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
+    EXPECT_EQ(output(), old);
+    EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "answer", "temp.txt"}));
+    fs::remove(fifo);
+  }
 }
 
 }  // namespace

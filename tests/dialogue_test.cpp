@@ -83,7 +83,7 @@ TEST(HelpSwitch, VersionSwitchPrintsTheVersionAndEndsWithStatus0) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--version"}, {"--VERSION"}, {"  --Version"}}) {
     SCOPED_TRACE(args[0]);
-    expectRun(run(args, ""), "wordswap " + std::string(kVersion) + "\r\n", 0);
+    expectRun(run(args, ""), "wordswap " + std::string(kVersion) + "\n", 0);
   }
   // The form the build was given, three numbers.
   EXPECT_EQ(std::count(kVersion.begin(), kVersion.end(), '.'), 2);

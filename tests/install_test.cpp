@@ -56,7 +56,7 @@ TEST(Install, PutsEveryFileUnderThePrefix) {
 
   const ProcessResult version = run((prefix / "bin/wordswap").string(), {"--version"});
   EXPECT_EQ(version.exitStatus, 0);
-  EXPECT_EQ(version.output, "wordswap " WORDSWAP_PROJECT_VERSION "\r\n");
+  EXPECT_EQ(version.output, "wordswap " WORDSWAP_PROJECT_VERSION "\n");
 }
 
 // groff's own warnings (-ww) on standard error; none is allowed. The

@@ -47,7 +47,9 @@ void runDialogue(std::string_view commandLine) {
       endProgram();
     }
     if (isVersionSwitch(commandLine)) {
-      printLine("wordswap " + std::string(kVersion));
+      // A line for scripts to read, so it ends with LF alone, as the
+      // table tool's does, not with the console's CR LF.
+      outputText("wordswap " + std::string(kVersion) + "\n");
       endProgram();
     }
   });

@@ -1,13 +1,82 @@
 #include "runtime/files/replacement_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace wordswap {
+namespace {
+
+// A signal that ends the process while a new file waits removes it, so
+// that an interrupted run leaves the folder as it found it (SIGKILL alone
+// cannot be caught). The handler reads only this static copy of the path
+// and uses only unlink, sigaction and raise. One new file waits at a time:
+// the run has one temp.txt.
+constexpr int kEndingSignals[] = {SIGHUP, SIGQUIT, SIGTERM, SIGABRT};
+struct sigaction previousActions[std::size(kEndingSignals)];
+bool handlersInstalled = false;
+char pendingPath[4096];
+volatile sig_atomic_t pathPending = 0;
+
+extern "C" void removeOnSignal(int signalNumber) {
+  const int savedErrno = errno;
+  if (pathPending != 0) {
+    ::unlink(pendingPath);
+  }
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    if (kEndingSignals[i] == signalNumber) {
+      ::sigaction(signalNumber, &previousActions[i], nullptr);
+    }
+  }
+  errno = savedErrno;
+  // Blocked while this handler runs; delivered with the earlier action
+  // (the terminal's restore, or the default) as it returns.
+  ::raise(signalNumber);
+}
+
+// Once per run; a signal the run was started with ignored stays ignored.
+void installHandlers() noexcept {
+  if (handlersInstalled) {
+    return;
+  }
+  handlersInstalled = true;
+  struct sigaction action {};
+  action.sa_handler = removeOnSignal;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    ::sigaction(kEndingSignals[i], nullptr, &previousActions[i]);
+    if (previousActions[i].sa_handler != SIG_IGN) {
+      ::sigaction(kEndingSignals[i], &action, nullptr);
+    }
+  }
+}
+
+// The handler's copy of a new file's path; a path too long for it is left
+// to the ordinary endings.
+void watchPath(const std::string& path) noexcept {
+  if (pathPending != 0 || path.size() >= sizeof pendingPath) {
+    return;
+  }
+  installHandlers();
+  std::memcpy(pendingPath, path.c_str(), path.size() + 1);
+  pathPending = 1;
+}
+
+// Called once the path is renamed or removed: a signal in between finds
+// the name gone, which is harmless, while one just before still removes it.
+void unwatchPath(const std::string& path) noexcept {
+  if (pathPending != 0 && path == pendingPath) {
+    pathPending = 0;
+  }
+}
+
+}  // namespace
 
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
     : newPath_(std::exchange(other.newPath_, {})), target_(std::exchange(other.target_, {})) {}
@@ -36,6 +105,7 @@ ReplacementFile ReplacementFile::create(const std::string& directory, const std:
     file = openHostFile(path, O_WRONLY | O_CREAT | O_EXCL, error, 0666);
     if (file.isOpen()) {
       created.newPath_ = std::move(path);
+      watchPath(created.newPath_);
       return created;
     }
     if (error != EEXIST) {
@@ -54,6 +124,7 @@ int ReplacementFile::putInPlace() noexcept {
     discard();
     return error;
   }
+  unwatchPath(newPath_);
   newPath_.clear();
   return 0;
 }
@@ -61,6 +132,7 @@ int ReplacementFile::putInPlace() noexcept {
 void ReplacementFile::discard() noexcept {
   if (isPending()) {
     ::unlink(newPath_.c_str());
+    unwatchPath(newPath_);
     newPath_.clear();
   }
 }
