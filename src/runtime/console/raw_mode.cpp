@@ -1,6 +1,6 @@
 // Raw mode and the terminal's restore. Everything the restore touches is
-// plain static data, and it uses only tcsetattr, write and sigaction, so
-// that it can run in a signal handler.
+// plain static data, and it uses only tcsetattr and write, so that it can
+// run in a signal handler.
 #include "runtime/console/raw_mode.h"
 
 #include <signal.h>
@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <span>
 
+#include "runtime/failures/ending_signals.h"
 #include "runtime/files/host_file.h"
 
 namespace wordswap {
@@ -25,29 +25,13 @@ char screenRestore[64];
 volatile sig_atomic_t screenRestoreLength = 0;
 volatile sig_atomic_t screenRestoreFd = -1;
 
-// SIGINT is not among them: the console takes it as the break key while a
-// question is asked, and the run ignores it otherwise.
-constexpr int kRestoringSignals[] = {SIGHUP, SIGQUIT, SIGTERM, SIGABRT};
-struct sigaction previousActions[std::size(kRestoringSignals)];
+// SIGINT is not among the signals that restore it: the console takes it as
+// the break key while a question is asked, and the run ignores it otherwise.
 bool restoreArranged = false;
 
 void setAttributes(int fd, const termios& settings) noexcept {
   while (::tcsetattr(fd, TCSANOW, &settings) != 0 && errno == EINTR) {
   }
-}
-
-extern "C" void restoreOnSignal(int signalNumber) {
-  const int savedErrno = errno;
-  restoreTerminalState();
-  for (std::size_t i = 0; i < std::size(kRestoringSignals); ++i) {
-    if (kRestoringSignals[i] == signalNumber) {
-      ::sigaction(signalNumber, &previousActions[i], nullptr);
-    }
-  }
-  errno = savedErrno;
-  // Blocked while this handler runs; delivered with the old action as it
-  // returns.
-  ::raise(signalNumber);
 }
 
 extern "C" void restoreAtExit() { restoreTerminalState(); }
@@ -59,16 +43,7 @@ void arrangeRestore() noexcept {
   }
   restoreArranged = true;
   std::atexit(restoreAtExit);
-  struct sigaction action {};
-  action.sa_handler = restoreOnSignal;
-  sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < std::size(kRestoringSignals); ++i) {
-    ::sigaction(kRestoringSignals[i], nullptr, &previousActions[i]);
-    // A signal the run was started with ignored stays ignored.
-    if (previousActions[i].sa_handler != SIG_IGN) {
-      ::sigaction(kRestoringSignals[i], &action, nullptr);
-    }
-  }
+  runOnEndingSignal(restoreTerminalState);
 }
 
 }  // namespace

@@ -7,63 +7,34 @@
 
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 #include <utility>
+
+#include "runtime/failures/ending_signals.h"
 
 namespace wordswap {
 namespace {
 
 // A signal that ends the process while a new file waits removes it, so
 // that an interrupted run leaves the folder as it found it (SIGKILL alone
-// cannot be caught). The handler reads only this static copy of the path
-// and uses only unlink, sigaction and raise. One new file waits at a time:
-// the run has one temp.txt.
-constexpr int kEndingSignals[] = {SIGHUP, SIGQUIT, SIGTERM, SIGABRT};
-struct sigaction previousActions[std::size(kEndingSignals)];
-bool handlersInstalled = false;
+// cannot be caught). The clean-up reads only this static copy of the path
+// and uses only unlink. One new file waits at a time: the run has one
+// temp.txt.
 char pendingPath[4096];
 volatile sig_atomic_t pathPending = 0;
 
-extern "C" void removeOnSignal(int signalNumber) {
-  const int savedErrno = errno;
+void removePendingOnSignal() noexcept {
   if (pathPending != 0) {
     ::unlink(pendingPath);
   }
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    if (kEndingSignals[i] == signalNumber) {
-      ::sigaction(signalNumber, &previousActions[i], nullptr);
-    }
-  }
-  errno = savedErrno;
-  // Blocked while this handler runs; delivered with the earlier action
-  // (the terminal's restore, or the default) as it returns.
-  ::raise(signalNumber);
 }
 
-// Once per run; a signal the run was started with ignored stays ignored.
-void installHandlers() noexcept {
-  if (handlersInstalled) {
-    return;
-  }
-  handlersInstalled = true;
-  struct sigaction action {};
-  action.sa_handler = removeOnSignal;
-  sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    ::sigaction(kEndingSignals[i], nullptr, &previousActions[i]);
-    if (previousActions[i].sa_handler != SIG_IGN) {
-      ::sigaction(kEndingSignals[i], &action, nullptr);
-    }
-  }
-}
-
-// The handler's copy of a new file's path; a path too long for it is left
+// The clean-up's copy of a new file's path; a path too long for it is left
 // to the ordinary endings.
 void watchPath(const std::string& path) noexcept {
   if (pathPending != 0 || path.size() >= sizeof pendingPath) {
     return;
   }
-  installHandlers();
+  runOnEndingSignal(removePendingOnSignal);
   std::memcpy(pendingPath, path.c_str(), path.size() + 1);
   pathPending = 1;
 }
