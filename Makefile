@@ -1,4 +1,4 @@
-# Thin wrapper over CMake: `make`, `make demo`, `make test`, `make install`.
+# Thin wrapper over CMake: `make`, `make demo`, `make test`, `make tidy`, `make install`.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -10,7 +10,7 @@ GENERATOR  := $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
 WERROR     ?=
 werror      = $(if $(WERROR),cmake -S . -B $(1) -DWORDSWAP_WERROR=$(WERROR) >/dev/null,)
 
-.PHONY: all build build-asan demo test test-plain test-asan fuzz bench install clean
+.PHONY: all build build-asan demo test test-plain test-asan tidy fuzz bench install clean
 
 all: build
 
@@ -39,6 +39,13 @@ test-plain: build
 
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The checks of .clang-tidy over the program's and the table tool's sources
+# (src/ and tools/) as the build compiles them; fails on any finding.
+# CLANG_TIDY=clang-tidy-15 picks a clang-tidy; else clang-tidy or the
+# newest clang-tidy-NN is found.
+tidy: $(BUILD)/CMakeCache.txt
+	scripts/tidy.sh $(BUILD) $(JOBS)
 
 # Every fuzz target (clang, libFuzzer, ASan+UBSan) for FUZZ_SECONDS each.
 $(FUZZ_BUILD)/CMakeCache.txt:

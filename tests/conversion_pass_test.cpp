@@ -42,8 +42,7 @@ class ConversionPass : public ::testing::Test {
     dir_.write("FRENCH.bin", table_);
   }
 
-  ProcessResult convert(std::string_view program, std::string name = "PROG.TXT",
-                        ProcessOptions options = {}) {
+  ProcessResult convert(std::string_view program, const std::string& name = "PROG.TXT", ProcessOptions options = {}) {
     dir_.write(name, program);
     options.args = {name};
     options.input = "2\r";
@@ -166,7 +165,10 @@ TEST_F(ConversionPass, LineEndsAtTheSeamOfTwoReads) {
       expected += "AFF\r\n";
     }
     const std::string filler(at - program.size() - 5, 'x');
-    program += filler + " Disp" + end + "Disp ab\r\n";
+    program += filler;
+    program += " Disp";
+    program += end;
+    program += "Disp ab\r\n";
     expected += filler + " AFF\r\n";
     if (end == "\r\r\n" || end == "\n\n") expected += "\r\n";
     expected += "AFF b\r\n";

@@ -209,6 +209,7 @@ Child spawn(const std::vector<std::string>& args, int outputFd) {
   std::vector<std::string> argv{testing::wordswapExecutable()};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> pointers;
+  pointers.reserve(argv.size() + 1);
   for (std::string& arg : argv) {
     pointers.push_back(arg.data());
   }

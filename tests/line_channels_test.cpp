@@ -23,7 +23,7 @@ using namespace std::string_literals;
 class LineChannels : public InScratchFolder {
  protected:
   std::vector<std::string> readAll(const std::string& bytes) {
-    const std::vector<std::string> lines = InScratchFolder::readAll(bytes);
+    std::vector<std::string> lines = InScratchFolder::readAll(bytes);
     EXPECT_EQ(readWithViews(bytes, false), lines) << "read as views";
     EXPECT_EQ(readWithViews(bytes, true), lines) << "read both ways in turn";
     EXPECT_EQ(readInBatches(bytes, 3), lines) << "read three lines at a time";

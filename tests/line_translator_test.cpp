@@ -278,7 +278,7 @@ TEST(LineTranslator, LinesOfAnExpectedTextInAnyOrder) {
   translator.expectLinesIn(text);
   for (const std::size_t k : order) {
     ASSERT_EQ(std::string(translator.translate(lineAt(k))), translateLine(lines[k], table)) << "line " << k;
-    const std::string elsewhere = lines[(k + 1) % lines.size()];
+    const std::string& elsewhere = lines[(k + 1) % lines.size()];
     ASSERT_EQ(std::string(translator.translate(std::string_view(elsewhere))), translateLine(elsewhere, table));
   }
 }

@@ -64,6 +64,14 @@ void complain(std::string_view message) {
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
+// A complaint about a file: its name, a colon and the message.
+void complainAbout(std::string_view file, std::string_view message) {
+  std::string line(file);
+  line += ": ";
+  line += message;
+  complain(line);
+}
+
 std::string systemError(std::string_view file, std::string_view what = "") {
   std::string message(file);
   message += ": ";
@@ -87,7 +95,7 @@ std::optional<std::string> readFile(const std::string& name, std::size_t limit, 
   }
   struct stat info {};
   if (::fstat(fd.descriptor(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    complain(name + ": is a folder, not a file");
+    complainAbout(name, "is a folder, not a file");
     return std::nullopt;
   }
   std::string bytes(limit + 1, '\0');
@@ -145,7 +153,7 @@ bool replaceFile(const std::string& name, std::string_view bytes) {
   const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
   if (base.empty()) {
-    complain(name + ": names a folder, not a file");
+    complainAbout(name, "names a folder, not a file");
     return false;
   }
 
@@ -153,11 +161,11 @@ bool replaceFile(const std::string& name, std::string_view bytes) {
   struct stat existing {};
   if (::stat(name.c_str(), &existing) == 0) {
     if (S_ISDIR(existing.st_mode)) {
-      complain(name + ": is a folder, not a file");
+      complainAbout(name, "is a folder, not a file");
       return false;
     }
     if ((existing.st_mode & 0222) == 0) {
-      complain(name + ": is read-only; it is left as it is");
+      complainAbout(name, "is read-only; it is left as it is");
       return false;
     }
     mode = existing.st_mode & 07777;
@@ -208,7 +216,7 @@ std::optional<std::string> readTableText(const std::string& name) {
   std::size_t size = 0;
   std::optional<std::string> text = readFile(name, kMaxTextSize, size);
   if (text && size > kMaxTextSize) {
-    complain(name + ": too large for a table text");
+    complainAbout(name, "too large for a table text");
     return std::nullopt;
   }
   return text;
@@ -263,7 +271,7 @@ int dump(const std::string& file) {
   }
   if (!read->decoded.faults.empty()) {
     for (const TableFault& fault : read->decoded.faults) {
-      complain(file + ": " + fault.message);
+      complainAbout(file, fault.message);
     }
     return kFailed;
   }
@@ -290,7 +298,7 @@ int build(const std::string& textFile, const std::string& tableFile) {
     return kFailed;
   }
   for (const std::string& finding : findingsOf(parsed.table, &parsed.entryLines)) {
-    complain(textFile + ": " + finding);
+    complainAbout(textFile, finding);
   }
   return replaceFile(tableFile, encodeTable(parsed.table)) ? kAllWell : kFailed;
 }
@@ -322,7 +330,10 @@ int check(const std::string& file) {
   }
   std::string report;
   for (const std::string& problem : problems) {
-    report += file + ": " + problem + "\n";
+    report += file;
+    report += ": ";
+    report += problem;
+    report += '\n';
   }
   const bool clean = report.empty();
   if (clean) {

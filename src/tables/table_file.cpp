@@ -86,6 +86,148 @@ std::optional<std::string> unescapeWord(std::string_view text, std::string_view 
   return word;
 }
 
+// The line of a table text that begins at `start`, which moves on to the
+// next line; a carriage return right before the line feed is left out.
+std::string_view takeLine(std::string_view text, std::size_t& start) {
+  std::size_t end = text.find('\n', start);
+  const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+  if (end == std::string_view::npos) {
+    end = text.size();
+  }
+  std::string_view line = text.substr(start, end - start);
+  start = next;
+  if (end < text.size() && !line.empty() && line.back() == '\r') {  // CR LF line end
+    line.remove_suffix(1);
+  }
+  return line;
+}
+
+// Why an entry line, whose first tab is at `tab`, does not hold exactly one
+// tab; nothing when it does.
+std::optional<std::string> findTabError(std::string_view line, std::size_t tab) {
+  if (tab == std::string_view::npos) {
+    return "no tab between the English and the foreign word";
+  }
+  if (line.find('\t', tab + 1) != std::string_view::npos) {
+    return "more than one tab (write a tab inside a word as \\t)";
+  }
+  return std::nullopt;
+}
+
+// The word that one side of an entry line stands for: 1 to 126 bytes once
+// unescaped; otherwise nothing and the error message.
+std::optional<std::string> readWord(std::string_view escaped, std::string_view side, std::string& error) {
+  std::optional<std::string> word = unescapeWord(escaped, side, error);
+  if (!word) {
+    return std::nullopt;
+  }
+  if (word->empty()) {
+    error = "empty " + std::string(side) + " word";
+    return std::nullopt;
+  }
+  if (word->size() > kMaxWordLength) {
+    error = std::string(side) + " word of " + std::to_string(word->size()) + " bytes; a record holds at most 126";
+    return std::nullopt;
+  }
+  return word;
+}
+
+// Reads both words of an entry into `pair`, which stays empty when either is
+// bad; the error of the first bad word, or nothing.
+std::optional<std::string> readEntryWords(std::string_view english, std::string_view foreign, CommandPair& pair) {
+  std::string error;
+  std::optional<std::string> englishWord = readWord(english, "English", error);
+  if (!englishWord) {
+    return error;
+  }
+  std::optional<std::string> foreignWord = readWord(foreign, "foreign", error);
+  if (!foreignWord) {
+    return error;
+  }
+  pair.english = std::move(*englishWord);
+  pair.foreign = std::move(*foreignWord);
+  return std::nullopt;
+}
+
+// The entry number (from 1) of a table index, as text.
+std::string entryNumber(std::size_t index) { return std::to_string(index + 1); }
+
+// Whether an entry is applied: both words present and different.
+bool isApplied(const CommandPair& pair) {
+  return !pair.english.empty() && !pair.foreign.empty() && pair.english != pair.foreign;
+}
+
+// Whether an entry puts in "Texto", which ends the line's translation.
+bool endsLine(const CommandPair& pair) { return pair.foreign == "Texto"; }
+
+// Entries whose foreign word contains their own English word.
+void findSelfContainingEntries(const CommandTable& table, std::vector<std::string>& hazards) {
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const CommandPair& pair = table[i];
+    if (isApplied(pair) && !endsLine(pair) && pair.foreign.find(pair.english) != std::string::npos) {
+      hazards.push_back("entry " + entryNumber(i) + ": the foreign word " + quoted(pair.foreign) +
+                        " contains its English word " + quoted(pair.english));
+    }
+  }
+}
+
+// Two entries with the same English word, and English words found inside a
+// later entry's English word that no guard rule protects.
+void findEnglishInsideLater(const CommandTable& table, std::vector<std::string>& hazards) {
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const std::string& earlier = table[i].english;
+    if (earlier.empty()) {
+      continue;
+    }
+    for (std::size_t j = i + 1; j < table.size(); ++j) {
+      const std::string& later = table[j].english;
+      if (later.empty()) {
+        continue;
+      }
+      if (later == earlier) {
+        hazards.push_back("entries " + entryNumber(i) + " and " + entryNumber(j) + ": the same English word " +
+                          quoted(earlier));
+      } else if (isApplied(table[i]) && later.find(earlier) != std::string::npos && !guardProtects(earlier, later)) {
+        hazards.push_back("entries " + entryNumber(i) + " and " + entryNumber(j) + ": " + quoted(earlier) + " (entry " +
+                          entryNumber(i) + ") occurs inside the later " + quoted(later) + " (entry " + entryNumber(j) +
+                          "), which it would change first");
+      }
+    }
+  }
+}
+
+// Foreign words that contain a later entry's English word, which that entry
+// would change again, unless a guard rule protects them.
+void findForeignHoldingLater(const CommandTable& table, std::vector<std::string>& hazards) {
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (!isApplied(table[i]) || endsLine(table[i])) {
+      continue;
+    }
+    const std::string& inserted = table[i].foreign;
+    for (std::size_t j = i + 1; j < table.size(); ++j) {
+      const std::string& later = table[j].english;
+      if (isApplied(table[j]) && inserted.find(later) != std::string::npos && !guardProtects(later, inserted)) {
+        hazards.push_back("entries " + entryNumber(i) + " and " + entryNumber(j) + ": the foreign word " +
+                          quoted(inserted) + " (entry " + entryNumber(i) + ") contains the later English word " +
+                          quoted(later) + " (entry " + entryNumber(j) + "), which would change it again");
+      }
+    }
+  }
+}
+
+// The finding for entry `i`, whose word `stopped` a guard rule stops
+// wherever the word `first` of the later entry `j` stands as a call.
+std::string guardOrderMessage(std::size_t i, const std::string& stopped, std::size_t j, const std::string& first) {
+  const std::string a = entryNumber(i);
+  const std::string b = entryNumber(j);
+  std::string message = "entries " + a + " and " + b + ": ";
+  message += quoted(stopped) + " (entry " + a + ") comes before " + quoted(first) + " (entry " + b + "): ";
+  message += "in a line where " + quoted(first + "(") + " comes first, such as \"y:=" + escapeWord(first) + "(x)+" +
+             escapeWord(stopped) + "(x)\", ";
+  message += quoted(stopped) + " stays in English; moving entry " + a + " after entry " + b + " converts both";
+  return message;
+}
+
 }  // namespace
 
 std::string encodeTable(const CommandTable& table) {
@@ -181,16 +323,7 @@ ParsedText parseTableText(std::string_view text) {
   std::size_t entries = 0;
   std::size_t start = 0;
   while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-    if (end == std::string_view::npos) {
-      end = text.size();
-    }
-    std::string_view line = text.substr(start, end - start);
-    start = next;
-    if (end < text.size() && !line.empty() && line.back() == '\r') {  // CR LF line end
-      line.remove_suffix(1);
-    }
+    const std::string_view line = takeLine(text, start);
     ++lineNumber;
     if (!line.empty() && line.front() == '#') {
       continue;
@@ -199,42 +332,15 @@ ParsedText parseTableText(std::string_view text) {
       parsed.errors.push_back({lineNumber, "more than 273 entries; a table holds exactly 273"});
       return parsed;
     }
-    const auto fail = [&](std::string message) {
-      parsed.errors.push_back({lineNumber, std::move(message)});
-    };
     const std::size_t tab = line.find('\t');
-    if (tab == std::string_view::npos) {
-      fail("no tab between the English and the foreign word");
+    if (std::optional<std::string> error = findTabError(line, tab)) {
+      parsed.errors.push_back({lineNumber, std::move(*error)});
       continue;
     }
-    if (line.find('\t', tab + 1) != std::string_view::npos) {
-      fail("more than one tab (write a tab inside a word as \\t)");
-      continue;
-    }
-    CommandPair& pair = parsed.table[entries - 1];
     parsed.entryLines[entries - 1] = lineNumber;
-    bool good = true;
-    for (const bool english : {true, false}) {
-      const std::string_view side = english ? "English" : "foreign";
-      const std::string_view escaped = english ? line.substr(0, tab) : line.substr(tab + 1);
-      std::string error;
-      std::optional<std::string> word = unescapeWord(escaped, side, error);
-      if (!word) {
-        fail(error);
-      } else if (word->empty()) {
-        fail("empty " + std::string(side) + " word");
-      } else if (word->size() > kMaxWordLength) {
-        fail(std::string(side) + " word of " +
-             std::to_string(word->size()) + " bytes; a record holds at most 126");
-      } else {
-        (english ? pair.english : pair.foreign) = std::move(*word);
-        continue;
-      }
-      good = false;
-      break;
-    }
-    if (!good) {
-      pair = CommandPair{};
+    if (std::optional<std::string> error =
+            readEntryWords(line.substr(0, tab), line.substr(tab + 1), parsed.table[entries - 1])) {
+      parsed.errors.push_back({lineNumber, std::move(*error)});
     }
   }
   if (entries < kCommandCount) {
@@ -246,58 +352,9 @@ ParsedText parseTableText(std::string_view text) {
 
 std::vector<std::string> findTableHazards(const CommandTable& table) {
   std::vector<std::string> hazards;
-  const auto entry = [](std::size_t index) { return std::to_string(index + 1); };
-  // An entry that is applied: both words present and different.
-  const auto applied = [&](std::size_t index) {
-    const CommandPair& pair = table[index];
-    return !pair.english.empty() && !pair.foreign.empty() && pair.english != pair.foreign;
-  };
-  const auto endsLine = [&](std::size_t index) { return table[index].foreign == "Texto"; };
-
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    const CommandPair& pair = table[i];
-    if (applied(i) && !endsLine(i) && pair.foreign.find(pair.english) != std::string::npos) {
-      hazards.push_back("entry " + entry(i) + ": the foreign word " + quoted(pair.foreign) +
-                        " contains its English word " + quoted(pair.english));
-    }
-  }
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    const std::string& earlier = table[i].english;
-    if (earlier.empty()) {
-      continue;
-    }
-    for (std::size_t j = i + 1; j < table.size(); ++j) {
-      const std::string& later = table[j].english;
-      if (later.empty()) {
-        continue;
-      }
-      if (later == earlier) {
-        hazards.push_back("entries " + entry(i) + " and " + entry(j) + ": the same English word " +
-                          quoted(earlier));
-      } else if (applied(i) && later.find(earlier) != std::string::npos &&
-                 !guardProtects(earlier, later)) {
-        hazards.push_back("entries " + entry(i) + " and " + entry(j) + ": " + quoted(earlier) +
-                          " (entry " + entry(i) + ") occurs inside the later " + quoted(later) +
-                          " (entry " + entry(j) + "), which it would change first");
-      }
-    }
-  }
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    if (!applied(i) || endsLine(i)) {
-      continue;
-    }
-    const std::string& inserted = table[i].foreign;
-    for (std::size_t j = i + 1; j < table.size(); ++j) {
-      const std::string& later = table[j].english;
-      if (applied(j) && inserted.find(later) != std::string::npos &&
-          !guardProtects(later, inserted)) {
-        hazards.push_back("entries " + entry(i) + " and " + entry(j) + ": the foreign word " +
-                          quoted(inserted) + " (entry " + entry(i) +
-                          ") contains the later English word " + quoted(later) + " (entry " +
-                          entry(j) + "), which would change it again");
-      }
-    }
-  }
+  findSelfContainingEntries(table, hazards);
+  findEnglishInsideLater(table, hazards);
+  findForeignHoldingLater(table, hazards);
   return hazards;
 }
 
@@ -340,16 +397,7 @@ std::vector<TableFinding> findGuardOrderHazards(const CommandTable& table) {
           !guardProtects(stopped.english, first.english + "(")) {
         continue;
       }
-      const std::string a = std::to_string(i + 1);
-      const std::string b = std::to_string(j + 1);
-      findings.push_back(
-          {i + 1, "entries " + a + " and " + b + ": " + quoted(stopped.english) + " (entry " + a +
-                      ") comes before " + quoted(first.english) + " (entry " + b +
-                      "): in a line where " + quoted(first.english + "(") +
-                      " comes first, such as \"y:=" + escapeWord(first.english) + "(x)+" +
-                      escapeWord(stopped.english) + "(x)\", " + quoted(stopped.english) +
-                      " stays in English; moving entry " + a + " after entry " + b +
-                      " converts both"});
+      findings.push_back({i + 1, guardOrderMessage(i, stopped.english, j, first.english)});
     }
   }
   return findings;

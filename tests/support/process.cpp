@@ -126,6 +126,7 @@ ProcessResult runProcess(const std::string& executable, const ProcessOptions& op
   std::vector<std::string> argv{executable};
   argv.insert(argv.end(), options.args.begin(), options.args.end());
   std::vector<char*> argvPointers;
+  argvPointers.reserve(argv.size() + 1);
   for (auto& arg : argv) {
     argvPointers.push_back(arg.data());
   }

@@ -18,6 +18,7 @@ std::string ScreenModel::row(int index) const {
 
 std::vector<std::string> ScreenModel::rows() const {
   std::vector<std::string> all;
+  all.reserve(static_cast<std::size_t>(rowsCount_));
   for (int i = 0; i < rowsCount_; ++i) {
     all.push_back(row(i));
   }

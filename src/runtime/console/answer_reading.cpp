@@ -1,5 +1,6 @@
 #include "runtime/console/answer_reading.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -106,70 +107,103 @@ void roundToSingle(ScannedNumber& number, bool negative, std::string_view digits
   number.value = negative ? -value : value;
 }
 
-// A decimal number: sign, digits with at most one point, an optional E or D
-// exponent; blanks inside are ignored.
-ScannedNumber scanDecimalNumber(std::string_view line, std::size_t& pos) {
-  constexpr std::int64_t kExponentCap = 100000;  // far beyond the single range
-  ScannedNumber number;
-  bool negative = false;
+// An optional sign at `pos`: whether it is a minus.
+bool scanSign(std::string_view line, std::size_t& pos) {
   if (pos < line.size() && (line[pos] == '+' || line[pos] == '-')) {
-    negative = line[pos] == '-';
-    ++pos;
+    return line[pos++] == '-';
   }
-  std::string digits;  // significant digits: leading zeros dropped
-  std::int64_t integerDigits = 0;
-  std::int64_t leadingFractionZeros = 0;
+  return false;
+}
+
+bool isExponentMark(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
+
+// The digits of a decimal number before its exponent, as written.
+struct DecimalDigits {
+  std::string significant;                // leading zeros dropped
+  std::int64_t integerDigits = 0;         // significant digits before the point
+  std::int64_t leadingFractionZeros = 0;  // zeros after the point before the first significant digit
+  int fractionDigits = 0;                 // every digit after the point
+  bool hasPoint = false;
+};
+
+// Counts one digit in: a leading zero is no significant digit.
+void addDigit(DecimalDigits& digits, char c) {
+  if (digits.hasPoint) {
+    ++digits.fractionDigits;
+  } else {
+    ++digits.integerDigits;
+  }
+  if (!digits.significant.empty() || c != '0') {
+    digits.significant += c;
+  } else if (digits.hasPoint) {
+    ++digits.leadingFractionZeros;
+  } else {
+    --digits.integerDigits;
+  }
+}
+
+// Digits with at most one point, blanks inside ignored; `pos` ends on the
+// first other character.
+DecimalDigits scanDigits(std::string_view line, std::size_t& pos) {
+  DecimalDigits digits;
   for (skipBlanks(line, pos, isInnerBlank); pos < line.size(); skipBlanks(line, pos, isInnerBlank)) {
     const char c = line[pos];
     if (isDigit(c)) {
-      if (number.hasPoint) {
-        ++number.fractionDigits;
-      } else {
-        ++integerDigits;
-      }
-      if (!digits.empty() || c != '0') {
-        digits += c;
-      } else if (number.hasPoint) {
-        ++leadingFractionZeros;
-      } else {
-        --integerDigits;  // a leading zero does not count
-      }
-    } else if (c == '.' && !number.hasPoint) {
-      number.hasPoint = true;
+      addDigit(digits, c);
+    } else if (c == '.' && !digits.hasPoint) {
+      digits.hasPoint = true;
     } else {
       break;
     }
     ++pos;
   }
+  return digits;
+}
+
+// The exponent after an E or D mark: an optional sign and digits, blanks
+// inside ignored, its size capped far beyond the single range.
+std::int64_t scanExponent(std::string_view line, std::size_t& pos) {
+  constexpr std::int64_t kExponentCap = 100000;
+  skipBlanks(line, pos, isInnerBlank);
+  const bool negative = scanSign(line, pos);
   std::int64_t exponent = 0;
-  if (pos < line.size() && (line[pos] == 'E' || line[pos] == 'e' || line[pos] == 'D' || line[pos] == 'd')) {
+  for (skipBlanks(line, pos, isInnerBlank); pos < line.size() && isDigit(line[pos]);
+       skipBlanks(line, pos, isInnerBlank)) {
+    exponent = std::min(exponent * 10 + (line[pos] - '0'), kExponentCap);
+    ++pos;
+  }
+  return negative ? -exponent : exponent;
+}
+
+// The exact value of at most 18 significant digits.
+std::int64_t wholeValueOf(std::string_view significant, bool negative) {
+  std::int64_t whole = 0;
+  for (const char c : significant) {
+    whole = whole * 10 + (c - '0');
+  }
+  return negative ? -whole : whole;
+}
+
+// A decimal number: sign, digits with at most one point, an optional E or D
+// exponent; blanks inside are ignored.
+ScannedNumber scanDecimalNumber(std::string_view line, std::size_t& pos) {
+  ScannedNumber number;
+  const bool negative = scanSign(line, pos);
+  const DecimalDigits digits = scanDigits(line, pos);
+  number.hasPoint = digits.hasPoint;
+  number.fractionDigits = digits.fractionDigits;
+  std::int64_t exponent = 0;
+  if (pos < line.size() && isExponentMark(line[pos])) {
     number.hasExponent = true;
     ++pos;
-    skipBlanks(line, pos, isInnerBlank);
-    bool negativeExponent = false;
-    if (pos < line.size() && (line[pos] == '+' || line[pos] == '-')) {
-      negativeExponent = line[pos] == '-';
-      ++pos;
-    }
-    for (skipBlanks(line, pos, isInnerBlank); pos < line.size() && isDigit(line[pos]);
-         skipBlanks(line, pos, isInnerBlank)) {
-      exponent = std::min(exponent * 10 + (line[pos] - '0'), kExponentCap);
-      ++pos;
-    }
-    if (negativeExponent) {
-      exponent = -exponent;
-    }
+    exponent = scanExponent(line, pos);
   }
-  if (!number.hasPoint && !number.hasExponent && digits.size() <= 18) {
-    std::int64_t whole = 0;
-    for (const char c : digits) {
-      whole = whole * 10 + (c - '0');
-    }
-    number.wholeValue = negative ? -whole : whole;
+  if (!number.hasPoint && !number.hasExponent && digits.significant.size() <= 18) {
+    number.wholeValue = wholeValueOf(digits.significant, negative);
   }
-  if (!digits.empty()) {
+  if (!digits.significant.empty()) {
     // At most one of the two counts is not 0.
-    roundToSingle(number, negative, digits, exponent + integerDigits - leadingFractionZeros);
+    roundToSingle(number, negative, digits.significant, exponent + digits.integerDigits - digits.leadingFractionZeros);
   }
   return number;
 }

@@ -93,6 +93,37 @@ Key lookUp(std::string_view sequence) {
 
 constexpr DecodedKey kNeedMore{true, key::Unknown, 0};
 
+// The key of the CSI (ESC [) or SS3 (ESC O) sequence at the start of `bytes`.
+DecodedKey decodeSequence(std::string_view bytes, bool moreMayCome) {
+  const std::size_t length = sequenceLength(bytes);
+  if (length == 0 || length > kMaxKeySequenceLength) {
+    if (length == 0 && moreMayCome && bytes.size() < kMaxKeySequenceLength) {
+      return kNeedMore;
+    }
+    // Cut at the longest length, however many bytes have come, so that
+    // the keys do not depend on how the bytes were read.
+    return {false, key::Unknown, std::min(bytes.size(), kMaxKeySequenceLength)};
+  }
+  return {false, lookUp(bytes.substr(0, length)), length};
+}
+
+// The key of two Escs at the start of `bytes`: Esc before a sequence is the
+// Alt (Meta) form of a special key; Esc before anything else is the Esc key
+// typed twice.
+DecodedKey decodeDoubleEscape(std::string_view bytes, bool moreMayCome) {
+  if (bytes.size() == 2) {
+    return moreMayCome ? kNeedMore : DecodedKey{false, 27, 1};
+  }
+  if (bytes[2] == '[' || bytes[2] == 'O') {
+    const DecodedKey inner = decodeSequence(bytes.substr(1), moreMayCome);
+    if (inner.needMore) {
+      return kNeedMore;
+    }
+    return {false, key::Unknown, 1 + inner.length};
+  }
+  return {false, 27, 1};
+}
+
 }  // namespace
 
 DecodedKey decodeKey(std::string_view bytes, bool moreMayCome) {
@@ -105,31 +136,10 @@ DecodedKey decodeKey(std::string_view bytes, bool moreMayCome) {
   }
   const char second = bytes[1];
   if (second == '[' || second == 'O') {
-    const std::size_t length = sequenceLength(bytes);
-    if (length == 0 || length > kMaxKeySequenceLength) {
-      if (length == 0 && moreMayCome && bytes.size() < kMaxKeySequenceLength) {
-        return kNeedMore;
-      }
-      // Cut at the longest length, however many bytes have come, so that
-      // the keys do not depend on how the bytes were read.
-      return {false, key::Unknown, std::min(bytes.size(), kMaxKeySequenceLength)};
-    }
-    return {false, lookUp(bytes.substr(0, length)), length};
+    return decodeSequence(bytes, moreMayCome);
   }
   if (second == kEsc) {
-    // Esc before a sequence is the Alt (Meta) form of a special key; Esc
-    // before anything else is the Esc key typed twice.
-    if (bytes.size() == 2) {
-      return moreMayCome ? kNeedMore : DecodedKey{false, 27, 1};
-    }
-    if (bytes[2] == '[' || bytes[2] == 'O') {
-      const DecodedKey inner = decodeKey(bytes.substr(1), moreMayCome);
-      if (inner.needMore) {
-        return kNeedMore;
-      }
-      return {false, key::Unknown, 1 + inner.length};
-    }
-    return {false, 27, 1};
+    return decodeDoubleEscape(bytes, moreMayCome);
   }
   // Esc and a character sent together: an Alt (Meta) key, which gives no
   // character.

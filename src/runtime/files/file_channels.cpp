@@ -147,6 +147,55 @@ ChannelAccess newAccess(FileMode mode) {
   return ChannelAccess(std::in_place_type<RecordReader>, HostFile(), false);
 }
 
+// Raises 55 when an open channel holds the existing file and either it or
+// the new channel in `mode` writes: a file being written may be open nowhere
+// else; a file open for writing may be opened nowhere else.
+void refuseSharedWriting(const struct stat& existing, FileMode mode) {
+  if (const Channel* other = channelHolding(existing)) {
+    if (mode == FileMode::LineOutput || other->mode() == FileMode::LineOutput) {
+      throw RunError(err::FileAlreadyOpen);
+    }
+  }
+}
+
+// The host file of a new channel in `mode`; `existing` is the status of the
+// file already there, if any. A ReplaceOnClose output fills `replacement`.
+HostFile openHostFile(const HostName& resolved, FileMode mode, Creation creation, const struct stat* existing,
+                      ReplacementFile& replacement) {
+  switch (mode) {
+    case FileMode::LineInput:
+      return openLineInput(resolved);
+    case FileMode::LineOutput:
+      return creation == Creation::ReplaceOnClose ? openReplacement(resolved, existing, replacement)
+                                                  : openLineOutput(resolved, creation, existing);
+    case FileMode::RecordAccess:
+      break;
+  }
+  return openRecordAccess(resolved, creation, existing);
+}
+
+// Gives the opened file to the channel's reader or writer and files its
+// device and inode; raises 75 for a directory.
+void attachFile(Channel& channel, HostFile file, ReplacementFile replacement) {
+  struct stat status {};
+  if (::fstat(file.descriptor(), &status) != 0) {
+    raiseHostError(errno, FileAction::Open);
+  }
+  if (S_ISDIR(status.st_mode)) {
+    throw RunError(err::PathFileAccessError);
+  }
+  channel.device = status.st_dev;
+  channel.inode = status.st_ino;
+  if (auto* reader = std::get_if<LineReader>(&channel.access)) {
+    reader->readFrom(std::move(file));
+  } else if (auto* writer = std::get_if<LineWriter>(&channel.access)) {
+    writer->writeTo(std::move(file), std::move(replacement));
+  } else {
+    // A regular file's records are read ahead; anything else's one by one.
+    channel.access = RecordReader(std::move(file), S_ISREG(status.st_mode));
+  }
+}
+
 }  // namespace
 
 void openFile(int channel, std::string_view name, FileMode mode, Creation creation) {
@@ -166,52 +215,16 @@ void openFile(int channel, std::string_view name, FileMode mode, Creation creati
   auto opened = std::make_unique<Channel>(Channel{resolved.path(), 0, 0, newAccess(mode)});
   const std::string& path = opened->path;
 
-  // A file being written may be open nowhere else; a file open for writing
-  // may be opened nowhere else. A file that ReplaceOnClose replaces is not
-  // written: a channel reading it goes on reading the old one.
+  // A file that ReplaceOnClose replaces is not written: a channel reading it
+  // goes on reading the old one.
   struct stat existing {};
   const bool exists = ::stat(path.c_str(), &existing) == 0;
   if (exists && creation != Creation::ReplaceOnClose) {
-    if (const Channel* other = channelHolding(existing)) {
-      if (mode == FileMode::LineOutput || other->mode() == FileMode::LineOutput) {
-        throw RunError(err::FileAlreadyOpen);
-      }
-    }
+    refuseSharedWriting(existing, mode);
   }
-
-  HostFile file;
   ReplacementFile replacement;
-  switch (mode) {
-    case FileMode::LineInput:
-      file = openLineInput(resolved);
-      break;
-    case FileMode::LineOutput:
-      file = creation == Creation::ReplaceOnClose
-                 ? openReplacement(resolved, exists ? &existing : nullptr, replacement)
-                 : openLineOutput(resolved, creation, exists ? &existing : nullptr);
-      break;
-    case FileMode::RecordAccess:
-      file = openRecordAccess(resolved, creation, exists ? &existing : nullptr);
-      break;
-  }
-
-  struct stat status {};
-  if (::fstat(file.descriptor(), &status) != 0) {
-    raiseHostError(errno, FileAction::Open);
-  }
-  if (S_ISDIR(status.st_mode)) {
-    throw RunError(err::PathFileAccessError);
-  }
-  opened->device = status.st_dev;
-  opened->inode = status.st_ino;
-  if (auto* reader = std::get_if<LineReader>(&opened->access)) {
-    reader->readFrom(std::move(file));
-  } else if (auto* writer = std::get_if<LineWriter>(&opened->access)) {
-    writer->writeTo(std::move(file), std::move(replacement));
-  } else {
-    // A regular file's records are read ahead; anything else's one by one.
-    opened->access = RecordReader(std::move(file), S_ISREG(status.st_mode));
-  }
+  HostFile file = openHostFile(resolved, mode, creation, exists ? &existing : nullptr, replacement);
+  attachFile(*opened, std::move(file), std::move(replacement));
   slot = std::move(opened);
 }
 

@@ -129,6 +129,57 @@ std::string joinComponents(const std::vector<std::string>& components) {
   return path;
 }
 
+// The components of a name, split at either separator. Split first, so that
+// a wildcard can be told to sit in the last component; a trailing separator
+// leaves an empty component.
+std::vector<std::string_view> splitComponents(std::string_view rest) {
+  std::vector<std::string_view> given;
+  while (!rest.empty()) {
+    std::size_t end = 0;
+    while (end < rest.size() && !isSeparator(rest[end])) {
+      ++end;
+    }
+    given.push_back(rest.substr(0, end));
+    if (end == rest.size()) {
+      break;
+    }
+    rest.remove_prefix(end + 1);
+    if (rest.empty()) {
+      given.emplace_back();
+    }
+  }
+  return given;
+}
+
+// Resolves one given component onto the host components so far: "." stays,
+// ".." goes up, a pattern (the last component only) is kept as given, any
+// other name is looked up. Whether it was a pattern.
+bool resolveComponent(std::vector<std::string>& components, std::string_view component, bool last) {
+  if (component.empty()) {
+    badName();
+  }
+  if (component == ".") {
+    return false;
+  }
+  if (component == "..") {
+    if (components.empty()) {
+      badName();
+    }
+    components.pop_back();
+    return false;
+  }
+  checkCharacters(component);
+  if (hasWildcards(component)) {
+    if (!last || !shortNameForm(component)) {
+      badName();  // a pattern too has one dot at most
+    }
+    components.emplace_back(component);
+    return true;
+  }
+  components.push_back(lookUpComponent(joinComponents(components), component));
+  return false;
+}
+
 }  // namespace
 
 bool hasWildcards(std::string_view component) noexcept {
@@ -211,51 +262,10 @@ HostName resolveHostName(std::string_view name) {
     components = currentDirectoryComponents();
   }
 
-  // Split first, so that a wildcard can be told to sit in the last component.
-  std::vector<std::string_view> given;
-  while (!rest.empty()) {
-    std::size_t end = 0;
-    while (end < rest.size() && !isSeparator(rest[end])) {
-      ++end;
-    }
-    given.push_back(rest.substr(0, end));
-    if (end == rest.size()) {
-      break;
-    }
-    rest.remove_prefix(end + 1);
-    if (rest.empty()) {
-      given.emplace_back();  // a trailing separator leaves an empty component
-    }
-  }
-
+  const std::vector<std::string_view> given = splitComponents(rest);
   HostName result;
   for (std::size_t i = 0; i < given.size(); ++i) {
-    const std::string_view component = given[i];
-    const bool last = i + 1 == given.size();
-    result.leafIsPattern = false;
-    if (component.empty()) {
-      badName();
-    }
-    if (component == ".") {
-      continue;
-    }
-    if (component == "..") {
-      if (components.empty()) {
-        badName();
-      }
-      components.pop_back();
-      continue;
-    }
-    checkCharacters(component);
-    if (hasWildcards(component)) {
-      if (!last || !shortNameForm(component)) {
-        badName();  // a pattern too has one dot at most
-      }
-      components.emplace_back(component);
-      result.leafIsPattern = true;
-      continue;
-    }
-    components.push_back(lookUpComponent(joinComponents(components), component));
+    result.leafIsPattern = resolveComponent(components, given[i], i + 1 == given.size());
   }
 
   if (!components.empty()) {
