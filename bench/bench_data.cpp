@@ -40,6 +40,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -528,20 +529,27 @@ int interleave(unsigned long runs, std::span<char*> words) {
 
 // ---- prepare ----------------------------------------------------------------
 
-// A whole file's bytes, or nothing when it cannot be read.
+// A whole file's bytes, or nothing when it cannot be read. They are read
+// into a block of the file's size, as a run's channels read into blocks
+// taken once: a string grown as it goes would give back blocks of memory
+// that the allocator then keeps, which a run does not do.
 std::optional<std::string> readFile(const char* name) {
   const int descriptor = ::open(name, O_RDONLY);
   if (descriptor < 0) {
     return std::nullopt;
   }
-  std::string bytes;
-  char block[kBlock];
-  ssize_t count = 0;
-  while ((count = ::read(descriptor, block, sizeof block)) > 0) {
-    bytes.append(block, static_cast<std::size_t>(count));
+  struct stat status {};
+  std::optional<std::string> bytes;
+  if (::fstat(descriptor, &status) == 0 && status.st_size >= 0) {
+    bytes.emplace(static_cast<std::size_t>(status.st_size), '\0');
+    std::size_t got = 0;
+    for (ssize_t count = 1; count > 0 && got < bytes->size(); got += static_cast<std::size_t>(count > 0 ? count : 0)) {
+      count = ::read(descriptor, bytes->data() + got, bytes->size() - got);
+    }
+    if (got != bytes->size()) bytes.reset();
   }
   ::close(descriptor);
-  return count == 0 ? std::optional<std::string>(std::move(bytes)) : std::nullopt;
+  return bytes;
 }
 
 // The spans of the lines of `text` (ended by CR LF, CR or LF) after its
