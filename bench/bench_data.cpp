@@ -38,6 +38,9 @@
 // between two backslashes: the store arrow as \->\, an inverse function as
 // cos\^-1\(x).
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -635,7 +638,13 @@ int prepareInThisProcess(const char* tableFile, const char* programFile, unsigne
   std::vector<char> room(kBlock);  // as the output channel's buffer, written before it is read
   const Preparation first = prepareOnce(decoded.table, lines, room);
   // Warm: once the memory of a few preparations has been given back and
-  // taken again.
+  // taken again, the allocator keeping it as it would in a long process
+  // (left to itself, it may hand the top of its heap back to the system
+  // after one preparation and fault it in again for the next).
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 24);
+#endif
   Preparation warm;
   for (int again = 0; again < 8; ++again) warm = prepareOnce(decoded.table, lines, room);
   std::printf("%.0f %.0f %ld %ld %.0f %.0f\n", first.buildNs, first.totalNs, first.buildFaults, first.totalFaults,
