@@ -174,6 +174,21 @@ if [[ $scratch != "$ondisk" ]]; then
   t_disk_cat=$(sed -n 2p <<<"$disk_times")
 fi
 
+# The translator's preparation as a run meets it: the first build in a
+# fresh process, alone and with the first 64 body lines of the 20 KB
+# program, and the same again in the same process (warm), medians of many
+# fresh processes.
+prepare_runs=${BENCH_PREPARE_RUNS:-300}
+echo "bench: timing the translator's preparation in $prepare_runs fresh processes" >&2
+prepare_times=$(./bench_data prepare "$prepare_runs" FRENCH.bin REAL.TXT 64) ||
+  die "the preparation runs failed"
+us_build=$(sed -n 1p <<<"$prepare_times")
+us_prepared=$(sed -n 2p <<<"$prepare_times")
+faults_build=$(sed -n 3p <<<"$prepare_times")
+faults_prepared=$(sed -n 4p <<<"$prepare_times")
+us_warm_build=$(sed -n 5p <<<"$prepare_times")
+us_warm_prepared=$(sed -n 6p <<<"$prepare_times")
+
 # ---- Peak memory ----------------------------------------------------------
 
 peak_kb() {
@@ -234,6 +249,10 @@ x() { calc "sprintf(\"%.2fx\", $1)"; }
       "the same on disk, temp.txt flushed to disk before its rename (cat's output is not)" \
       "$(x "$(calc "$t_disk / $t_disk_cat")")" "none: reported" "-"
   fi
+  row "translator preparation, first in a fresh process: build and first 64 lines (build alone), medians of $prepare_runs processes" \
+    "$us_prepared µs ($us_build µs)" "at most 50 µs" "$(calc "$us_prepared <= 50")"
+  printf '| %s | %s | %s | %s |\n' "translator preparation, warm (again in the same process): build and first 64 lines (build alone)" \
+    "$us_warm_prepared µs ($us_warm_build µs)" "none: reported" "-"
   row "sed script / wordswap, per line" "$(x "$r_sed")" "at least 30x" "$(calc "$r_sed >= 30")"
   row "4,000,000 lines / 1,000,000 lines" "$(x "$r_large")" "at most 4.6x" "$(calc "$r_large <= 4.6")"
   row "30,000-character lines / typical, per byte" "$(x "$r_packed")" "at most 3x" "$(calc "$r_packed <= 3")"
@@ -246,7 +265,8 @@ x() { calc "sprintf(\"%.2fx\", $1)"; }
     "($(size "$bytes_packed")); sed $(ms "$t_sed") for 100,000 lines." \
     "dd $(ms "$t_dd"); two to four words: wordswap $(ms "$t_compound"), dd $(ms "$t_dd_compound")." \
     "The $bytes_real-byte program: wordswap $(ms2 "$t_real"), cat $(ms2 "$t_real_cat") (medians)${t_disk:+; on disk\
- wordswap $(ms2 "$t_disk"), cat $(ms2 "$t_disk_cat")}."
+ wordswap $(ms2 "$t_disk"), cat $(ms2 "$t_disk_cat")}." \
+    "The translator's first preparation takes $faults_prepared minor page faults ($faults_build for the build) (medians)."
   echo
   if [[ $scratch == /dev/shm/* ]]; then
     echo "Corpus and runs in memory (/dev/shm), but the on-disk row."

@@ -25,7 +25,7 @@ std::string translateLine(std::string_view line, const CommandTable& table) {
 }
 
 LineTranslator::LineTranslator(const CommandTable& table)
-    : entries_(entriesOf(table)),
+    : entries_(entriesOf(table, entryWords_)),
       index_(entries_),
       seams_(entries_, index_),
       builder_(entries_, seams_),

@@ -120,6 +120,7 @@ class LineTranslator {
   bool inExpectedText(std::string_view line) const;
   std::string_view withReadableRoom(std::string_view line);
 
+  std::string entryWords_;  // the words of the entries, one after another
   std::vector<Entry> entries_;
   WordIndex index_;
   SeamTable seams_;

@@ -129,7 +129,7 @@ BuildResult OnePassBuilder::buildInOrder(std::string_view line, const WordAt* wo
     if (turn == Turn::Skip) continue;
     size = size - brief.englishSize + brief.foreignSize;
     if (size > kMostBuilt) return {BuildOutcome::Declined};
-    if ((brief.flags & kEndsCall) == 0 && seams_.of(index).any.mayForm(neighboursOf(line, start, end, previous, next))) {
+    if ((brief.flags & kEndsCall) == 0 && seams_.anyOf(index).mayForm(neighboursOf(line, start, end, previous, next))) {
       return {BuildOutcome::Declined};
     }
     pieces[pieceCount] = {start, end, &brief};
@@ -263,12 +263,12 @@ std::size_t OnePassBuilder::assemble(std::string_view line, const Piece* pieces,
   const std::size_t builtSize = firstSize - b.englishSize + b.foreignSize;
   if (firstSize > kMostBuilt || builtSize > kMostBuilt) return BuildResult{BuildOutcome::Declined};
   // The seams, each with the given bytes around it: the words are apart.
-  const Seams& leftSeams = seams_.of(left.entry);
-  const Seams& rightSeams = seams_.of(right.entry);
-  const bool forms = leftSeams.any.always || rightSeams.any.always ||
-                     ((left.start > 0) & leftSeams.any.before.has(bytes[left.start - (left.start > 0)])) ||
-                     leftSeams.any.after.has(bytes[leftEnd]) || rightSeams.any.before.has(bytes[right.start - 1]) ||
-                     ((rightEnd < size) & rightSeams.any.after.has(bytes[rightEnd]));
+  const SeamBytes& leftSeams = seams_.anyOf(left.entry);
+  const SeamBytes& rightSeams = seams_.anyOf(right.entry);
+  const bool forms = leftSeams.always || rightSeams.always ||
+                     ((left.start > 0) & leftSeams.before.has(bytes[left.start - (left.start > 0)])) ||
+                     leftSeams.after.has(bytes[leftEnd]) || rightSeams.before.has(bytes[right.start - 1]) ||
+                     ((rightEnd < size) & rightSeams.after.has(bytes[rightEnd]));
   if (forms) return BuildResult{BuildOutcome::Declined};
   const Piece pieces[2] = {{left.start, leftEnd, &l}, {right.start, rightEnd, &r}};
   return BuildResult{BuildOutcome::Built, assemble(line, pieces, 2, out)};
@@ -296,10 +296,10 @@ std::size_t OnePassBuilder::assemble(std::string_view line, const Piece* pieces,
     // The bytes around the word are read whether or not they are there (the
     // line may be read past its end, and at its start the first byte stands
     // in), and only then is it asked whether they are.
-    const Seams& seams = seams_.of(word.entry);
-    const bool formsBefore = (start > 0) & seams.any.before.has(bytes[start - (start > 0)]);
-    const bool formsAfter = (end < size) & seams.any.after.has(bytes[end]);
-    if (seams.any.always | formsBefore | formsAfter) return {BuildOutcome::Declined};
+    const SeamBytes& seams = seams_.anyOf(word.entry);
+    const bool formsBefore = (start > 0) & seams.before.has(bytes[start - (start > 0)]);
+    const bool formsAfter = (end < size) & seams.after.has(bytes[end]);
+    if (seams.always | formsBefore | formsAfter) return {BuildOutcome::Declined};
   }
   copyBlocks(out, line.data(), start);
   copyBlocks(out + start, foreignWords_.data() + brief.foreign, brief.foreignSize);

@@ -15,34 +15,52 @@ namespace wordswap {
 inline constexpr std::string_view kEndingWord = "Texto";
 
 // One entry that can change a line: its two words differ and its English
-// word is not empty. The entries keep table order.
+// word is not empty. The entries keep table order. The words are views of
+// the bytes that entriesOf copies them into.
 struct Entry {
-  std::string english;
-  std::string foreign;
-  bool endsCall = false;        // the foreign word is "Texto"
-  bool searchesOnward = false;  // the foreign word holds the English word: each occurrence is replaced once
+  std::string_view english;
+  std::string_view foreign;
   const GuardRule* guard = nullptr;  // the guard row that can stop this entry
-  bool guardOnOwnWord = false;       // that row inspects the occurrence about to be replaced
-  bool guardByPresence = false;      // that row has no window: its guard word anywhere stops the entry
+  bool endsCall = false;             // the foreign word is "Texto"
+  bool searchesOnward = false;  // the foreign word holds the English word: each occurrence is replaced once
+  bool guardOnOwnWord = false;  // that row inspects the occurrence about to be replaced
+  bool guardByPresence = false;  // that row has no window: its guard word anywhere stops the entry
   // Neither searches onward nor is stopped by a window on another word,
   // so that the one-pass builder can take it.
   bool buildsAlone = false;
 };
 
-// The entries of `table` that can change a line, in table order.
-inline std::vector<Entry> entriesOf(const CommandTable& table) {
-  std::vector<Entry> entries;
-  entries.reserve(table.size());  // one block: a short run pays for every page it touches
+// The entries of `table` that can change a line, in table order, their
+// words copied one after another into `words`, which must outlive them.
+// A short run pays for every page of memory it touches: the entries take
+// one block, and their words another.
+inline std::vector<Entry> entriesOf(const CommandTable& table, std::string& words) {
+  const auto changes = [](const CommandPair& pair) { return !pair.english.empty() && pair.english != pair.foreign; };
+  std::size_t count = 0;
+  std::size_t bytes = 0;
   for (const CommandPair& pair : table) {
-    if (pair.english.empty() || pair.english == pair.foreign) continue;
-    Entry entry{pair.english, pair.foreign};
+    if (!changes(pair)) continue;
+    ++count;
+    bytes += pair.english.size() + pair.foreign.size();
+  }
+  words.clear();
+  words.reserve(bytes);  // never moved while the views are taken
+  std::vector<Entry> entries;
+  entries.reserve(count);
+  for (const CommandPair& pair : table) {
+    if (!changes(pair)) continue;
+    Entry entry;
+    entry.english = std::string_view(words.data() + words.size(), pair.english.size());
+    words += pair.english;
+    entry.foreign = std::string_view(words.data() + words.size(), pair.foreign.size());
+    words += pair.foreign;
     entry.endsCall = pair.foreign == kEndingWord;
     entry.searchesOnward = !entry.endsCall && pair.foreign.find(pair.english) != std::string::npos;
     entry.guard = guardRuleFor(pair.english);
     entry.guardOnOwnWord = entry.guard != nullptr && entry.guard->guardsOwnWord();
     entry.guardByPresence = entry.guard != nullptr && !entry.guard->hasWindow();
     entry.buildsAlone = !entry.searchesOnward && (entry.guard == nullptr || entry.guardOnOwnWord || entry.guardByPresence);
-    entries.push_back(std::move(entry));
+    entries.push_back(entry);
   }
   return entries;
 }

@@ -57,7 +57,7 @@ class WordIndex {
   // the word of its key pair, and the word as seen from the pair: the
   // bytes of the eight before it and of the eight from it on that the word
   // fills, as read by one load each, and the bits they fill.
-  struct alignas(64) Probe {
+  struct Probe {
     std::uint16_t entry;
     std::uint16_t keyOffset;
     std::uint16_t word;    // where the English word starts in words_

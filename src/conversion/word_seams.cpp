@@ -37,7 +37,8 @@ void noteSeams(std::string_view foreign, std::string_view word, SeamBytes& seam)
 
 SeamTable::SeamTable(const std::vector<Entry>& entries, const WordIndex& index) : entries_(entries), index_(index) {
   slot_.assign(entries.size(), 0);
-  seams_.reserve(entries.size());  // never moved, so that the seams of two entries can be held at once
+  anySlot_.assign(entries.size(), 0);
+  any_.reserve(entries.size());  // never moved, so that the seams of two entries can be held at once
   for (const Entry& entry : entries) {
     for (const char byte : entry.english) ++wordByteStart_[static_cast<unsigned char>(byte)];
   }
@@ -59,14 +60,13 @@ SeamTable::SeamTable(const std::vector<Entry>& entries, const WordIndex& index) 
 // F after its first byte, holds F's first byte there; one whose prefix
 // ends F holds F's last byte there. A later word within F is found by the
 // word index.
-void SeamTable::learn(std::size_t entry) {
-  slot_[entry] = static_cast<std::uint16_t>(seams_.size() + 1);
-  Seams& seams = seams_.emplace_back();
+Seams SeamTable::workOut(std::size_t entry) const {
+  Seams seams;
   const std::string_view foreign = entries_[entry].foreign;
   if (foreign.empty()) {
     // An empty foreign word makes the two sides of the occurrence meet.
-    seams.any.always = seams.later.always = seams.own.always = seams.guard.always = true;
-    return;
+    seams.later.always = seams.own.always = seams.guard.always = true;
+    return seams;
   }
   seams.later.always = index_.holdsWordAfter(foreign, entry);
   const auto withByte = [this](char byte) {
@@ -91,10 +91,23 @@ void SeamTable::learn(std::size_t entry) {
   }
   noteSeams(foreign, entries_[entry].english, seams.own);
   noteSeams(foreign, kPresenceGuardWord, seams.guard);
-  seams.any.always = seams.later.always || seams.own.always;
+  return seams;
+}
+
+void SeamTable::learn(std::size_t entry) {
+  if (seams_.empty()) seams_.reserve(entries_.size());
+  slot_[entry] = static_cast<std::uint16_t>(seams_.size() + 1);
+  seams_.push_back(workOut(entry));
+}
+
+void SeamTable::learnAny(std::size_t entry) {
+  anySlot_[entry] = static_cast<std::uint16_t>(any_.size() + 1);
+  const Seams seams = slot_[entry] != 0 ? seams_[slot_[entry] - 1] : workOut(entry);
+  SeamBytes& any = any_.emplace_back();
+  any.always = seams.later.always || seams.own.always;
   for (std::size_t k = 0; k < 4; ++k) {
-    seams.any.before.bits[k] = seams.later.before.bits[k] | seams.own.before.bits[k];
-    seams.any.after.bits[k] = seams.later.after.bits[k] | seams.own.after.bits[k];
+    any.before.bits[k] = seams.later.before.bits[k] | seams.own.before.bits[k];
+    any.after.bits[k] = seams.later.after.bits[k] | seams.own.after.bits[k];
   }
 }
 

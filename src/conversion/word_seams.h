@@ -42,35 +42,50 @@ struct SeamBytes {
   }
 };
 
-// The seams of one entry's foreign word.
-struct alignas(64) Seams {
-  SeamBytes any;  // later and own together, for the one-pass builder; first, in one line of the cache
+// The seams of one entry's foreign word, as the literal rewriter and the
+// guard rows ask for them.
+struct Seams {
   SeamBytes later;
   SeamBytes own;
   SeamBytes guard;
 };
 
 // The seams of every entry, each worked out when it is first asked for:
-// most entries never replace anything in a program.
+// most entries never replace anything in a program. The one-pass builder,
+// which takes most lines, asks only for the later and own seams together,
+// which are kept apart, a quarter of the size: the first lines of a
+// program touch that much less memory.
 class SeamTable {
  public:
   SeamTable(const std::vector<Entry>& entries, const WordIndex& index);
   SeamTable(const SeamTable&) = delete;
   SeamTable& operator=(const SeamTable&) = delete;
 
-  // Stays valid for the table's life.
+  // Both stay valid for the table's life.
   const Seams& of(std::size_t entry) {
     if (slot_[entry] == 0) learn(entry);
     return seams_[slot_[entry] - 1];
   }
+  // The later and own seams together.
+  const SeamBytes& anyOf(std::size_t entry) {
+    if (anySlot_[entry] == 0) learnAny(entry);
+    return any_[anySlot_[entry] - 1];
+  }
 
  private:
+  Seams workOut(std::size_t entry) const;
   void learn(std::size_t entry);
+  void learnAny(std::size_t entry);
 
   const std::vector<Entry>& entries_;
   const WordIndex& index_;
-  std::vector<Seams> seams_;         // those learnt so far; never moved
-  std::vector<std::uint16_t> slot_;  // per entry: 0 until learnt, then its place in seams_ from 1
+  // Those learnt so far, never moved (taken at their full size when the
+  // first is learnt), and per entry 0 until learnt, then its place there
+  // from 1.
+  std::vector<Seams> seams_;
+  std::vector<std::uint16_t> slot_;
+  std::vector<SeamBytes> any_;
+  std::vector<std::uint16_t> anySlot_;
   // Every byte of the English words, by value: those of byte b are
   // wordBytes_[wordByteStart_[b], wordByteStart_[b + 1]).
   struct WordByte {

@@ -33,7 +33,7 @@ bool LineReader::fillBuffer() {
     begin_ = 0;
   }
   if (end_ == buffer_.size()) {
-    buffer_.resize(buffer_.size() * 2);
+    buffer_.growTo(buffer_.size() * 2);
   }
   const ssize_t count = readSome(file_.descriptor(), buffer_.data() + end_, buffer_.size() - end_);
   if (count < 0) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
+#include "runtime/files/byte_buffer.h"
 #include "runtime/files/host_file.h"
 
 namespace wordswap {
@@ -46,7 +46,7 @@ class LineReader {
   void readOtherLine(std::string& line);
 
   HostFile file_;
-  std::vector<char> buffer_;
+  ByteBuffer buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool atEnd_ = false;     // a Ctrl-Z was met

@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 #include <utility>
-#include <vector>
 
+#include "runtime/files/byte_buffer.h"
 #include "runtime/files/file_channels.h"
 #include "runtime/files/host_file.h"
 #include "runtime/files/replacement_file.h"
@@ -35,7 +35,7 @@ class LineWriter {
   int writeLine(std::string_view text) noexcept;
 
   // The room past the bytes waiting, at least kLeastLinesRoom bytes.
-  std::span<char> room() noexcept { return std::span(buffer_).subspan(end_); }
+  std::span<char> room() noexcept { return buffer_.span().subspan(end_); }
 
   // Keeps the first `size` bytes of room() (at most its size), handing a
   // block to the host when one is full: 0 or the error number.
@@ -55,7 +55,7 @@ class LineWriter {
   // The new file that file_ writes, removed when the writer goes before
   // it is put in place; declared after file_, so removed before file_ closes.
   ReplacementFile replacement_;
-  std::vector<char> buffer_;
+  ByteBuffer buffer_;
   std::size_t end_ = 0;
 };
 

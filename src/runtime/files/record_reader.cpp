@@ -42,7 +42,7 @@ RecordReader::RecordBytes RecordReader::recordBytes(char* single) {
         blockHeld_ = true;
         blockFirst_ = record_;
         blockBytes_ = static_cast<std::size_t>(got);
-        std::fill(block_.begin() + got, block_.end(), '\0');
+        std::fill(block_.data() + got, block_.data() + block_.size(), '\0');
       }
       // A block that cannot be read is no failure yet: the record alone,
       // read as it always was, decides.

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "runtime/files/byte_buffer.h"
 #include "runtime/files/host_file.h"
 
 namespace wordswap {
@@ -40,7 +40,7 @@ class RecordReader {
   bool blockHeld_ = false;
   std::uint64_t blockFirst_ = 0;
   std::size_t blockBytes_ = 0;
-  std::vector<char> block_;
+  ByteBuffer block_;
 };
 
 }  // namespace wordswap
