@@ -636,6 +636,11 @@ int prepareInThisProcess(const char* tableFile, const char* programFile, unsigne
   }
   const std::vector<std::string_view> lines = bodyLinesOf(*program, lineCount);
   std::vector<char> room(kBlock);  // as the output channel's buffer, written before it is read
+  // The clock and the fault count read once before they are timed, so that
+  // their own first calls (the clock's page, the binding of the calls) are
+  // not counted as the translator's.
+  (void)now();
+  (void)minorFaults();
   const Preparation first = prepareOnce(decoded.table, lines, room);
   // Warm: once the memory of a few preparations has been given back and
   // taken again, the allocator keeping it as it would in a long process
