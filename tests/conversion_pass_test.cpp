@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -453,24 +452,13 @@ TEST_F(ConversionPass, ASignalDuringThePassKeepsTheOldTempTxtAndLeavesNoFile) {
   for (const int signalNumber : {SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(signalNumber);
     dir_.write("temp.txt", old);
-    dir_.write("answer", "2\r");
     const fs::path fifo = dir_ / "PROG.TXT";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string executable = wordswapExecutable();
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      const int input = ::open((dir_ / "answer").c_str(), O_RDONLY);
-      const int output = ::open("/dev/null", O_WRONLY);
-      if (input < 0 || output < 0 || ::dup2(input, 0) < 0 || ::dup2(output, 1) < 0 ||
-          ::chdir(dir_.path().c_str()) != 0) {
-        ::_exit(127);
-      }
-      // Started with the signals at their default actions.
-      ::signal(signalNumber, SIG_DFL);
-      ::execl(executable.c_str(), executable.c_str(), "PROG.TXT", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
+    const int sink = ::open("/dev/null", O_WRONLY);
+    ASSERT_GE(sink, 0);
+    const BackgroundRun run = startInBackground({"PROG.TXT"}, sink, dir_.path());
+    ::close(sink);
+    ASSERT_EQ(::write(run.input, "2\r", 2), 2);
     const int writer = ::open(fifo.c_str(), O_WRONLY);  // waits for the run to open it
     ASSERT_GE(writer, 0);
     const std::string start = kHeader + "Disp a\r\n";
@@ -486,13 +474,12 @@ TEST_F(ConversionPass, ASignalDuringThePassKeepsTheOldTempTxtAndLeavesNoFile) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_TRUE(newFileWaits());
-    ASSERT_EQ(::kill(pid, signalNumber), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_EQ(::kill(run.pid, signalNumber), 0);
+    EXPECT_EQ(waitForExit(run.pid), -signalNumber);
     ::close(writer);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
+    ::close(run.input);
     EXPECT_EQ(output(), old);
-    EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "answer", "temp.txt"}));
+    EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
     fs::remove(fifo);
   }
 }

@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -196,60 +195,12 @@ TEST(Break, TheByte3EndsTheRunWithBreakAndStatus0) {
   expectRun(run({}, "\x03"), kFilePrompt + "*Break*", 0);
 }
 
-// A child with standard input a pipe held by the test and standard output
-// the given descriptor.
-struct Child {
-  pid_t pid = -1;
-  int input = -1;  // write end of the child's standard input
-};
-
-Child spawn(const std::vector<std::string>& args, int outputFd) {
-  int inputPipe[2];
-  EXPECT_EQ(::pipe(inputPipe), 0);
-  std::vector<std::string> argv{testing::wordswapExecutable()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> pointers;
-  pointers.reserve(argv.size() + 1);
-  for (std::string& arg : argv) {
-    pointers.push_back(arg.data());
-  }
-  pointers.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(inputPipe[0], STDIN_FILENO);
-    ::dup2(outputFd, STDOUT_FILENO);
-    ::close(inputPipe[0]);
-    ::close(inputPipe[1]);
-    ::setsid();
-    ::execv(pointers[0], pointers.data());
-    ::_exit(127);
-  }
-  ::close(inputPipe[0]);
-  return {pid, inputPipe[1]};
-}
-
-// The exit status, minus the signal that ended the child, or -1000 after
-// ten seconds (the child is then killed).
-int waitForExit(pid_t pid) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) != pid) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return -1000;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-}
-
 TEST(Break, SigintWhileAnAnswerIsReadActsAsTheBreakKey) {
   const ScratchDir dir;
   const auto outputPath = dir / "out";
   const int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ASSERT_GE(out, 0);
-  const Child child = spawn({"p"}, out);
+  const testing::BackgroundRun child = testing::startInBackground({"p"}, out);
   ::close(out);
   const std::string expectedBeforeBreak = kMenu + kLanguagePrompt;
   // Once the prompt is out, the question has its break handler.
@@ -260,7 +211,7 @@ TEST(Break, SigintWhileAnAnswerIsReadActsAsTheBreakKey) {
   }
   ASSERT_EQ(::write(child.input, "2", 1), 1);
   ::kill(child.pid, SIGINT);
-  const int status = waitForExit(child.pid);
+  const int status = testing::waitForExit(child.pid);
   ::close(child.input);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(testing::readFileBytes(outputPath), expectedBeforeBreak + "*Break*");
@@ -270,10 +221,10 @@ TEST(FailureReport, AClosedPipeOnStandardOutputIsAWriteFailureNotASignal) {
   int outputPipe[2];
   ASSERT_EQ(::pipe(outputPipe), 0);
   ::close(outputPipe[0]);  // nobody reads
-  const Child child = spawn({"/?"}, outputPipe[1]);
+  const testing::BackgroundRun child = testing::startInBackground({"/?"}, outputPipe[1]);
   ::close(outputPipe[1]);
   ::close(child.input);
-  EXPECT_EQ(waitForExit(child.pid), 255);
+  EXPECT_EQ(testing::waitForExit(child.pid), 255);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -205,6 +206,53 @@ ProcessResult runProcess(const std::string& executable, const ProcessOptions& op
     result.signal = WTERMSIG(status);
   }
   return result;
+}
+
+BackgroundRun startInBackground(const std::vector<std::string>& args, int outputFd, const fs::path& workingDir) {
+  int inputPipe[2];
+  if (::pipe(inputPipe) != 0) {
+    throw std::runtime_error("cannot make a pipe");
+  }
+  std::vector<std::string> argv{wordswapExecutable()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> pointers;
+  pointers.reserve(argv.size() + 1);
+  for (std::string& arg : argv) {
+    pointers.push_back(arg.data());
+  }
+  pointers.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(inputPipe[0], STDIN_FILENO);
+    ::dup2(outputFd, STDOUT_FILENO);
+    ::close(inputPipe[0]);
+    ::close(inputPipe[1]);
+    ::setsid();
+    for (const int signalNumber : {SIGHUP, SIGQUIT, SIGTERM}) {
+      ::signal(signalNumber, SIG_DFL);
+    }
+    if (!workingDir.empty() && ::chdir(workingDir.c_str()) != 0) {
+      ::_exit(127);
+    }
+    ::execv(pointers[0], pointers.data());
+    ::_exit(127);
+  }
+  ::close(inputPipe[0]);
+  return {pid, inputPipe[1]};
+}
+
+int waitForExit(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) != pid) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return -1000;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
 }  // namespace wordswap::testing

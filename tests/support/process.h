@@ -2,6 +2,7 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
@@ -64,5 +65,20 @@ struct ProcessResult {
 // Runs the executable with standard input from a file and standard output
 // and error through pipes.
 ProcessResult runProcess(const std::string& executable, const ProcessOptions& options);
+
+// The program started in the background, in a session of its own, with
+// standard input a pipe that the test writes, standard output `outputFd`,
+// in `workingDir` (empty: the current folder), and SIGHUP, SIGQUIT and
+// SIGTERM at their default actions.
+struct BackgroundRun {
+  pid_t pid = -1;
+  int input = -1;  // write end of the child's standard input
+};
+BackgroundRun startInBackground(const std::vector<std::string>& args, int outputFd,
+                                const std::filesystem::path& workingDir = {});
+
+// The exit status, minus the signal that ended the child, or -1000 after
+// ten seconds (the child is then killed).
+int waitForExit(pid_t pid);
 
 }  // namespace wordswap::testing
