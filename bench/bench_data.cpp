@@ -546,8 +546,10 @@ std::optional<std::string> readFile(const char* name) {
   if (::fstat(descriptor, &status) == 0 && status.st_size >= 0) {
     bytes.emplace(static_cast<std::size_t>(status.st_size), '\0');
     std::size_t got = 0;
-    for (ssize_t count = 1; count > 0 && got < bytes->size(); got += static_cast<std::size_t>(count > 0 ? count : 0)) {
-      count = ::read(descriptor, bytes->data() + got, bytes->size() - got);
+    while (got < bytes->size()) {
+      const ssize_t count = ::read(descriptor, bytes->data() + got, bytes->size() - got);
+      if (count <= 0) break;
+      got += static_cast<std::size_t>(count);
     }
     if (got != bytes->size()) bytes.reset();
   }

@@ -159,8 +159,11 @@ t_sed=$(fastest sed)
 # a cat of the same file, and the medians compared.
 real_runs=${BENCH_REAL_RUNS:-600}
 echo "bench: timing the 20 KB program in $real_runs interleaved runs" >&2
-real_times=$(./bench_data interleave "$real_runs" -- '<answer.txt' "$wordswap" REAL.TXT -- '>out.txt' cat REAL.TXT) ||
-  die "the interleaved runs of REAL.TXT failed"
+# The medians of wordswap and cat on REAL.TXT in the folder $1, a line each.
+time_real_run() {
+  (cd "$1" && ./bench_data interleave "$real_runs" -- '<answer.txt' "$wordswap" REAL.TXT -- '>out.txt' cat REAL.TXT)
+}
+real_times=$(time_real_run .) || die "the interleaved runs of REAL.TXT failed"
 t_real=$(sed -n 1p <<<"$real_times")
 t_real_cat=$(sed -n 2p <<<"$real_times")
 
@@ -168,8 +171,7 @@ t_real_cat=$(sed -n 2p <<<"$real_times")
 # old one's place and cat's output is not: the cost of that safety.
 if [[ $scratch != "$ondisk" ]]; then
   cp REAL.TXT answer.txt bench_data FRENCH.bin "$ondisk/"
-  disk_times=$(cd "$ondisk" && ./bench_data interleave "$real_runs" -- '<answer.txt' "$wordswap" REAL.TXT -- \
-    '>out.txt' cat REAL.TXT) || die "the interleaved runs of REAL.TXT on disk failed"
+  disk_times=$(time_real_run "$ondisk") || die "the interleaved runs of REAL.TXT on disk failed"
   t_disk=$(sed -n 1p <<<"$disk_times")
   t_disk_cat=$(sed -n 2p <<<"$disk_times")
 fi
