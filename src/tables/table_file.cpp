@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "conversion/guard_rules.h"
+#include "conversion/table_entries.h"
 #include "runtime/failures/run_error.h"
 
 namespace wordswap {
@@ -158,7 +159,7 @@ bool isApplied(const CommandPair& pair) {
 }
 
 // Whether an entry puts in "Texto", which ends the line's translation.
-bool endsLine(const CommandPair& pair) { return pair.foreign == "Texto"; }
+bool endsLine(const CommandPair& pair) { return pair.foreign == kEndingWord; }
 
 // Entries whose foreign word contains their own English word.
 void findSelfContainingEntries(const CommandTable& table, std::vector<std::string>& hazards) {
