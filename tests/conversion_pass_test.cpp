@@ -4,11 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -469,11 +467,7 @@ TEST_F(ConversionPass, ASignalDuringThePassKeepsTheOldTempTxtAndLeavesNoFile) {
       }
       return false;
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!newFileWaits() && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    EXPECT_TRUE(newFileWaits());
+    EXPECT_TRUE(waitUntil(newFileWaits));
     ASSERT_EQ(::kill(run.pid, signalNumber), 0);
     EXPECT_EQ(waitForExit(run.pid), -signalNumber);
     ::close(writer);

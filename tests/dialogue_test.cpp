@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/process.h"
@@ -204,11 +203,7 @@ TEST(Break, SigintWhileAnAnswerIsReadActsAsTheBreakKey) {
   ::close(out);
   const std::string expectedBeforeBreak = kMenu + kLanguagePrompt;
   // Once the prompt is out, the question has its break handler.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (testing::readFileBytes(outputPath) != expectedBeforeBreak &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  testing::waitUntil([&] { return testing::readFileBytes(outputPath) == expectedBeforeBreak; });
   ASSERT_EQ(::write(child.input, "2", 1), 1);
   ::kill(child.pid, SIGINT);
   const int status = testing::waitForExit(child.pid);

@@ -117,6 +117,21 @@ bool drainPipes(int& outputFd, int errorFd, ProcessResult& result,
   return true;
 }
 
+// The argument vector of `executable` run with `args`, as execv takes it:
+// pointers into `words`, which gets the strings and must outlive it.
+std::vector<char*> argumentVector(const std::string& executable, const std::vector<std::string>& args,
+                                  std::vector<std::string>& words) {
+  words.assign(1, executable);
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> pointers;
+  pointers.reserve(words.size() + 1);
+  for (std::string& word : words) {
+    pointers.push_back(word.data());
+  }
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 }  // namespace
 
 ProcessResult runProcess(const std::string& executable, const ProcessOptions& options) {
@@ -124,14 +139,8 @@ ProcessResult runProcess(const std::string& executable, const ProcessOptions& op
   const fs::path inputFile = streams / "stdin";
   writeFileBytes(inputFile, options.input);
 
-  std::vector<std::string> argv{executable};
-  argv.insert(argv.end(), options.args.begin(), options.args.end());
-  std::vector<char*> argvPointers;
-  argvPointers.reserve(argv.size() + 1);
-  for (auto& arg : argv) {
-    argvPointers.push_back(arg.data());
-  }
-  argvPointers.push_back(nullptr);
+  std::vector<std::string> argv;
+  std::vector<char*> argvPointers = argumentVector(executable, options.args, argv);
 
   // Standard output and error go through pipes, which no file-size limit
   // of the child touches.
@@ -213,14 +222,8 @@ BackgroundRun startInBackground(const std::vector<std::string>& args, int output
   if (::pipe(inputPipe) != 0) {
     throw std::runtime_error("cannot make a pipe");
   }
-  std::vector<std::string> argv{wordswapExecutable()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> pointers;
-  pointers.reserve(argv.size() + 1);
-  for (std::string& arg : argv) {
-    pointers.push_back(arg.data());
-  }
-  pointers.push_back(nullptr);
+  std::vector<std::string> argv;
+  std::vector<char*> pointers = argumentVector(wordswapExecutable(), args, argv);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(inputPipe[0], STDIN_FILENO);
@@ -241,16 +244,23 @@ BackgroundRun startInBackground(const std::vector<std::string>& args, int output
   return {pid, inputPipe[1]};
 }
 
-int waitForExit(pid_t pid) {
+bool waitUntil(const std::function<bool()>& done) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) != pid) {
+  while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return -1000;
+      return false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+int waitForExit(pid_t pid) {
+  int status = 0;
+  if (!waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; })) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return -1000;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,6 +77,9 @@ struct BackgroundRun {
 };
 BackgroundRun startInBackground(const std::vector<std::string>& args, int outputFd,
                                 const std::filesystem::path& workingDir = {});
+
+// Whether `done` gives true within ten seconds, asked every 2 ms.
+bool waitUntil(const std::function<bool()>& done);
 
 // The exit status, minus the signal that ended the child, or -1000 after
 // ten seconds (the child is then killed).
