@@ -215,6 +215,8 @@ row() {
   fi
   printf '| %s | %s | %s | %s |\n' "$1" "$2" "$3" "$met"
 }
+# reported MEASURE VALUE [TARGET]: a row with no target to meet
+reported() { printf '| %s | %s | %s | - |\n' "$1" "$2" "${3:-none: reported}"; }
 calc() { awk "BEGIN { print ($1) }"; }
 
 r_cat=$(calc "$t_typical / $t_cat")
@@ -238,23 +240,21 @@ x() { calc "sprintf(\"%.2fx\", $1)"; }
   echo "|---|---|---|---|"
   row "wordswap / cat, 1,000,000 lines ($(size "$bytes_typical"))" "$(x "$r_cat")" "at most 6x (goal 3x)" \
     "$(calc "$r_cat <= 6")"
-  printf '| %s | %s | %s | %s |\n' "line-by-line copy without translation / cat (for reference)" "$(x "$r_copy")" \
-    "none: the floor of any line-at-a-time converter" "-"
-  printf '| %s | %s | %s | %s |\n' "wordswap / dd bs=64K copy, 1,000,000 lines" "$(x "$r_dd")" "none: reported" "-"
-  printf '| %s | %s | %s | %s |\n' \
-    "wordswap / dd bs=64K copy, 1,000,000 lines of two to four words ($(size "$bytes_compound")), foreign words longer" \
-    "$(x "$r_compound")" "none: reported" "-"
+  reported "line-by-line copy without translation / cat (for reference)" "$(x "$r_copy")" \
+    "none: the floor of any line-at-a-time converter"
+  reported "wordswap / dd bs=64K copy, 1,000,000 lines" "$(x "$r_dd")"
+  reported "wordswap / dd bs=64K copy, 1,000,000 lines of two to four words ($(size "$bytes_compound")), foreign words longer" \
+    "$(x "$r_compound")"
   row "20 KB program, whole run / cat, medians of $real_runs interleaved runs" "$(x "$r_real")" "at most 1.4x" \
     "$(calc "$r_real <= 1.4")"
   if [[ -n ${t_disk:-} ]]; then
-    printf '| %s | %s | %s | %s |\n' \
-      "the same on disk, temp.txt flushed to disk before its rename (cat's output is not)" \
-      "$(x "$(calc "$t_disk / $t_disk_cat")")" "none: reported" "-"
+    reported "the same on disk, temp.txt flushed to disk before its rename (cat's output is not)" \
+      "$(x "$(calc "$t_disk / $t_disk_cat")")"
   fi
   row "translator preparation, first in a fresh process: build and first 64 lines (build alone), medians of $prepare_runs processes" \
     "$us_prepared µs ($us_build µs)" "at most 50 µs" "$(calc "$us_prepared <= 50")"
-  printf '| %s | %s | %s | %s |\n' "translator preparation, warm (again in the same process): build and first 64 lines (build alone)" \
-    "$us_warm_prepared µs ($us_warm_build µs)" "none: reported" "-"
+  reported "translator preparation, warm (again in the same process): build and first 64 lines (build alone)" \
+    "$us_warm_prepared µs ($us_warm_build µs)"
   row "sed script / wordswap, per line" "$(x "$r_sed")" "at least 30x" "$(calc "$r_sed >= 30")"
   row "4,000,000 lines / 1,000,000 lines" "$(x "$r_large")" "at most 4.6x" "$(calc "$r_large <= 4.6")"
   row "30,000-character lines / typical, per byte" "$(x "$r_packed")" "at most 3x" "$(calc "$r_packed <= 3")"
