@@ -17,13 +17,6 @@ constexpr std::size_t kShortLine = 256;
 
 }  // namespace
 
-std::string translateLine(std::string_view line, const CommandTable& table) {
-  LineTranslator translator(table);
-  std::string result(line);
-  translator.translate(result);
-  return result;
-}
-
 LineTranslator::LineTranslator(const CommandTable& table)
     : entries_(entriesOf(table, entryWords_)),
       index_(entries_),

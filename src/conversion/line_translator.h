@@ -16,10 +16,7 @@
 
 namespace wordswap {
 
-// The line with the table applied, entry after entry in table order.
-//
-// Builds a LineTranslator for the one call; a caller that translates many
-// lines with the same table should keep a LineTranslator instead.
+// The line translated by the rule (translation_rule.h).
 std::string translateLine(std::string_view line, const CommandTable& table);
 
 // A translator prepared once for one table and reused for every line.
@@ -121,7 +118,7 @@ class LineTranslator {
   std::string_view withReadableRoom(std::string_view line);
 
   std::string entryWords_;  // the words of the entries, one after another
-  std::vector<Entry> entries_;
+  std::vector<TranslatorEntry> entries_;
   WordIndex index_;
   SeamTable seams_;
   OnePassBuilder builder_;

@@ -38,7 +38,7 @@ Neighbours neighboursIn(std::string_view line, std::size_t position, std::size_t
 
 // Whether the entry's guard row stops it in `line`, whose first occurrence
 // of the English word is at `occurrence`.
-bool guardStops(const Entry& entry, std::string_view line, std::size_t occurrence) {
+bool guardStops(const TranslatorEntry& entry, std::string_view line, std::size_t occurrence) {
   if (entry.guard == nullptr) return false;
   const std::size_t guardAt = entry.guardOnOwnWord ? occurrence : findWord(line, entry.guard->guardWord);
   return guardAt != npos && ruleFiresAt(*entry.guard, line, guardAt);
@@ -52,7 +52,7 @@ bool guardStops(const Entry& entry, std::string_view line, std::size_t occurrenc
 // without a window only asks whether its word occurs at all.
 class GuardWatch {
  public:
-  GuardWatch(const Entry& entry, const GapBuffer& gap) : rule_(entry.guard), ownWord_(entry.guardOnOwnWord) {
+  GuardWatch(const TranslatorEntry& entry, const GapBuffer& gap) : rule_(entry.guard), ownWord_(entry.guardOnOwnWord) {
     if (rule_ != nullptr && !ownWord_) {
       firstGuard_ = findWord(gap.afterGap(), rule_->guardWord);  // the gap is at the start
       present_ = firstGuard_ != npos;
@@ -128,7 +128,7 @@ inline void Candidates::add(std::size_t entry, std::size_t position, std::size_t
   list[k] = static_cast<std::uint16_t>(entry);
 }
 
-LiteralRewriter::LiteralRewriter(const std::vector<Entry>& entries, const WordIndex& index, SeamTable& seams)
+LiteralRewriter::LiteralRewriter(const std::vector<TranslatorEntry>& entries, const WordIndex& index, SeamTable& seams)
     : entries_(entries), index_(index), seams_(seams), candidates_(entries.size()) {}
 
 bool LiteralRewriter::findCandidates(std::string_view line) {
@@ -192,7 +192,7 @@ void LiteralRewriter::rewriteInGap(std::string& line, Handover from) {
 // formed another; when they cannot have, the search goes on after the
 // foreign word.
 LiteralRewriter::Pass LiteralRewriter::replaceInLine(std::size_t index, std::string& line, Start start) {
-  const Entry& entry = entries_[index];
+  const TranslatorEntry& entry = entries_[index];
   const std::string_view english = entry.english;
   const std::string_view foreign = entry.foreign;
   Pass pass;
@@ -237,7 +237,7 @@ LiteralRewriter::Pass LiteralRewriter::replaceInLine(std::size_t index, std::str
 // cannot have formed an occurrence, or the entry searches onward, the
 // search goes on after the foreign word, where the gap already is.
 LiteralRewriter::Pass LiteralRewriter::replaceInGap(std::size_t index) {
-  const Entry& entry = entries_[index];
+  const TranslatorEntry& entry = entries_[index];
   const std::string_view english = entry.english;
   const std::string_view foreign = entry.foreign;
   Pass pass;

@@ -55,7 +55,7 @@ class Candidates {
 // whose work stays linear however many occurrences the line holds.
 class LiteralRewriter {
  public:
-  LiteralRewriter(const std::vector<Entry>& entries, const WordIndex& index, SeamTable& seams);
+  LiteralRewriter(const std::vector<TranslatorEntry>& entries, const WordIndex& index, SeamTable& seams);
 
   // Finds the candidates of `line`; false when there is none.
   bool findCandidates(std::string_view line);
@@ -89,7 +89,7 @@ class LiteralRewriter {
   Pass replaceInLine(std::size_t index, std::string& line, Start start);
   Pass replaceInGap(std::size_t index);
 
-  const std::vector<Entry>& entries_;
+  const std::vector<TranslatorEntry>& entries_;
   const WordIndex& index_;
   SeamTable& seams_;
   Candidates candidates_;

@@ -62,12 +62,12 @@ inline const unsigned char* bytesOf(std::string_view line) {
 
 }  // namespace
 
-OnePassBuilder::OnePassBuilder(const std::vector<Entry>& entries, SeamTable& seams) : seams_(seams) {
+OnePassBuilder::OnePassBuilder(const std::vector<TranslatorEntry>& entries, SeamTable& seams) : seams_(seams) {
   briefs_.reserve(entries.size());
   std::size_t foreignBytes = kBlockSlack;
-  for (const Entry& entry : entries) foreignBytes += entry.foreign.size();
+  for (const TranslatorEntry& entry : entries) foreignBytes += entry.foreign.size();
   foreignWords_.reserve(foreignBytes);
-  for (const Entry& entry : entries) {
+  for (const TranslatorEntry& entry : entries) {
     Brief brief;
     brief.foreign = static_cast<std::uint32_t>(foreignWords_.size());
     brief.foreignSize = static_cast<std::uint32_t>(entry.foreign.size());

@@ -37,7 +37,7 @@ class OnePassBuilder {
   static constexpr std::size_t kReadBefore = 8;
   static constexpr std::size_t kReadAfter = kBlockSlack;
 
-  OnePassBuilder(const std::vector<Entry>& entries, SeamTable& seams);
+  OnePassBuilder(const std::vector<TranslatorEntry>& entries, SeamTable& seams);
 
   // The line built at `out` (room for kMostBuilt + kBlockSlack bytes) from
   // its words, `count` of them (one or more) in `words` in any order, which

@@ -17,7 +17,7 @@ inline constexpr std::string_view kEndingWord = "Texto";
 // One entry that can change a line: its two words differ and its English
 // word is not empty. The entries keep table order. The words are views of
 // the bytes that entriesOf copies them into.
-struct Entry {
+struct TranslatorEntry {
   std::string_view english;
   std::string_view foreign;
   const GuardRule* guard = nullptr;  // the guard row that can stop this entry
@@ -34,7 +34,7 @@ struct Entry {
 // words copied one after another into `words`, which must outlive them.
 // A short run pays for every page of memory it touches: the entries take
 // one block, and their words another.
-inline std::vector<Entry> entriesOf(const CommandTable& table, std::string& words) {
+inline std::vector<TranslatorEntry> entriesOf(const CommandTable& table, std::string& words) {
   const auto changes = [](const CommandPair& pair) { return !pair.english.empty() && pair.english != pair.foreign; };
   std::size_t count = 0;
   std::size_t bytes = 0;
@@ -45,11 +45,11 @@ inline std::vector<Entry> entriesOf(const CommandTable& table, std::string& word
   }
   words.clear();
   words.reserve(bytes);  // never moved while the views are taken
-  std::vector<Entry> entries;
+  std::vector<TranslatorEntry> entries;
   entries.reserve(count);
   for (const CommandPair& pair : table) {
     if (!changes(pair)) continue;
-    Entry entry;
+    TranslatorEntry entry;
     entry.english = std::string_view(words.data() + words.size(), pair.english.size());
     words += pair.english;
     entry.foreign = std::string_view(words.data() + words.size(), pair.foreign.size());

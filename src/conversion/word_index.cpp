@@ -52,14 +52,14 @@ WordIndex::Probe probeOf(std::size_t entry, std::string_view word, std::size_t k
 
 }  // namespace
 
-WordIndex::WordIndex(const std::vector<Entry>& entries) { fileWords(entries); }
+WordIndex::WordIndex(const std::vector<TranslatorEntry>& entries) { fileWords(entries); }
 
 // Files each word under its rarest pair. The pairs are counted in
 // keyCells_ itself, two bytes for each, before it takes the keys.
-void WordIndex::fileWords(const std::vector<Entry>& entries) {
+void WordIndex::fileWords(const std::vector<TranslatorEntry>& entries) {
   keyCells_.reset(static_cast<std::uint8_t*>(std::calloc(kKeyCellsSize, 1)));
   if (!keyCells_) throw std::bad_alloc();
-  for (const Entry& entry : entries) {
+  for (const TranslatorEntry& entry : entries) {
     const std::string_view word = entry.english;
     if (word.size() > std::numeric_limits<std::uint8_t>::max()) wordsFitMatches_ = false;
     for (std::size_t i = 0; i + 1 < word.size(); ++i) {
@@ -75,9 +75,9 @@ void WordIndex::fileWords(const std::vector<Entry>& entries) {
   keyOffsets.reserve(entries.size());
   slices.reserve(entries.size());
   std::size_t wordBytes = 0;
-  for (const Entry& entry : entries) wordBytes += entry.english.size();
+  for (const TranslatorEntry& entry : entries) wordBytes += entry.english.size();
   words_.reserve(wordBytes);
-  for (const Entry& entry : entries) {
+  for (const TranslatorEntry& entry : entries) {
     const std::string_view word = entry.english;
     const std::size_t keyOffset = word.size() >= 2 ? rarestPair(word, keyCells_.get()) : 0;
     byteWords_ = byteWords_ || word.size() < 2;
@@ -87,7 +87,7 @@ void WordIndex::fileWords(const std::vector<Entry>& entries) {
                                       : std::size_t{static_cast<unsigned char>(word[0])});
   }
   // The counts go.
-  for (const Entry& entry : entries) {
+  for (const TranslatorEntry& entry : entries) {
     for (std::size_t i = 0; i + 1 < entry.english.size(); ++i) {
       std::memset(keyCells_.get() + 2 * std::size_t{pairKey(entry.english.data() + i)}, 0, 2);
     }
@@ -97,7 +97,7 @@ void WordIndex::fileWords(const std::vector<Entry>& entries) {
 
 // Slices 0 to 255 are bytes, then come the key pairs in the order of their
 // values, ranked from 1; each slice keeps table order.
-void WordIndex::rankKeys(const std::vector<Entry>& entries, const std::vector<std::uint16_t>& keyOffsets,
+void WordIndex::rankKeys(const std::vector<TranslatorEntry>& entries, const std::vector<std::uint16_t>& keyOffsets,
                          std::vector<std::size_t>& slices) {
   std::vector<std::uint16_t> keyList;
   for (const std::size_t slice : slices) {

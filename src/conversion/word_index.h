@@ -33,7 +33,7 @@ inline constexpr std::size_t kMostWordsAt = 16;
 // under it compared, against the sixteen bytes around the pair.
 class WordIndex {
  public:
-  explicit WordIndex(const std::vector<Entry>& entries);
+  explicit WordIndex(const std::vector<TranslatorEntry>& entries);
 
   bool empty() const { return probes_.empty(); }
   // Whether some English word is a single byte.
@@ -86,8 +86,8 @@ class WordIndex {
                          std::uint64_t& from);
   template <class OnProbe>
   bool checkPair(const unsigned char* bytes, std::size_t size, std::size_t at, OnProbe& onProbe) const;
-  void fileWords(const std::vector<Entry>& entries);
-  void rankKeys(const std::vector<Entry>& entries, const std::vector<std::uint16_t>& keyOffsets,
+  void fileWords(const std::vector<TranslatorEntry>& entries);
+  void rankKeys(const std::vector<TranslatorEntry>& entries, const std::vector<std::uint16_t>& keyOffsets,
                 std::vector<std::size_t>& slices);
   std::size_t rankOf(std::uint16_t pair) const {
     const std::size_t rank = keyCells_[2 * std::size_t{pair} + 1];

@@ -35,11 +35,11 @@ void noteSeams(std::string_view foreign, std::string_view word, SeamBytes& seam)
 
 }  // namespace
 
-SeamTable::SeamTable(const std::vector<Entry>& entries, const WordIndex& index) : entries_(entries), index_(index) {
+SeamTable::SeamTable(const std::vector<TranslatorEntry>& entries, const WordIndex& index) : entries_(entries), index_(index) {
   slot_.assign(entries.size(), 0);
   anySlot_.assign(entries.size(), 0);
   any_.reserve(entries.size());  // never moved, so that the seams of two entries can be held at once
-  for (const Entry& entry : entries) {
+  for (const TranslatorEntry& entry : entries) {
     for (const char byte : entry.english) ++wordByteStart_[static_cast<unsigned char>(byte)];
   }
   std::uint32_t offset = 0;

@@ -57,7 +57,7 @@ struct Seams {
 // program touch that much less memory.
 class SeamTable {
  public:
-  SeamTable(const std::vector<Entry>& entries, const WordIndex& index);
+  SeamTable(const std::vector<TranslatorEntry>& entries, const WordIndex& index);
   SeamTable(const SeamTable&) = delete;
   SeamTable& operator=(const SeamTable&) = delete;
 
@@ -77,7 +77,7 @@ class SeamTable {
   void learn(std::size_t entry);
   void learnAny(std::size_t entry);
 
-  const std::vector<Entry>& entries_;
+  const std::vector<TranslatorEntry>& entries_;
   const WordIndex& index_;
   // Those learnt so far, never moved (taken at their full size when the
   // first is learnt), and per entry 0 until learnt, then its place there

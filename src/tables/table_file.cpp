@@ -13,7 +13,7 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-// Entry number and side of a record, e.g. "record 300 (foreign word of entry 27)".
+// TranslatorEntry number and side of a record, e.g. "record 300 (foreign word of entry 27)".
 std::string recordName(std::size_t record) {
   const bool english = record <= kCommandCount;
   const std::size_t entry = english ? record : record - kCommandCount;

@@ -1,0 +1,128 @@
+// The translation rule, entry after entry.
+#include "conversion/translation_rule.h"
+
+namespace wordswap {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// Whether the row protects the occurrence at `at` of the working line in
+// `line`: the bytes it looks at are copied out, wherever the gap lies.
+bool protectedInBuffer(const GuardRow& row, const GapBuffer& line, std::size_t at) {
+  char before[kMostLookedBefore];
+  char after[kMostLookedAfter];
+  const std::size_t beforeCount = std::min(at, kMostLookedBefore);
+  for (std::size_t k = 0; k < beforeCount; ++k) before[k] = line.at(at - beforeCount + k);
+  const std::size_t end = at + row.english.size();
+  const std::size_t afterCount = std::min(line.size() - end, kMostLookedAfter);
+  for (std::size_t k = 0; k < afterCount; ++k) after[k] = line.at(end + k);
+  return rowProtects(row, {before, beforeCount}, {after, afterCount});
+}
+
+// The leftmost occurrence of the entry's word from the gap on that its
+// guard row does not protect, or npos.
+std::size_t leftmostUnprotected(const Entry& entry, const GapBuffer& line) {
+  const std::string_view text = line.afterGap();
+  for (std::size_t from = 0;; ++from) {
+    from = text.find(entry.english, from);
+    if (from == npos) return npos;
+    const std::size_t at = line.gapStart() + from;
+    if (entry.guard == nullptr || !protectedInBuffer(*entry.guard, line, at)) return at;
+  }
+}
+
+}  // namespace
+
+const GuardRow* guardRowFor(std::string_view english) {
+  for (const GuardRow& row : kGuardRows) {
+    if (row.english == english) return &row;
+  }
+  return nullptr;
+}
+
+bool rowProtects(const GuardRow& row, std::string_view before, std::string_view after) {
+  for (const std::string_view piece : row.followedBy) {
+    if (!piece.empty() && after.starts_with(piece)) return true;
+  }
+  return !row.precededBy.empty() && before.ends_with(row.precededBy);
+}
+
+bool occurrenceProtected(std::string_view english, std::string_view line, std::size_t at) {
+  const GuardRow* row = guardRowFor(english);
+  return row != nullptr && rowProtects(*row, line.substr(0, at), line.substr(at + english.size()));
+}
+
+std::vector<Entry> entriesThatApply(const CommandTable& table, std::string& words) {
+  std::size_t count = 0;
+  std::size_t bytes = 0;
+  for (const CommandPair& pair : table) {
+    if (!entryApplies(pair.english, pair.foreign)) continue;
+    ++count;
+    bytes += pair.english.size() + pair.foreign.size();
+  }
+  words.clear();
+  words.reserve(bytes);  // never moved while the views are taken
+  std::vector<Entry> entries;
+  entries.reserve(count);
+  for (const CommandPair& pair : table) {
+    if (!entryApplies(pair.english, pair.foreign)) continue;
+    Entry entry;
+    entry.english = std::string_view(words.data() + words.size(), pair.english.size());
+    words += pair.english;
+    entry.foreign = std::string_view(words.data() + words.size(), pair.foreign.size());
+    words += pair.foreign;
+    entry.guard = guardRowFor(entry.english);
+    entry.endsLine = entry.foreign == kEndingWord;
+    entry.replacesOnce = !entry.endsLine && entry.foreign.find(entry.english) != npos;
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
+// The gap is kept where the search for the next occurrence starts.
+EntryResult applyEntry(const Entry& entry, GapBuffer& line) {
+  EntryResult result;
+  const std::size_t length = entry.english.size();
+  const std::size_t bound = replacementBound(line.size());
+  bool onward = entry.replacesOnce;
+  line.moveGapTo(0);
+  for (;;) {
+    const std::size_t at = leftmostUnprotected(entry, line);
+    if (at == npos) return result;
+    line.moveGapTo(at);
+    line.replaceAtGap(length, entry.foreign);  // the gap is now right after the foreign word
+    ++result.replacements;
+    if (entry.endsLine) {
+      result.endedLine = true;
+      return result;
+    }
+    onward = onward || result.replacements >= bound;
+    // The search starts again from the start of the line, which is the
+    // same as from the first place where the replacement can have formed
+    // an occurrence: the line before that place is as it was, and every
+    // occurrence there is protected and stays so, since no row's piece
+    // holds the first byte of its word (so a protected occurrence's bytes
+    // looked at never reach the next occurrence).
+    if (!onward) line.moveGapTo(at + 1 >= length ? at + 1 - length : 0);
+  }
+}
+
+std::string applyEntries(std::string_view line, std::span<const Entry> entries) {
+  GapBuffer working;
+  working.load(line);
+  for (const Entry& entry : entries) {
+    if (applyEntry(entry, working).endedLine) break;
+  }
+  std::string translated;
+  working.copyTo(translated);
+  return translated;
+}
+
+std::string translateLine(std::string_view line, const CommandTable& table) {
+  std::string words;
+  const std::vector<Entry> entries = entriesThatApply(table, words);
+  return applyEntries(line, entries);
+}
+
+}  // namespace wordswap

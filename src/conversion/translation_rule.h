@@ -1,0 +1,128 @@
+// The translation rule: which entries apply, the twelve guard rows, the "Texto" stop, and translateLine as the rule reads.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion/gap_buffer.h"
+#include "tables/command_table.h"
+
+namespace wordswap {
+
+// What a body line becomes, in full:
+//
+// Every entry E to F of the table whose two words differ (and whose
+// English word is not empty) is applied to the working line in table
+// order. An entry finds the leftmost occurrence of E that its guard row
+// does not protect, replaces it by F, and searches again from the start of
+// the rebuilt line, so that an occurrence that F forms with its neighbours
+// is replaced as well; the entry is finished when no unprotected
+// occurrence is left. A replacement by "Texto" ends the whole line at
+// once. Later entries see the line as earlier ones left it.
+//
+// Two bounds make every line end, which no real table comes near: an
+// entry whose foreign word holds its English word replaces each
+// occurrence once (its search goes on after the foreign word put in), and
+// so does any entry from its replacementBound(line size)-th replacement
+// on.
+
+// A guard row keeps an occurrence of its English word in English where
+// that occurrence starts a longer command: the occurrence is protected
+// when the line right after it starts with one of `followedBy`, or the
+// line right before it ends with `precededBy` (the Text of PxlText).
+struct GuardRow {
+  int number;  // 1 to 12
+  std::string_view english;
+  std::array<std::string_view, 3> followedBy;  // unused slots are empty
+  std::string_view precededBy;                 // empty for a row that looks only ahead
+};
+
+// In these literals "\\" is one backslash character: rows 1, 8 and 10
+// protect the cos of cosh(, cosh\ (an inverse, cosh\^-1\) and cos\^;
+// rows 2, 9 and 11 the cosh of cosh\^-1\(.
+inline constexpr std::array<GuardRow, 12> kGuardRows{{
+    {1, "cos", {"\\^", "h(", "h\\"}, ""},
+    {2, "cosh", {"\\", "", ""}, ""},
+    {3, "Cycle", {"P", "", ""}, ""},
+    {4, "Disp", {"G", "H", "T"}, ""},
+    {5, "Line", {"H", "T", "V"}, ""},
+    {6, "rand", {"M", "N", "P"}, ""},
+    {7, "Send", {"Ca", "Ch", ""}, ""},
+    {8, "sin", {"\\^", "h(", "h\\"}, ""},
+    {9, "sinh", {"\\", "", ""}, ""},
+    {10, "tan", {"\\^", "h(", "h\\"}, ""},
+    {11, "tanh", {"\\", "", ""}, ""},
+    {12, "Text", {"", "", ""}, "Pxl"},
+}};
+
+// The most bytes a row looks at after an occurrence, and before it.
+inline constexpr std::size_t kMostLookedAfter = [] {
+  std::size_t most = 0;
+  for (const GuardRow& row : kGuardRows) {
+    for (const std::string_view piece : row.followedBy) most = std::max(most, piece.size());
+  }
+  return most;
+}();
+inline constexpr std::size_t kMostLookedBefore = [] {
+  std::size_t most = 0;
+  for (const GuardRow& row : kGuardRows) most = std::max(most, row.precededBy.size());
+  return most;
+}();
+
+// The row of the English word `english`, or nullptr: a word has one row at most.
+const GuardRow* guardRowFor(std::string_view english);
+
+// Whether `row` protects an occurrence of its word that has `before` right
+// before it and `after` right after it (as much of the line as there is;
+// only the last and first few bytes are looked at).
+bool rowProtects(const GuardRow& row, std::string_view before, std::string_view after);
+
+// Whether a guard row protects the occurrence of `english` at `at` (from
+// 0) in `line`.
+bool occurrenceProtected(std::string_view english, std::string_view line, std::size_t at);
+
+// The foreign word whose replacement ends the line.
+inline constexpr std::string_view kEndingWord = "Texto";
+
+// Whether an entry can change a line at all.
+inline bool entryApplies(std::string_view english, std::string_view foreign) {
+  return !english.empty() && english != foreign;
+}
+
+// An entry that applies, with what the rule needs to know of it.
+struct Entry {
+  std::string_view english;
+  std::string_view foreign;
+  const GuardRow* guard = nullptr;  // its guard row, if it has one
+  bool endsLine = false;            // the foreign word is "Texto"
+  bool replacesOnce = false;        // the foreign word holds the English word (and is not "Texto")
+};
+
+// The entries of `table` that apply, in table order, their words copied one
+// after another into `words`, which must outlive them.
+std::vector<Entry> entriesThatApply(const CommandTable& table, std::string& words);
+
+// From this many replacements on, an entry replaces each occurrence once.
+inline std::size_t replacementBound(std::size_t lineSize) { return 32 * (lineSize + 64); }
+
+// What applying one entry did to the working line.
+struct EntryResult {
+  std::size_t replacements = 0;
+  bool endedLine = false;  // it put in "Texto"
+};
+
+// Applies one entry to the working line held in `line`.
+EntryResult applyEntry(const Entry& entry, GapBuffer& line);
+
+// The working line after `entries`, applied in their order to `line`.
+std::string applyEntries(std::string_view line, std::span<const Entry> entries);
+
+// The line translated with the table.
+std::string translateLine(std::string_view line, const CommandTable& table);
+
+}  // namespace wordswap
