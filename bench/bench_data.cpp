@@ -605,17 +605,11 @@ Preparation prepareOnce(const wordswap::CommandTable& table, std::span<const std
   wordswap::LineTranslator translator(table);
   const double built = now();
   const long builtFaults = minorFaults();
-  translator.expectLinesIn(text);
   while (!lines.empty()) {
-    const wordswap::LineTranslator::LinesInPlace put = translator.translateLinesInto(lines, "\r\n", room);
-    lines = lines.subspan(put.lines);
-    if (put.lineLeft) {
-      const std::string_view translated = translator.translate(lines.front());
-      if (!translated.empty()) room[0] = translated[0];
-      lines = lines.subspan(1);
-    }
+    const wordswap::LineTranslator::Block block = translator.translateLines(text, lines, "\r\n");
+    lines = lines.subspan(block.lines);
+    if (!block.text.empty()) room[0] = block.text[0];
   }
-  translator.expectLinesIn({});
   const double end = now();
   made.buildNs = (built - start) * 1e9;
   made.totalNs = (end - start) * 1e9;

@@ -153,17 +153,12 @@ void preparation(benchmark::State& state) {
 
 // Translates a real-size program as the conversion pass does.
 void translateProgram(LineTranslator& translator, const Program& program, std::vector<char>& room) {
-  translator.expectLinesIn(program.text);
   std::span<const std::string_view> lines(program.lines);
   while (!lines.empty()) {
-    const LineTranslator::LinesInPlace made = translator.translateLinesInto(lines, "\r\n", room);
-    lines = lines.subspan(made.lines);
-    if (made.lineLeft) {
-      benchmark::DoNotOptimize(translator.translate(lines.front()).data());
-      lines = lines.subspan(1);
-    }
+    const LineTranslator::Block block = translator.translateLines(program.text, lines, "\r\n");
+    lines = lines.subspan(block.lines);
+    if (!block.text.empty()) room[0] = block.text[0];
   }
-  translator.expectLinesIn({});
   benchmark::DoNotOptimize(room.data());
 }
 

@@ -1,6 +1,7 @@
 // Fuzz target: translateLine against the naive reference translator of the
-// tests, for any table and line; with a table that makes the literal reading
-// run away the call must still end (libFuzzer's timeout catches a hang).
+// tests, and the fast and the plain translator against translateLine, for
+// any table and line; with a table that makes the literal reading run away
+// the call must still end (libFuzzer's timeout catches a hang).
 //
 // Input: the first byte is a separator; the rest, split at it, is the line
 // and then pairs of English and foreign words for entries 1, 2, ... in order
@@ -11,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/guard_rules.h"
 #include "conversion/line_translator.h"
+#include "conversion/translation_rule.h"
 #include "fuzz/check.h"
 #include "support/reference_translator.h"
 #include "tables/command_table.h"
@@ -69,8 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   for (std::string_view word : kGuardedWords) {
-    FUZZ_CHECK(wordswap::guardSuppresses(line, word) ==
-               wordswap::testing::referenceGuardSuppresses(line, word));
+    for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
+      FUZZ_CHECK(wordswap::occurrenceProtected(word, line, at) ==
+                 wordswap::testing::referenceProtects(line, at + 1, word));
+    }
   }
 
   std::size_t changing = 0;  // entries that can change a line
@@ -112,34 +115,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (chained) FUZZ_CHECK(translated == *chained);
   if (expected) FUZZ_CHECK(translated == *expected);
 
-  // A translator kept for many lines gives what a fresh one gives.
-  wordswap::LineTranslator translator(table);
-  std::string first = line;
-  translator.translate(first);
-  FUZZ_CHECK(first == translated);
-  std::string empty;
-  translator.translate(empty);
-  FUZZ_CHECK(empty.empty());
-  std::string again = line;
-  translator.translate(again);
-  FUZZ_CHECK(again == translated);
-  // The view form gives the same, and the given line stays as it was.
-  const std::string given = line;
-  FUZZ_CHECK(translator.translate(std::string_view(given)) == translated);
-  FUZZ_CHECK(given == line);
-  // So does a line amid text that the translator may read around it: the
-  // line itself twice over on either side.
-  const std::string text = line + line + line + line + line;
-  translator.expectLinesIn(text);
-  FUZZ_CHECK(translator.translate(std::string_view(text).substr(2 * line.size(), line.size())) == translated);
-  // And so does the line put into a room, when the translator builds it
-  // there: the text is expected again, so that the line takes its words
-  // from the text's matches.
-  translator.expectLinesIn(text);
-  const std::string_view inText[] = {std::string_view(text).substr(2 * line.size(), line.size())};
-  std::vector<char> room(wordswap::LineTranslator::roomForALine("\r\n"));
-  const wordswap::LineTranslator::LinesInPlace made = translator.translateLinesInto(inText, "\r\n", room);
-  if (!made.lineLeft) FUZZ_CHECK(std::string_view(room.data(), made.size) == translated + "\r\n");
-  translator.expectLinesIn({});
+  // A translator kept for many lines gives what a fresh one gives, fast
+  // and plain.
+  for (const wordswap::TranslatorMode mode : {wordswap::TranslatorMode::Fast, wordswap::TranslatorMode::Plain}) {
+    wordswap::LineTranslator translator(table, mode);
+    FUZZ_CHECK(translator.translate(line) == translated);
+    FUZZ_CHECK(translator.translate(std::string_view()).empty());
+    const std::string given = line;
+    FUZZ_CHECK(translator.translate(given) == translated);
+    FUZZ_CHECK(given == line);
+    // So does the line in a block, amid text that the translator may read
+    // around it: the line itself twice over on either side.
+    const std::string text = line + line + line + line + line;
+    const std::string_view inText[] = {std::string_view(text).substr(2 * line.size(), line.size())};
+    const wordswap::LineTranslator::Block block = translator.translateLines(text, inText, "\r\n");
+    FUZZ_CHECK(block.lines == 1 && block.text == translated + "\r\n");
+  }
   return 0;
 }

@@ -265,10 +265,10 @@ TEST_F(LineChannels, WrittenLinesEndInCrLfAndKeepTheirBytes) {
   EXPECT_EQ(dir.read("out.txt"), expected);
 }
 
-// Lines put together in place, a few at a time and between lines written
-// whole, come out as if written whole, across blocks; what is put past
-// the bytes kept is not kept.
-TEST_F(LineChannels, LinesPutInPlaceComeOutLikeLinesWrittenWhole) {
+// Lines written a few at a time and lines written whole, mixed, come out
+// in order across blocks, also when one write of lines is larger than a
+// block and goes to the file straight from where it is.
+TEST_F(LineChannels, LinesWrittenTogetherComeOutLikeLinesWrittenWhole) {
   openFile(2, "out.txt", FileMode::LineOutput);
   std::string expected;
   std::size_t i = 0;
@@ -280,27 +280,18 @@ TEST_F(LineChannels, LinesPutInPlaceComeOutLikeLinesWrittenWhole) {
       ++i;
       continue;
     }
-    const std::span<char> room = linesRoom(2);
-    ASSERT_GE(room.size(), kLeastLinesRoom);
-    std::string lines;  // up to four lines that fit, one of them as long as the room allows
+    std::string lines;  // up to four lines, one of them now and then longer than a block
     for (std::size_t n = 0; n < 4 && i < 40000 && i % 5 != 0; ++n, ++i) {
-      const std::size_t length = i % 97 == 0 ? kLeastLinesRoom - kLineEnd.size() : i % 23;
-      if (lines.size() + length + kLineEnd.size() > room.size()) break;
+      const std::size_t length = i % 997 == 0 ? 70000 : i % 23;
       lines += std::string(length, static_cast<char>('a' + i % 26)) + std::string(kLineEnd);
     }
-    std::memcpy(room.data(), lines.data(), lines.size());
-    std::memset(room.data() + lines.size(), '#', room.size() - lines.size());  // not kept
-    endLinesInRoom(2, lines.size());
+    writeLines(2, lines);
     expected += lines;
   }
   closeFile(2);
   EXPECT_EQ(dir.read("out.txt"), expected);
-  openFile(2, "out.txt", FileMode::LineOutput);
-  const std::size_t roomSize = linesRoom(2).size();
-  EXPECT_EQ(raisedNumber([&] { endLinesInRoom(2, roomSize + 1); }), err::BadFileMode);
-  closeFile(2);
   openFile(1, "out.txt", FileMode::LineInput);
-  EXPECT_EQ(raisedNumber([] { linesRoom(1); }), err::BadFileMode);
+  EXPECT_EQ(raisedNumber([] { writeLines(1, "x\r\n"); }), err::BadFileMode);
   closeFile(1);
 }
 

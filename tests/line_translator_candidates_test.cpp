@@ -1,4 +1,4 @@
-// The line translator's search for the entries worth trying: words found wherever their key pair lies, words formed by replacements, and the full table on a long line.
+// The line translator's search for the entries worth trying: words found wherever their pair lies, words formed by replacements, and the full table on a long line.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,8 +39,8 @@ TEST(LineTranslatorCandidates, FindsEveryWordThatOccursWhenItsTurnComes) {
       {"word at the start, the end and as the whole line", {{"Disp", "AFF"}}, "Disp", "AFF"},
       {"one-byte words", {{"x", "y"}, {"y", "z"}}, "x+y", "z+z"},
       {"a one-byte word next to a longer one", {{"ab", "Q"}, {"Q", "R"}}, "abab", "RR"},
-      {"formed across the left seam", {{"Disp", "ZZ"}, {"aZ", "W"}}, "aDisp", "WZ"},
-      {"formed across the right seam", {{"Disp", "ZZ"}, {"Zb", "W"}}, "Dispb", "ZW"},
+      {"formed across the left edge", {{"Disp", "ZZ"}, {"aZ", "W"}}, "aDisp", "WZ"},
+      {"formed across the right edge", {{"Disp", "ZZ"}, {"Zb", "W"}}, "Dispb", "ZW"},
       {"formed inside the foreign word", {{"Iff", "xEndIx"}, {"EndI", "F"}}, "Iff", "xFx"},
       {"formed around the foreign word", {{"b", "c"}, {"acd", "Y"}}, "abd", "Y"},
       {"formed where an empty foreign word joins two parts", {{"Disp", ""}, {"ab", "Y"}}, "aDispb", "Y"},
@@ -50,16 +50,10 @@ TEST(LineTranslatorCandidates, FindsEveryWordThatOccursWhenItsTurnComes) {
   };
   for (const CandidateCase& c : cases) {
     const CommandTable table = tableOf(c.entries);
-    LineTranslator translator(table);
-    std::string line = c.line;
-    translator.translate(line);
-    EXPECT_EQ(line, c.expected) << c.why;
-    EXPECT_EQ(line, reference(c.line, table)) << c.why;
-    const std::string text = c.line + "\r\n";
-    const std::string_view lines[] = {std::string_view(text).substr(0, c.line.size())};
-    EXPECT_EQ(testing::translatedThroughRooms(translator, text, lines, "\r\n", std::size_t{1} << 16),
-              c.expected + "\r\n")
-        << c.why << ", put into a room";
+    EXPECT_EQ(reference(c.line, table), c.expected) << c.why;
+    for (const auto& [path, translated] : testing::translatedByEveryPath(table, c.line)) {
+      EXPECT_EQ(translated, c.expected) << c.why << ", " << path;
+    }
   }
 }
 
@@ -78,12 +72,10 @@ TEST(LineTranslatorCandidates, FindsEveryEntryOfAFullTableOnOneLine) {
     line += english + ":";
   }
   const std::string expected = reference(line, table);
-  LineTranslator translator(table);
-  for (int pass = 0; pass < 2; ++pass) {
-    std::string translated = line;
-    translator.translate(translated);
-    EXPECT_EQ(translated, expected);
-    EXPECT_EQ(translated.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos) << translated;
+  EXPECT_EQ(expected.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos) << expected;
+  for (const TranslatorMode mode : {TranslatorMode::Fast, TranslatorMode::Plain}) {
+    LineTranslator translator(table, mode);
+    for (int pass = 0; pass < 2; ++pass) EXPECT_EQ(translator.translate(line), expected);
   }
 }
 

@@ -390,10 +390,9 @@ TEST(SampleTables, EveryLanguageBuildsAndPassesCheck) {
       EXPECT_EQ(checked.exitStatus, 0);
       EXPECT_EQ(checked.output, checkedFile + ": 273 entries, no problems found\n");
     }
-    // A function before its hyperbolic kin: both convert. The guard rules
-    // look at the first "tan" or "cos" of the line, so a line that begins
-    // with tanh( keeps its tan, and one that begins with an inverse cos
-    // keeps that and its cosh, whatever the order of the table.
+    // A function and its hyperbolic kin both convert, wherever each stands
+    // in the line: a guard row keeps only the occurrence it protects (the
+    // inverse cos\^-1\ here), not every one after it.
     folder.write("TRIG.TXT",
                  "\\START92\\\r\n\\COMMENT=\r\n\\NAME=trig\r\n\\FILE=TRIG.89P\r\n()\r\n"
                  "y:=cos(x)+cosh(x)\r\ny:=sin(x)+sinh(x)\r\ny:=tanh(x)+tan(x)\r\n"
@@ -409,8 +408,8 @@ TEST(SampleTables, EveryLanguageBuildsAndPassesCheck) {
               "\\START92\\\r\n\\COMMENT=\r\n\\NAME=trig\r\n\\FILE=TRIG.89P\r\n()\r\n"
               "y:=" + tag + "COS(x)+" + tag + "COSH(x)\r\n"
               "y:=" + tag + "SIN(x)+" + tag + "SINH(x)\r\n"
-              "y:=" + tag + "TANH(x)+tan(x)\r\n"
-              "y:=cos\\^-1\\(x)+cosh(x)\r\n");
+              "y:=" + tag + "TANH(x)+" + tag + "TAN(x)\r\n"
+              "y:=cos\\^-1\\(x)+" + tag + "COSH(x)\r\n");
   }
   const std::set<std::string> distinct(firstEnglish.begin(), firstEnglish.end());
   EXPECT_EQ(distinct.size(), 273u);

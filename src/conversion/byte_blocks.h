@@ -29,7 +29,7 @@ inline std::uint64_t headOf(const void* bytes, std::size_t count) {
 }
 
 // The pair of bytes at `bytes` as one 16-bit value, read with one load.
-inline std::uint16_t pairKey(const void* bytes) {
+inline std::uint16_t pairAt(const void* bytes) {
   std::uint16_t key;
   std::memcpy(&key, bytes, sizeof key);
   return key;
@@ -53,25 +53,6 @@ inline constexpr std::size_t kBlockSlack = 16;
 inline void copyBlocks(char* to, const char* from, std::size_t size) {
   std::memcpy(to, from, 16);  // the first block whatever the size: most pieces need no more
   for (std::size_t k = 16; k < size; k += 16) std::memcpy(to + k, from + k, 16);
-}
-
-// Below this length a text is searched with a plain loop: most lines are
-// a few dozen bytes, where the library's search spends more on its setup.
-inline constexpr std::size_t kShortText = 64;
-
-// The first occurrence of `word` (not empty) in `text`, or npos.
-inline std::size_t findWord(std::string_view text, std::string_view word) {
-  if (text.size() > kShortText) return text.find(word);
-  const std::size_t length = word.size();
-  if (length > text.size()) return std::string_view::npos;
-  const char first = word[0];
-  for (std::size_t i = 0; i + length <= text.size(); ++i) {
-    if (text[i] != first) continue;
-    std::size_t k = 1;
-    while (k < length && text[i + k] == word[k]) ++k;
-    if (k == length) return i;
-  }
-  return std::string_view::npos;
 }
 
 }  // namespace wordswap

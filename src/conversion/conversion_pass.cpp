@@ -1,6 +1,8 @@
 #include "conversion/conversion_pass.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,12 +24,23 @@ constexpr int kOutputChannel = 2;
 constexpr int kHeaderLines = 5;
 constexpr std::string_view kOutputFileName = "temp.txt";
 constexpr std::string_view kStopMarker = "\\STOP92\\";
-constexpr std::size_t kLinesPerRead = 1024;
-static_assert(kLeastLinesRoom >= LineTranslator::roomForALine(kLineEnd), "every line has room in the buffer");
+// More than the 64 KiB buffer of the program file holds lines of a real
+// program, so that a read takes all the buffer holds and its translation
+// goes to the host as one write.
+constexpr std::size_t kLinesPerRead = 8192;
 
 // The comparison of a fixed eight bytes, made in place.
 bool isStopMarker(std::string_view line) {
   return line.size() == kStopMarker.size() && std::memcmp(line.data(), kStopMarker.data(), kStopMarker.size()) == 0;
+}
+
+// WORDSWAP_PLAIN_RULE, set to anything but "" or "0", has the lines
+// translated by the plain rule instead of the fast path: the same result,
+// for checking one against the other.
+TranslatorMode translatorMode() {
+  const char* const plain = std::getenv("WORDSWAP_PLAIN_RULE");
+  const bool asked = plain != nullptr && *plain != '\0' && std::string_view(plain) != "0";
+  return asked ? TranslatorMode::Plain : TranslatorMode::Fast;
 }
 
 }  // namespace
@@ -48,7 +61,8 @@ void runConversion(std::string_view programFileName, std::string_view languageCo
   std::string headerLine;
   std::string bodyLine;  // a body line that could not be read in place
   // The lines of one read, in the program file's buffer or bodyLine.
-  std::vector<std::string_view> bodyLines(kLinesPerRead);
+  // Not filled first: only the part a read fills is ever touched.
+  const std::unique_ptr<std::string_view[]> bodyLines = std::make_unique_for_overwrite<std::string_view[]>(kLinesPerRead);
   std::size_t bodyCount = 0;
   std::optional<LineTranslator> translator;  // prepared once the table is loaded
 
@@ -66,7 +80,7 @@ void runConversion(std::string_view programFileName, std::string_view languageCo
 
   runStep(pass, 4, OnFailure::Report, [&] {
     loadCommandTable(languageCode);
-    translator.emplace(commandTable());
+    translator.emplace(commandTable(), translatorMode());
   });
 
   runStep(pass, 5, OnFailure::Report, [] {
@@ -89,42 +103,29 @@ void runConversion(std::string_view programFileName, std::string_view languageCo
       break;  // on to step 18
     }
     runStep(pass, 11, OnFailure::Report,
-            [&] { bodyCount = readLineViews(kProgramChannel, bodyLines, bodyLine); });
-    runStep(pass, 15, OnFailure::Report, [&] {
-      // The lines of one read lie one after another in one buffer, which
-      // the translator may read as a whole.
-      const std::string_view first = bodyLines.front();
-      const std::string_view last = bodyLines[bodyCount - 1];
-      translator->expectLinesIn(std::string_view(first.data(), last.data() + last.size() - first.data()));
-    });
+            [&] { bodyCount = readLineViews(kProgramChannel, std::span(bodyLines.get(), kLinesPerRead), bodyLine); });
     // 12: the lines before a stop marker are translated; the marker ends the pass.
-    const std::span<const std::string_view> lines = std::span(bodyLines).first(bodyCount);
+    const std::span<const std::string_view> lines(bodyLines.get(), bodyCount);
     std::size_t stop = 0;
     while (stop < lines.size() && !isStopMarker(lines[stop])) ++stop;
+    // The lines of one read lie one after another in the program file's
+    // buffer (or one line in bodyLine): they go to the translator together,
+    // a block of them at a time, and each block is written as one.
+    const std::string_view buffer(lines.front().data(),
+                                  static_cast<std::size_t>(lines.back().data() - lines.front().data()) +
+                                      lines.back().size());
     for (std::size_t next = 0; next < stop;) {
-      // They are translated straight into the buffer of "temp.txt", as many
-      // at a time as the translator builds there (16: the room; 15: the
-      // lines put into it; 16: the lines kept, and a full block handed to
-      // the host); a line it does not build there, through its own buffer.
-      LineTranslator::LinesInPlace made;
-      std::span<char> room;
-      runStep(pass, 16, OnFailure::Report, [&] { room = linesRoom(kOutputChannel); });
+      LineTranslator::Block block;
       runStep(pass, 15, OnFailure::Report, [&] {
-        made = translator->translateLinesInto(lines.subspan(next, stop - next), kLineEnd, room);
+        block = translator->translateLines(buffer, lines.subspan(next, stop - next), kLineEnd);
       });
-      runStep(pass, 16, OnFailure::Report, [&] { endLinesInRoom(kOutputChannel, made.size); });
-      next += made.lines;
-      if (made.lineLeft) {
-        std::string_view body = lines[next++];
-        runStep(pass, 15, OnFailure::Report, [&] { body = translator->translate(body); });
-        runStep(pass, 16, OnFailure::Report, [&] { writeLine(kOutputChannel, body); });
-      }
+      runStep(pass, 16, OnFailure::Report, [&] { writeLines(kOutputChannel, block.text); });
+      next += block.lines;
     }
     if (stop < lines.size()) {
       runStep(pass, 13, OnFailure::Report, [&] { writeLine(kOutputChannel, lines[stop]); });
       endProgram();  // 14: the ending closes "temp.txt", which replaces the old one, and the program file
     }
-    translator->expectLinesIn({});  // the next read may move the buffer
   }  // 17
 
   runStep(pass, 18, OnFailure::Report, [] { closeFile(kOutputChannel); });  // the new "temp.txt" in place

@@ -2,6 +2,7 @@
 #include "conversion/gap_buffer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace wordswap {
@@ -31,16 +32,50 @@ void GapBuffer::copyTo(std::string& line) const {
   }
 }
 
+namespace {
+
+// Moves `count` bytes from `from` to `to` (the ranges may overlap): the
+// few bytes of most moves of the gap with two loads and two stores, all
+// loads first, instead of a call.
+template <class Word>
+void moveOverlapping(char* to, const char* from, std::size_t count) {
+  Word head;
+  Word tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + count - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + count - sizeof tail, &tail, sizeof tail);
+}
+
+void moveBytes(char* to, const char* from, std::size_t count) {
+  if (count > 16) {
+    std::memmove(to, from, count);
+  } else if (count >= 8) {
+    moveOverlapping<std::uint64_t>(to, from, count);
+  } else if (count >= 4) {
+    moveOverlapping<std::uint32_t>(to, from, count);
+  } else if (count != 0) {
+    const char first = from[0];
+    const char middle = from[count / 2];
+    const char last = from[count - 1];
+    to[0] = first;
+    to[count / 2] = middle;
+    to[count - 1] = last;
+  }
+}
+
+}  // namespace
+
 void GapBuffer::moveGapTo(std::size_t position) {
   char* data = buffer_.data();
   if (position < gapStart_) {
     const std::size_t count = gapStart_ - position;
-    std::memmove(data + gapEnd_ - count, data + position, count);
+    moveBytes(data + gapEnd_ - count, data + position, count);
     gapStart_ = position;
     gapEnd_ -= count;
   } else if (position > gapStart_) {
     const std::size_t count = position - gapStart_;
-    std::memmove(data + gapStart_, data + gapEnd_, count);
+    moveBytes(data + gapStart_, data + gapEnd_, count);
     gapStart_ += count;
     gapEnd_ += count;
   }
@@ -56,36 +91,27 @@ void GapBuffer::replaceAtGap(std::size_t erasedLength, std::string_view inserted
     std::memmove(buffer_.data() + newEnd, buffer_.data() + gapEnd_, tail);
     gapEnd_ = newEnd;
   }
-  if (!inserted.empty()) std::memcpy(buffer_.data() + gapStart_, inserted.data(), inserted.size());
+  moveBytes(buffer_.data() + gapStart_, inserted.data(), inserted.size());
   gapStart_ += inserted.size();
 }
 
-void GapBuffer::copyRange(std::size_t from, std::size_t to, std::string& out) const {
-  out.clear();
-  if (from < gapStart_) out.append(buffer_.data() + from, std::min(to, gapStart_) - from);
-  if (to > gapStart_) {
-    const std::size_t start = std::max(from, gapStart_);
-    out.append(buffer_.data() + gapEnd_ + (start - gapStart_), to - start);
+// The next occurrence is most often a few bytes on, where a plain loop
+// finds it before the library's search has set itself up; only beyond
+// them does the library search.
+std::size_t GapBuffer::findAfterGap(std::string_view word, std::size_t from) const {
+  constexpr std::size_t kNearby = 64;
+  const std::string_view text = afterGap();
+  const std::size_t length = word.size();
+  if (from > text.size() || length > text.size() - from) return std::string_view::npos;
+  const std::size_t lastStart = text.size() - length;
+  const std::size_t nearbyEnd = std::min(lastStart + 1, from + kNearby);
+  for (std::size_t at = from; at < nearbyEnd; ++at) {
+    if (text[at] != word[0]) continue;
+    std::size_t k = 1;
+    while (k < length && text[at + k] == word[k]) ++k;
+    if (k == length) return at;
   }
-}
-
-std::size_t GapBuffer::findFrom(std::string_view word, std::size_t start) {
-  if (start < gapStart_) {
-    // Occurrences that start before the gap end at most length - 1
-    // characters after it.
-    copyRange(start, std::min(size(), gapStart_ + word.size() - 1), scratch_);
-    const std::size_t inScratch = scratch_.find(word);
-    if (inScratch != std::string::npos) return start + inScratch;
-    start = gapStart_;
-  }
-  const std::size_t after = afterGap().find(word, start - gapStart_);
-  return after == std::string_view::npos ? std::string_view::npos : gapStart_ + after;
-}
-
-bool GapBuffer::occursWithin(std::string_view word, std::size_t from, std::size_t to) {
-  if (to <= from) return false;
-  copyRange(from, to, scratch_);
-  return scratch_.find(word) != std::string::npos;
+  return nearbyEnd > lastStart ? std::string_view::npos : text.find(word, nearbyEnd);
 }
 
 }  // namespace wordswap

@@ -32,19 +32,15 @@ class GapBuffer {
   // before it.
   void replaceAtGap(std::size_t erasedLength, std::string_view inserted);
 
-  // The first occurrence of `word` (not empty) that starts at `start` or
-  // later, or npos.
-  std::size_t findFrom(std::string_view word, std::size_t start);
-  // Whether `word` occurs entirely within the characters from `from` to `to`.
-  bool occursWithin(std::string_view word, std::size_t from, std::size_t to);
+  // Where the first occurrence of `word` (not empty) lies that starts
+  // `from` bytes or more after the gap, counted from the gap; npos when
+  // there is none.
+  std::size_t findAfterGap(std::string_view word, std::size_t from) const;
 
  private:
-  void copyRange(std::size_t from, std::size_t to, std::string& out) const;
-
   std::vector<char> buffer_;
   std::size_t gapStart_ = 0;
   std::size_t gapEnd_ = 0;
-  std::string scratch_;  // a range copied out of the buffer, for searches across the gap
 };
 
 }  // namespace wordswap

@@ -1,91 +1,127 @@
-// The one-pass builder, the translator's fast path: a short line whose words occur once and cannot interact is built from its pieces in one pass.
+// The one-pass builder: a line whose replacements can neither form a word nor change what a guard row looks at is built in one pass.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "conversion/table_entries.h"
-#include "conversion/word_index.h"
-#include "conversion/word_seams.h"
+#include "conversion/byte_blocks.h"
+#include "conversion/foreign_word_edges.h"
+#include "conversion/translation_rule.h"
+#include "conversion/word_prefilter.h"
+#include "tables/command_table.h"
 
 namespace wordswap {
 
-// What the builder made of a line: nothing to change, a translation of
-// `size` bytes, or nothing because the line is one for the literal rewriter.
-enum class BuildOutcome { Unchanged, Built, Declined };
-struct BuildResult {
-  BuildOutcome outcome;
-  std::size_t size = 0;
-};
-
-// A line whose every word occurs once (each entry's word at one place) and
-// whose replacements cannot form a word (the seams tell) translates
-// without searching again: each entry in turn replaces its one occurrence,
-// finds it gone (an earlier replacement covered part of it), or is stopped
-// by its guard, whose window still holds the bytes of the given line. The
-// builder copies the pieces between the words and the foreign words once,
-// sixteen bytes at a time. Any other line it declines, building nothing.
+// Given every occurrence of every English word in the line, the builder
+// runs the rule on them instead of on the text: entry after entry in table
+// order, each occurrence from the left is replaced, found gone (an earlier
+// replacement covered part of it) or kept by its guard row. That gives the
+// rule's result as long as no replacement forms a word of its own entry
+// or a later one (the foreign word's edge bytes tell) and the bytes a
+// guard row looks at are still the given line's; for any other line it
+// builds nothing. The replaced pieces and the text between them are then
+// copied once, sixteen bytes at a time where the caller allows it.
 class OnePassBuilder {
  public:
-  // The longest translation it builds.
-  static constexpr std::size_t kMostBuilt = 1024;
-  // The bytes before and after a line that it may read.
-  static constexpr std::size_t kReadBefore = 8;
-  static constexpr std::size_t kReadAfter = kBlockSlack;
+  // The longest line it takes.
+  static constexpr std::size_t kMostLine = 4096;
+  // The most a line it builds grows: every word found replaced by a
+  // foreign word of the longest length.
+  static constexpr std::size_t kMostGrowth = kMostFoundWords * kMaxWordLength;
 
-  OnePassBuilder(const std::vector<TranslatorEntry>& entries, SeamTable& seams);
+  OnePassBuilder(std::span<const Entry> entries, ForeignWordEdges& edges);
 
-  // The line built at `out` (room for kMostBuilt + kBlockSlack bytes) from
-  // its words, `count` of them (one or more) in `words` in any order, which
-  // this may reorder. The line may be read kReadBefore bytes before it and
-  // kReadAfter after it.
-  BuildResult build(std::string_view line, WordAt* words, std::size_t count, char* out);
-  // The same for words in table order.
-  BuildResult buildInOrder(std::string_view line, const WordAt* words, std::size_t count, char* out);
+  enum class Outcome { Unchanged, Built, NotBuilt };
+  struct Result {
+    Outcome outcome;
+    std::size_t size = 0;  // of the line built
+  };
+
+  // Builds `line` (at most kMostLine bytes), whose English words are the
+  // `count` words of `words` (in any order; they are reordered), at `out`,
+  // which has room for line.size() + kMostGrowth + kBlockSlack bytes. With
+  // `readPast`, kBlockSlack bytes past the end of the line may be read.
+  Result build(std::string_view line, FoundWord* words, std::size_t count, char* out, bool readPast) {
+    return count == 1 ? buildOne(line, words[0], out, readPast) : buildMany(line, words, count, out, readPast);
+  }
 
  private:
-  // What the builder needs of an entry, packed: where its foreign word
-  // lies in foreignWords_, the lengths of its words, and what it may do.
-  struct Brief {
-    std::uint32_t foreign = 0;
-    std::uint32_t foreignSize = 0;
-    std::uint32_t englishSize = 0;
-    std::uint8_t flags = 0;     // kBuildsAlone, kEndsCall, kPresenceGuard
-    std::int8_t ownGuard = -1;  // the row that inspects the occurrence itself, or -1
+  // What the builder reads of an entry, in one place: where its foreign
+  // word lies in foreignWords_, the sizes of its words, and how far its
+  // guard row looks before and after an occurrence.
+  struct EntryShape {
+    std::uint32_t foreignAt = 0;
+    std::uint16_t foreignSize = 0;
+    std::uint16_t englishSize = 0;
+    std::uint8_t looksBefore = 0;
+    std::uint8_t looksAfter = 0;
+    bool endsLine = false;
+    bool replacesOnce = false;
+    const GuardRow* guard = nullptr;
   };
-  static constexpr std::uint8_t kBuildsAlone = 1;
-  static constexpr std::uint8_t kEndsCall = 2;
-  static constexpr std::uint8_t kPresenceGuard = 4;  // stopped by its guard word anywhere in the line
-
-  // A word of the line replaced: where it lies in the given line.
-  struct Piece {
+  // An occurrence replaced: where it lies in the given line, and its entry.
+  struct Replaced {
     std::size_t start;
     std::size_t end;
-    const Brief* brief;
+    std::size_t entry;
   };
-  enum class Turn { Replace, Skip, Decline };
 
-  BuildResult buildOne(std::string_view line, WordAt word, char* out);
-  std::optional<BuildResult> buildTwo(std::string_view line, WordAt first, WordAt second, char* out);
-  static bool overlaps(const Piece* previous, const Piece* next, std::size_t start, std::size_t end);
-  static std::size_t placeOf(const Piece* pieces, std::size_t placed, std::size_t start);
-  Turn guardTurn(std::string_view line, const Brief& brief, std::size_t start, const Piece* next,
-                 const Piece* pieces, std::size_t count);
-  bool guardWordMayBeFormed(std::string_view line, const Piece* pieces, std::size_t count);
-  Neighbours neighboursOf(std::string_view line, std::size_t start, std::size_t end, const Piece* previous,
-                          const Piece* next) const;
-  std::size_t assemble(std::string_view line, const Piece* pieces, std::size_t count, char* out) const;
-  std::size_t entryOf(const Brief& brief) const { return static_cast<std::size_t>(&brief - briefs_.data()); }
+  Result buildOne(std::string_view line, FoundWord word, char* out, bool readPast);
+  Result buildMany(std::string_view line, FoundWord* words, std::size_t count, char* out, bool readPast);
+  bool rowKeeps(const EntryShape& shape, std::string_view line, std::size_t start) const;
+  static Neighbours neighboursInLine(std::string_view line, std::size_t start, std::size_t end) {
+    return {start > 0 ? static_cast<unsigned char>(line[start - 1]) : -1,
+            end < line.size() ? static_cast<unsigned char>(line[end]) : -1};
+  }
+  Neighbours neighboursOf(std::string_view line, const Replaced& occurrence, const Replaced* previous,
+                          const Replaced* next) const;
+  std::size_t assemble(std::string_view line, const Replaced* replaced, std::size_t count, char* out,
+                       bool readPast) const;
 
-  SeamTable& seams_;
-  std::vector<Brief> briefs_;
-  // The foreign words one after another, with room to spare after the
-  // last, so that they can be copied sixteen bytes at a time.
+  std::vector<EntryShape> shapes_;
+  ForeignWordEdges& edges_;
+  // The foreign words one after another, with kBlockSlack bytes to spare
+  // after the last, so that each can be copied sixteen bytes at a time.
   std::string foreignWords_;
 };
+
+// Whether the entry's guard row keeps its occurrence at `start` of the
+// given line.
+inline bool OnePassBuilder::rowKeeps(const EntryShape& shape, std::string_view line, std::size_t start) const {
+  if (shape.guard == nullptr) return false;
+  const std::size_t end = start + shape.englishSize;
+  const std::size_t from = start - std::min<std::size_t>(start, shape.looksBefore);
+  const std::size_t to = std::min<std::size_t>(line.size(), end + shape.looksAfter);
+  return rowProtects(*shape.guard, line.substr(from, start - from), line.substr(end, to - end));
+}
+
+// The commonest line, with one word: its three pieces copied straight.
+inline OnePassBuilder::Result OnePassBuilder::buildOne(std::string_view line, FoundWord word, char* out,
+                                                       bool readPast) {
+  const EntryShape& shape = shapes_[word.entry];
+  if (shape.replacesOnce) return {Outcome::NotBuilt};
+  const std::size_t start = word.start;
+  const std::size_t end = start + shape.englishSize;
+  if (rowKeeps(shape, line, start)) return {Outcome::Unchanged};
+  if (!shape.endsLine && edges_.of(word.entry).mayForm(neighboursInLine(line, start, end))) {
+    return {Outcome::NotBuilt};
+  }
+  const char* const foreign = foreignWords_.data() + shape.foreignAt;
+  if (readPast) {
+    copyBlocks(out, line.data(), start);
+    copyBlocks(out + start, foreign, shape.foreignSize);
+    copyBlocks(out + start + shape.foreignSize, line.data() + end, line.size() - end);
+  } else {
+    if (start != 0) std::memcpy(out, line.data(), start);
+    copyBlocks(out + start, foreign, shape.foreignSize);
+    if (end != line.size()) std::memcpy(out + start + shape.foreignSize, line.data() + end, line.size() - end);
+  }
+  return {Outcome::Built, line.size() - shape.englishSize + shape.foreignSize};
+}
 
 }  // namespace wordswap

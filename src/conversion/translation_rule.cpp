@@ -23,9 +23,8 @@ bool protectedInBuffer(const GuardRow& row, const GapBuffer& line, std::size_t a
 // The leftmost occurrence of the entry's word from the gap on that its
 // guard row does not protect, or npos.
 std::size_t leftmostUnprotected(const Entry& entry, const GapBuffer& line) {
-  const std::string_view text = line.afterGap();
   for (std::size_t from = 0;; ++from) {
-    from = text.find(entry.english, from);
+    from = line.findAfterGap(entry.english, from);
     if (from == npos) return npos;
     const std::size_t at = line.gapStart() + from;
     if (entry.guard == nullptr || !protectedInBuffer(*entry.guard, line, at)) return at;
@@ -39,13 +38,6 @@ const GuardRow* guardRowFor(std::string_view english) {
     if (row.english == english) return &row;
   }
   return nullptr;
-}
-
-bool rowProtects(const GuardRow& row, std::string_view before, std::string_view after) {
-  for (const std::string_view piece : row.followedBy) {
-    if (!piece.empty() && after.starts_with(piece)) return true;
-  }
-  return !row.precededBy.empty() && before.ends_with(row.precededBy);
 }
 
 bool occurrenceProtected(std::string_view english, std::string_view line, std::size_t at) {

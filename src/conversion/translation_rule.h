@@ -80,7 +80,12 @@ const GuardRow* guardRowFor(std::string_view english);
 // Whether `row` protects an occurrence of its word that has `before` right
 // before it and `after` right after it (as much of the line as there is;
 // only the last and first few bytes are looked at).
-bool rowProtects(const GuardRow& row, std::string_view before, std::string_view after);
+inline bool rowProtects(const GuardRow& row, std::string_view before, std::string_view after) {
+  for (const std::string_view piece : row.followedBy) {
+    if (!piece.empty() && after.starts_with(piece)) return true;
+  }
+  return !row.precededBy.empty() && before.ends_with(row.precededBy);
+}
 
 // Whether a guard row protects the occurrence of `english` at `at` (from
 // 0) in `line`.

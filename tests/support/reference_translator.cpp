@@ -4,54 +4,39 @@ namespace wordswap::testing {
 
 namespace {
 
-// Position counted from 1 of the first occurrence of `pattern`; 0 for none.
-// An empty text holds nothing, not even the empty pattern.
-std::size_t searchFromOne(const std::string& text, std::string_view pattern) {
-  if (text.empty()) return 0;
-  const std::size_t found = text.find(pattern);
+// Position counted from 1 of the first occurrence of `pattern` that starts
+// at `start` or later; 0 for none.
+std::size_t searchFrom(const std::string& text, std::string_view pattern, std::size_t start) {
+  if (text.empty() || start > text.size()) return 0;
+  const std::size_t found = text.find(pattern, start - 1);
   return found == std::string::npos ? 0 : found + 1;
 }
 
-// The characters from position `start` (counted from 1), at most `length`.
-std::string pieceFromOne(const std::string& text, std::size_t start, std::size_t length) {
-  if (start > text.size()) return "";
-  return text.substr(start - 1, length);
+bool startsWithAny(const std::string& text, std::initializer_list<std::string_view> pieces) {
+  for (const std::string_view piece : pieces) {
+    if (text.compare(0, piece.size(), piece) == 0) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
-bool referenceGuardSuppresses(std::string_view workingLine, std::string_view english) {
-  const std::string line(workingLine);
-  const auto windowAt = [&line](std::string_view guard, std::size_t offset, std::size_t length,
-                                std::string& window) {
-    const std::size_t q = searchFromOne(line, guard);
-    if (q == 0) return false;
-    window = pieceFromOne(line, q + offset, length);
-    return true;
-  };
-  std::string w;
-  // Rows 1 to 12, each written out on its own.
-  if (english == "cos" && windowAt("cos", 0, 5, w) && (w == "cos\\^" || w == "cosh(" || w == "cosh\\")) return true;
-  if (english == "cosh" && windowAt("cos", 0, 5, w) &&
-      (pieceFromOne(w, 1, 4) == "cos(" || w == "cos\\^" || w == "cosh\\")) {
-    return true;
-  }
-  if (english == "Cycle" && windowAt("Cycle", 5, 1, w) && w == "P") return true;
-  if (english == "Disp" && windowAt("Disp", 4, 1, w) && (w == "G" || w == "H" || w == "T")) return true;
-  if (english == "Line" && windowAt("Line", 4, 1, w) && (w == "H" || w == "T" || w == "V")) return true;
-  if (english == "rand" && windowAt("rand", 4, 1, w) && (w == "M" || w == "N" || w == "P")) return true;
-  if (english == "Send" && windowAt("Send", 4, 2, w) && (w == "Ca" || w == "Ch")) return true;
-  if (english == "sin" && windowAt("sin", 0, 5, w) && (w == "sin\\^" || w == "sinh(" || w == "sinh\\")) return true;
-  if (english == "sinh" && windowAt("sin", 0, 5, w) &&
-      (pieceFromOne(w, 1, 4) == "sin(" || w == "sin\\^" || w == "sinh\\")) {
-    return true;
-  }
-  if (english == "tan" && windowAt("tan", 0, 5, w) && (w == "tan\\^" || w == "tanh(" || w == "tanh\\")) return true;
-  if (english == "tanh" && windowAt("tan", 0, 5, w) &&
-      (pieceFromOne(w, 1, 4) == "tan(" || w == "tan\\^" || w == "tanh\\")) {
-    return true;
-  }
-  if (english == "Text" && searchFromOne(line, "PxlText") != 0) return true;
+bool referenceProtects(const std::string& line, std::size_t p, std::string_view english) {
+  const std::string before = line.substr(0, p - 1);
+  const std::string after = line.substr(p - 1 + english.size());
+  // Rows 1 to 12.
+  if (english == "cos") return startsWithAny(after, {"\\^", "h(", "h\\"});
+  if (english == "cosh") return startsWithAny(after, {"\\"});
+  if (english == "Cycle") return startsWithAny(after, {"P"});
+  if (english == "Disp") return startsWithAny(after, {"G", "H", "T"});
+  if (english == "Line") return startsWithAny(after, {"H", "T", "V"});
+  if (english == "rand") return startsWithAny(after, {"M", "N", "P"});
+  if (english == "Send") return startsWithAny(after, {"Ca", "Ch"});
+  if (english == "sin") return startsWithAny(after, {"\\^", "h(", "h\\"});
+  if (english == "sinh") return startsWithAny(after, {"\\"});
+  if (english == "tan") return startsWithAny(after, {"\\^", "h(", "h\\"});
+  if (english == "tanh") return startsWithAny(after, {"\\"});
+  if (english == "Text") return before.size() >= 3 && before.compare(before.size() - 3, 3, "Pxl") == 0;
   return false;
 }
 
@@ -64,9 +49,9 @@ std::optional<std::string> referenceTranslateLine(std::string_view line, const C
     if (english == foreign) continue;
     std::size_t replacements = 0;
     for (;;) {
-      const std::size_t p = searchFromOne(working, english);
+      std::size_t p = searchFrom(working, english, 1);
+      while (p != 0 && referenceProtects(working, p, english)) p = searchFrom(working, english, p + 1);
       if (p == 0) break;
-      if (referenceGuardSuppresses(working, english)) break;
       if (++replacements > maxReplacementsPerEntry) return std::nullopt;
       const std::string prefix = working.substr(0, p - 1);
       const std::string remainder =

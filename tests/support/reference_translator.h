@@ -10,13 +10,15 @@
 
 namespace wordswap::testing {
 
-// The guard rules read literally: each row searches the whole line for its
-// guard word and compares the window after the first occurrence.
-bool referenceGuardSuppresses(std::string_view workingLine, std::string_view english);
+// The guard rows read literally, each written out on its own: whether the
+// occurrence of `english` that starts at position `p` (from 1) of `line`
+// is protected, by what follows it or, for Text, what comes before it.
+bool referenceProtects(const std::string& line, std::size_t p, std::string_view english);
 
 // The line translated the slow, obvious way: for every entry, search the
-// whole line from its first character after every replacement and rebuild
-// the line as prefix + foreign word + remainder.
+// whole line from its first character for the first occurrence that no
+// guard row protects, after every replacement, and rebuild the line as
+// prefix + foreign word + remainder.
 //
 // Meant for tables without entries whose foreign word contains its English
 // word and without an empty English word beside a non-empty foreign word

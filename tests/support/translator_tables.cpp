@@ -42,27 +42,39 @@ CommandTable randomTable(const std::vector<std::string>& words, const Pick& pick
   return table;
 }
 
-std::string translatedThroughRooms(LineTranslator& translator, std::string_view text,
-                                   std::span<const std::string_view> lines, std::string_view lineEnd,
-                                   std::size_t roomSize) {
+std::string translatedAsBlocks(LineTranslator& translator, std::string_view buffer,
+                               std::span<const std::string_view> lines, std::string_view lineEnd) {
   std::string out;
-  std::vector<char> room(roomSize);
-  translator.expectLinesIn(text);
   while (!lines.empty()) {
-    const LineTranslator::LinesInPlace made = translator.translateLinesInto(lines, lineEnd, room);
-    EXPECT_TRUE(made.lines > 0 || made.lineLeft) << "a call that takes no line and leaves none";
-    EXPECT_LE(made.size, room.size());
-    if (made.lines == 0 && !made.lineLeft) break;
-    out.append(room.data(), made.size);
-    lines = lines.subspan(made.lines);
-    if (made.lineLeft && !lines.empty()) {
-      out += translator.translate(lines.front());
-      out += lineEnd;
-      lines = lines.subspan(1);
-    }
+    const LineTranslator::Block block = translator.translateLines(buffer, lines, lineEnd);
+    EXPECT_GT(block.lines, 0U) << "a block that takes no line";
+    if (block.lines == 0) break;
+    out += block.text;
+    lines = lines.subspan(block.lines);
   }
-  translator.expectLinesIn({});
   return out;
+}
+
+std::vector<std::pair<std::string, std::string>> translatedByEveryPath(const CommandTable& table,
+                                                                      std::string_view line) {
+  std::vector<std::pair<std::string, std::string>> results;
+  results.emplace_back("the rule", translateLine(line, table));
+  LineTranslator plain(table, TranslatorMode::Plain);
+  results.emplace_back("plain", std::string(plain.translate(line)));
+  LineTranslator fast(table);
+  results.emplace_back("fast", std::string(fast.translate(line)));
+  // In a buffer of lines, amid others and then as its last line (so that
+  // nothing after it may be read).
+  const std::string buffer = ":Disp x\r\n" + std::string(line) + "\r\n:Stop\r\n";
+  const std::string_view amid[] = {std::string_view(buffer).substr(9, line.size())};
+  std::string inBlock = translatedAsBlocks(fast, buffer, amid, "|");
+  if (inBlock.ends_with('|')) inBlock.pop_back();
+  results.emplace_back("fast, in a block", inBlock);
+  const std::string last = ":Disp x\r\n" + std::string(line);
+  const std::string_view atEnd[] = {std::string_view(last).substr(9)};
+  std::string lastInBlock = translatedAsBlocks(fast, last, atEnd, "");
+  results.emplace_back("fast, the last line of a block", lastInBlock);
+  return results;
 }
 
 }  // namespace wordswap::testing

@@ -33,12 +33,15 @@ using Pick = std::function<std::size_t(std::size_t)>;
 // English words shorter than that.
 CommandTable randomTable(const std::vector<std::string>& words, const Pick& pick, std::size_t shortest = 0);
 
-// The lines translated as the conversion pass does it: the text they lie
-// in expected, put into rooms of `roomSize` bytes, each line followed by
-// `lineEnd`, and a line that a room does not take translated on its own.
-// Checks on the way that every call takes a line or says the next is left.
-std::string translatedThroughRooms(LineTranslator& translator, std::string_view text,
-                                   std::span<const std::string_view> lines, std::string_view lineEnd,
-                                   std::size_t roomSize);
+// The lines translated as the conversion pass does it: given with the
+// buffer they lie in, a block at a time, each line followed by `lineEnd`.
+// Checks on the way that every block takes a line.
+std::string translatedAsBlocks(LineTranslator& translator, std::string_view buffer,
+                               std::span<const std::string_view> lines, std::string_view lineEnd);
+
+// The line translated by every path, each result named: the rule, the
+// plain and the fast translator, and the fast one on the line in a block.
+std::vector<std::pair<std::string, std::string>> translatedByEveryPath(const CommandTable& table,
+                                                                      std::string_view line);
 
 }  // namespace wordswap::testing

@@ -246,14 +246,8 @@ void writeLine(int channel, std::string_view text) {
   }
 }
 
-std::span<char> linesRoom(int channel) { return openAccess<LineWriter>(channel).room(); }
-
-void endLinesInRoom(int channel, std::size_t size) {
-  LineWriter& writer = openAccess<LineWriter>(channel);
-  if (size > writer.room().size()) {
-    throw RunError(err::BadFileMode);
-  }
-  if (const int error = writer.endInRoom(size)) {
+void writeLines(int channel, std::string_view lines) {
+  if (const int error = openAccess<LineWriter>(channel).writeLines(lines)) {
     dropChannel(channel, error);
   }
 }

@@ -59,16 +59,10 @@ std::size_t readLineViews(int channel, std::span<std::string_view> lines, std::s
 // Writes the text unchanged, then CR LF.
 void writeLine(int channel, std::string_view text);
 
-// Lines put together in place, at the end of a LineOutput channel's
-// buffer: linesRoom gives the room there, at least kLeastLinesRoom bytes,
-// good until the next operation on the channel; endLinesInRoom then keeps
-// the first `size` bytes put there, which must be whole lines, each ended
-// with kLineEnd, and hands a block to the host when one is full, so it
-// raises what writeLine raises. What is put past those bytes is not kept.
+// Writes `lines` as they are: text made of whole lines, each already
+// ended with CR LF, as kLineEnd ends them.
 inline constexpr std::string_view kLineEnd = "\r\n";
-inline constexpr std::size_t kLeastLinesRoom = 4096;
-std::span<char> linesRoom(int channel);
-void endLinesInRoom(int channel, std::size_t size);
+void writeLines(int channel, std::string_view lines);
 
 bool atEndOfFile(int channel);
 

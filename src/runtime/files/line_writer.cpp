@@ -94,8 +94,7 @@ int LineWriter::putBytes(const char* data, std::size_t size) noexcept {
   return error != 0 ? error : putBytes(kTerminator, sizeof kTerminator);
 }
 
-// A block, and room past it for lines put together in place.
-LineWriter::LineWriter() : buffer_(kBlockSize + kLeastLinesRoom) {}
+LineWriter::LineWriter() : buffer_(kBlockSize) {}
 
 int LineWriter::writeLine(std::string_view text) noexcept {
   if (end_ + text.size() + sizeof kTerminator < kBlockSize) {  // the buffer does not fill up
@@ -109,18 +108,21 @@ int LineWriter::writeLine(std::string_view text) noexcept {
   return writeFillingLine(text);
 }
 
-int LineWriter::endInRoom(std::size_t size) noexcept {
-  end_ += size;
-  if (end_ < kBlockSize) {
+// Lines that would fill the buffer go to the host straight from where they
+// are, after what waits, rather than through the buffer.
+int LineWriter::writeLines(std::string_view lines) noexcept {
+  if (end_ + lines.size() < kBlockSize) {
+    if (!lines.empty()) std::memcpy(buffer_.data() + end_, lines.data(), lines.size());
+    end_ += lines.size();
     return 0;
   }
-  // A whole block goes to the host; what is past it moves to the front.
-  if (const int error = handOver(buffer_.data(), kBlockSize)) {
-    return error;
+  if (end_ > 0) {
+    const std::size_t waiting = std::exchange(end_, 0);
+    if (const int error = handOver(buffer_.data(), waiting)) {
+      return error;
+    }
   }
-  end_ -= kBlockSize;
-  std::memmove(buffer_.data(), buffer_.data() + kBlockSize, end_);
-  return 0;
+  return handOver(lines.data(), lines.size());
 }
 
 int LineWriter::close(OutputFate fate) noexcept {

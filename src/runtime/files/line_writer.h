@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <span>
 #include <string_view>
 #include <utility>
 
@@ -14,8 +13,7 @@
 namespace wordswap {
 
 // The writer of a LineOutput channel: buffer_[0, end_) waits to be
-// written, less than a block between operations, with room past the block
-// for lines put together in place. A failing operation gives the program's
+// written, less than a block between operations. A failing operation gives the program's
 // error number, after which the writer must be dropped (what the host did
 // not take is lost).
 class LineWriter {
@@ -34,12 +32,9 @@ class LineWriter {
   // Writes the text unchanged, then CR LF: 0 or the error number.
   int writeLine(std::string_view text) noexcept;
 
-  // The room past the bytes waiting, at least kLeastLinesRoom bytes.
-  std::span<char> room() noexcept { return buffer_.span().subspan(end_); }
-
-  // Keeps the first `size` bytes of room() (at most its size), handing a
-  // block to the host when one is full: 0 or the error number.
-  int endInRoom(std::size_t size) noexcept;
+  // Writes `lines`, whole lines each ended with CR LF, as they are: 0 or
+  // the error number.
+  int writeLines(std::string_view lines) noexcept;
 
   // Writes out what waits and closes the file; a replacing writer then
   // puts its new file on disk and in place, or with OutputFate::Discard

@@ -1,0 +1,44 @@
+// The candidate rewriter: the rule's entries applied to a line, only those whose English words occur there.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion/foreign_word_edges.h"
+#include "conversion/gap_buffer.h"
+#include "conversion/translation_rule.h"
+#include "conversion/word_prefilter.h"
+
+namespace wordswap {
+
+// An entry whose English word does not occur in the working line when its
+// turn comes changes nothing, so only the candidates, the entries whose
+// words the prefilter finds in the line, are applied, each by the rule's
+// own applyEntry. After an entry whose foreign word may have formed a
+// later entry's word with its neighbours, the line is looked through
+// again for the entries after it. Any line gives the rule's result; the
+// work is the rule's for the entries that occur and a look through the
+// line per entry that may form words.
+class CandidateRewriter {
+ public:
+  CandidateRewriter(std::span<const Entry> entries, const WordPrefilter& prefilter, ForeignWordEdges& edges);
+
+  // `line` translated into `out`.
+  void rewrite(std::string_view line, std::string& out);
+
+ private:
+  void addCandidates(std::string_view text, std::size_t firstEntry);
+  std::size_t nextCandidate(std::size_t from) const;
+
+  std::span<const Entry> entries_;
+  const WordPrefilter& prefilter_;
+  ForeignWordEdges& edges_;
+  std::vector<std::uint64_t> candidates_;  // one bit per entry
+  GapBuffer line_;
+};
+
+}  // namespace wordswap
