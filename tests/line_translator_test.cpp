@@ -62,6 +62,15 @@ TEST(LineTranslator, ViewOfAnUnchangedLineOutlivesTheNextCall) {
   EXPECT_EQ(translator.mode(), TranslatorMode::Fast);
 }
 
+TEST(LineTranslator, TheEnvironmentAsksForThePlainRuleByAnyValueButNoneEmptyOrZero) {
+  EXPECT_EQ(translatorModeFrom(nullptr), TranslatorMode::Fast);
+  EXPECT_EQ(translatorModeFrom(""), TranslatorMode::Fast);
+  EXPECT_EQ(translatorModeFrom("0"), TranslatorMode::Fast);
+  EXPECT_EQ(translatorModeFrom("1"), TranslatorMode::Plain);
+  EXPECT_EQ(translatorModeFrom("yes"), TranslatorMode::Plain);
+  EXPECT_EQ(translatorModeFrom("00"), TranslatorMode::Plain);
+}
+
 TEST(LineTranslator, KeepsNothingFromOneLineToTheNext) {
   const CommandTable table = tableOf({{"Disp", "DISP"}, {"Text", "TXT"}, {"cosh", "COSH"}});
   const std::vector<std::pair<std::string, std::string>> lines = {

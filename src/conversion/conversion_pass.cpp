@@ -34,15 +34,6 @@ bool isStopMarker(std::string_view line) {
   return line.size() == kStopMarker.size() && std::memcmp(line.data(), kStopMarker.data(), kStopMarker.size()) == 0;
 }
 
-// WORDSWAP_PLAIN_RULE, set to anything but "" or "0", has the lines
-// translated by the plain rule instead of the fast path: the same result,
-// for checking one against the other.
-TranslatorMode translatorMode() {
-  const char* const plain = std::getenv("WORDSWAP_PLAIN_RULE");
-  const bool asked = plain != nullptr && *plain != '\0' && std::string_view(plain) != "0";
-  return asked ? TranslatorMode::Plain : TranslatorMode::Fast;
-}
-
 }  // namespace
 
 // The pass's steps are numbered once for the whole pass; each runStep names
@@ -80,7 +71,7 @@ void runConversion(std::string_view programFileName, std::string_view languageCo
 
   runStep(pass, 4, OnFailure::Report, [&] {
     loadCommandTable(languageCode);
-    translator.emplace(commandTable(), translatorMode());
+    translator.emplace(commandTable(), translatorModeFrom(std::getenv(kPlainRuleVariable)));
   });
 
   runStep(pass, 5, OnFailure::Report, [] {

@@ -24,6 +24,14 @@ namespace wordswap {
 // against it; a run takes it when WORDSWAP_PLAIN_RULE is set.
 enum class TranslatorMode { Fast, Plain };
 
+// The environment variable that has a run take the plain rule: set to
+// anything but "" or "0" (`value` is its value, or null when it is not set).
+inline constexpr const char* kPlainRuleVariable = "WORDSWAP_PLAIN_RULE";
+inline TranslatorMode translatorModeFrom(const char* value) {
+  const bool plain = value != nullptr && *value != '\0' && std::string_view(value) != "0";
+  return plain ? TranslatorMode::Plain : TranslatorMode::Fast;
+}
+
 // A translator prepared once for one table and used for every body line.
 // Both modes give translateLine's result for every line. The table is
 // copied, so later changes to it do not affect the translator. Its
