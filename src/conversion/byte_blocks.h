@@ -30,9 +30,9 @@ inline std::uint64_t headOf(const void* bytes, std::size_t count) {
 
 // The pair of bytes at `bytes` as one 16-bit value, read with one load.
 inline std::uint16_t pairAt(const void* bytes) {
-  std::uint16_t key;
-  std::memcpy(&key, bytes, sizeof key);
-  return key;
+  std::uint16_t pair;
+  std::memcpy(&pair, bytes, sizeof pair);
+  return pair;
 }
 
 // Whether the `length` bytes at `a` and `b` agree; for the short words of a
@@ -44,10 +44,10 @@ inline bool sameBytes(const unsigned char* a, const char* b, std::size_t length)
   return true;
 }
 
-// The room copyBlocks needs after a line or a word.
-inline constexpr std::size_t kBlockSlack = 16;
+// How far copyBlocks may read and write past the bytes it copies.
+inline constexpr std::size_t kCopyOverrun = 16;
 
-// Copies `size` bytes sixteen at a time: both sides must have kBlockSlack
+// Copies `size` bytes sixteen at a time: both sides must have kCopyOverrun
 // bytes to spare after them, which the copy may overwrite with whatever it
 // finds.
 inline void copyBlocks(char* to, const char* from, std::size_t size) {

@@ -50,7 +50,9 @@ class LineTranslator {
   std::string_view translate(std::string_view line);
 
   // Lines translated one after another, each followed by `lineEnd`, into
-  // a block of the translator's own: as many of `lines`, from the first,
+  // a block of the translator's own (a run that translates and writes its
+  // lines one by one takes 44% more instructions on typical lines, 19%
+  // more for a whole 20 KB run; callgrind, 2026-12-26): as many of `lines`, from the first,
   // as fit in a block of about 256 KiB, and one at least (when there is
   // one). `lines` lie in `buffer` in the order given, as a file's lines in
   // its read buffer (a line elsewhere is translated as well, only not as

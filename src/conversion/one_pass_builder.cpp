@@ -28,28 +28,28 @@ void sortForTheRule(FoundWord* words, std::size_t count) {
 }  // namespace
 
 OnePassBuilder::OnePassBuilder(std::span<const Entry> entries, ForeignWordEdges& edges) : edges_(edges) {
-  std::size_t bytes = kBlockSlack;
+  std::size_t bytes = kCopyOverrun;
   for (const Entry& entry : entries) bytes += entry.foreign.size();
   foreignWords_.reserve(bytes);
-  shapes_.reserve(entries.size());
+  packed_.reserve(entries.size());
   for (const Entry& entry : entries) {
-    EntryShape shape;
-    shape.foreignAt = static_cast<std::uint32_t>(foreignWords_.size());
-    shape.foreignSize = static_cast<std::uint16_t>(entry.foreign.size());
-    shape.englishSize = static_cast<std::uint16_t>(entry.english.size());
-    shape.endsLine = entry.endsLine;
-    shape.replacesOnce = entry.replacesOnce;
-    shape.guard = entry.guard;
+    PackedEntry packed;
+    packed.foreignAt = static_cast<std::uint32_t>(foreignWords_.size());
+    packed.foreignSize = static_cast<std::uint16_t>(entry.foreign.size());
+    packed.englishSize = static_cast<std::uint16_t>(entry.english.size());
+    packed.endsLine = entry.endsLine;
+    packed.replacesOnce = entry.replacesOnce;
+    packed.guard = entry.guard;
     if (entry.guard != nullptr) {
-      shape.looksBefore = static_cast<std::uint8_t>(entry.guard->precededBy.size());
+      packed.looksBefore = static_cast<std::uint8_t>(entry.guard->precededBy.size());
       for (const std::string_view piece : entry.guard->followedBy) {
-        shape.looksAfter = std::max(shape.looksAfter, static_cast<std::uint8_t>(piece.size()));
+        packed.looksAfter = std::max(packed.looksAfter, static_cast<std::uint8_t>(piece.size()));
       }
     }
-    shapes_.push_back(shape);
+    packed_.push_back(packed);
     foreignWords_ += entry.foreign;
   }
-  foreignWords_.append(kBlockSlack, '\0');
+  foreignWords_.append(kCopyOverrun, '\0');
 }
 
 // The general way, for two words or more.
@@ -60,9 +60,9 @@ OnePassBuilder::Result OnePassBuilder::buildMany(std::string_view line, FoundWor
   std::size_t placed = 0;
   for (std::size_t k = 0; k < count; ++k) {
     const std::size_t index = words[k].entry;
-    const EntryShape& shape = shapes_[index];
-    if (shape.replacesOnce) return {Outcome::NotBuilt};
-    const Replaced occurrence{words[k].start, std::size_t{words[k].start} + shape.englishSize, index};
+    const PackedEntry& packed = packed_[index];
+    if (packed.replacesOnce) return {Outcome::NotBuilt};
+    const Replaced occurrence{words[k].start, std::size_t{words[k].start} + packed.englishSize, index};
     std::size_t at = 0;  // where it goes among those replaced
     while (at < placed && replaced[at].start < occurrence.start) ++at;
     const Replaced* const previous = at > 0 ? &replaced[at - 1] : nullptr;
@@ -72,18 +72,18 @@ OnePassBuilder::Result OnePassBuilder::buildMany(std::string_view line, FoundWor
       continue;  // gone
     }
     // The guard row must look at bytes of the given line only.
-    if ((previous != nullptr && previous->end + shape.looksBefore > occurrence.start) ||
-        (next != nullptr && next->start < occurrence.end + shape.looksAfter)) {
+    if ((previous != nullptr && previous->end + packed.looksBefore > occurrence.start) ||
+        (next != nullptr && next->start < occurrence.end + packed.looksAfter)) {
       return {Outcome::NotBuilt};
     }
-    if (rowKeeps(shape, line, occurrence.start)) continue;
-    if (!shape.endsLine && edges_.of(index).mayForm(neighboursOf(line, occurrence, previous, next))) {
+    if (rowKeeps(packed, line, occurrence.start)) continue;
+    if (!packed.endsLine && edges_.of(index).mayForm(neighboursOf(line, occurrence, previous, next))) {
       return {Outcome::NotBuilt};
     }
     for (std::size_t m = placed; m > at; --m) replaced[m] = replaced[m - 1];
     replaced[at] = occurrence;
     ++placed;
-    if (shape.endsLine) break;
+    if (packed.endsLine) break;
   }
   if (placed == 0) return {Outcome::Unchanged};
   return {Outcome::Built, assemble(line, replaced, placed, out, readPast)};
@@ -96,11 +96,11 @@ Neighbours OnePassBuilder::neighboursOf(std::string_view line, const Replaced& o
                                         const Replaced* previous, const Replaced* next) const {
   Neighbours around = neighboursInLine(line, occurrence.start, occurrence.end);
   if (previous != nullptr && previous->end == occurrence.start) {
-    const EntryShape& shape = shapes_[previous->entry];
-    around.before = static_cast<unsigned char>(foreignWords_[shape.foreignAt + shape.foreignSize - 1]);
+    const PackedEntry& packed = packed_[previous->entry];
+    around.before = static_cast<unsigned char>(foreignWords_[packed.foreignAt + packed.foreignSize - 1]);
   }
   if (next != nullptr && next->start == occurrence.end) {
-    around.after = static_cast<unsigned char>(foreignWords_[shapes_[next->entry].foreignAt]);
+    around.after = static_cast<unsigned char>(foreignWords_[packed_[next->entry].foreignAt]);
   }
   return around;
 }
@@ -111,11 +111,11 @@ std::size_t OnePassBuilder::assemble(std::string_view line, const Replaced* repl
   std::size_t from = 0;
   std::size_t to = 0;
   for (std::size_t k = 0; k < count; ++k) {
-    const EntryShape& shape = shapes_[replaced[k].entry];
+    const PackedEntry& packed = packed_[replaced[k].entry];
     copyPiece(out + to, line.data() + from, replaced[k].start - from, readPast);
     to += replaced[k].start - from;
-    copyBlocks(out + to, foreignWords_.data() + shape.foreignAt, shape.foreignSize);
-    to += shape.foreignSize;
+    copyBlocks(out + to, foreignWords_.data() + packed.foreignAt, packed.foreignSize);
+    to += packed.foreignSize;
     from = replaced[k].end;
   }
   copyPiece(out + to, line.data() + from, line.size() - from, readPast);
