@@ -1,4 +1,6 @@
-# Thin wrapper over CMake: `make`, `make demo`, `make test`, `make tidy`, `make install`.
+# Thin wrapper over CMake: `make`, `make demo`, `make test`, `make tidy`, `make install`, `make uninstall`.
+# make, make demo and make install build the programs, the sample tables,
+# the guide and the manual pages only; make test builds and runs the tests.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -10,7 +12,7 @@ GENERATOR  := $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
 WERROR     ?=
 werror      = $(if $(WERROR),cmake -S . -B $(1) -DWORDSWAP_WERROR=$(WERROR) >/dev/null,)
 
-.PHONY: all build build-asan demo test test-plain test-asan tidy fuzz bench install clean
+.PHONY: all build build-asan demo test test-plain test-asan tidy fuzz bench install uninstall clean
 
 all: build
 
@@ -31,13 +33,16 @@ build-asan: $(ASAN_BUILD)/CMakeCache.txt
 demo: build
 	scripts/demo.sh $(BUILD)
 
-# Every test, in the plain build and again under ASan and UBSan.
+# Every test, in the plain build and again under ASan and UBSan. Only these
+# build the tests, and so need GoogleTest.
 test: test-plain test-asan
 
 test-plain: build
+	cmake --build $(BUILD) -j $(JOBS) --target wordswap_tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: build-asan
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target wordswap_tests
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The checks of .clang-tidy over the program's and the table tool's sources
@@ -69,6 +74,11 @@ DESTDIR ?=
 
 install: build
 	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)'
+
+# Removes what make install put under PREFIX (and DESTDIR), and the folders
+# of its own it made there once they are empty.
+uninstall: build
+	scripts/uninstall.sh $(BUILD) '$(PREFIX)' '$(DESTDIR)'
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
