@@ -45,19 +45,20 @@ TEST(ScriptCommandLine, AskedForByAnOptionOfItsOwnAndByNothingElse) {
 TEST(ScriptCommandLine, ReadsEveryFormOfItsOptionsBeforeAndAfterTheFiles) {
   const ScriptCommand command =
       parseScriptCommandLine(words({"A.TXT", "-lFr", "-t", "my table.bin", "B.TXT", "--directory", "out", "-v",
-                                    "--", "-C.TXT", "-"}));
+                                    "--", "-C.TXT"}));
   EXPECT_EQ(command.request, ScriptRequest::Convert);
   EXPECT_EQ(command.options.languageCode, "FRENCH");
   EXPECT_EQ(command.options.table, "my table.bin");
   EXPECT_EQ(command.options.directory, "out");
   EXPECT_FALSE(command.options.output.has_value());
   EXPECT_TRUE(command.options.verbose);
-  EXPECT_EQ(command.options.files, (std::vector<std::string>{"A.TXT", "B.TXT", "-C.TXT", "-"}));
+  EXPECT_EQ(command.options.files, (std::vector<std::string>{"A.TXT", "B.TXT", "-C.TXT"}));
   EXPECT_EQ(command.options.outputFor(0), "out/A.TXT");
 
   const ScriptCommand one = parseScriptCommandLine(words({"--language=5", "--output=-", "sub/P.txt"}));
   EXPECT_EQ(one.options.languageCode, "SPANISH");
   EXPECT_EQ(one.options.outputFor(0), "-");
+  EXPECT_EQ(parseScriptCommandLine(words({"-", "-lfr", "-o", "-"})).options.files, std::vector<std::string>{"-"});
   EXPECT_EQ(parseScriptCommandLine(words({"-vl", "it", "P"})).options.languageCode, "ITALIAN");
   EXPECT_EQ(parseScriptCommandLine(words({"-l", "pt", "P"})).options.languageCode, "PORT");
   EXPECT_EQ(parseScriptCommandLine(words({"-l", "pt", "P"})).options.outputFor(0), "temp.txt");
