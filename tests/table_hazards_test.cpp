@@ -138,6 +138,30 @@ TEST(TableHazards, AHyperbolicFunctionBeforeItsKinIsNoHazard) {
   EXPECT_EQ(translateLine("y:=cosh(x)+cos(x)", table), "y:=C1(x)+C2(x)");
 }
 
+// An entry of two equal words is never applied, so it does not keep its
+// word from an applied word inside it, in either order.
+TEST(TableHazards, AWordInsideAWordThatAnEntryKeepsIsAHazardInEitherOrder) {
+  const CommandPair kept{"EndIf", "EndIf"};
+  const CommandPair applied{"If", "SI"};
+  for (const bool keptFirst : {true, false}) {
+    SCOPED_TRACE(keptFirst);
+    const CommandTable table = keptFirst ? tableWith({{4, kept}, {9, applied}}) : tableWith({{4, applied}, {9, kept}});
+    EXPECT_EQ(translateLine("EndIf", table), "EndSI");
+    const std::vector<TableFinding> findings = findTableHazards(table);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].entry, 4u);
+    EXPECT_EQ(findings[0].other, 9u);
+    EXPECT_EQ(findings[0].message,
+              keptFirst ? "entries 4 and 9: \"If\" (entry 9) occurs inside \"EndIf\" (entry 4), which that entry "
+                          "keeps as it is, so entry 9 would change it in any order"
+                        : "entries 4 and 9: \"If\" (entry 4) occurs inside \"EndIf\" (entry 9), which that entry "
+                          "keeps as it is, so entry 4 would change it in any order");
+  }
+  // Protected inside the kept word, or kept itself: no hazard.
+  EXPECT_TRUE(findTableHazards(tableWith({{1, {"Disp", "D"}}, {2, {"DispG", "DispG"}}})).empty());
+  EXPECT_TRUE(findTableHazards(tableWith({{1, {"If", "If"}}, {2, {"EndIf", "EndIf"}}})).empty());
+}
+
 // A foreign word that holds a later English word is a hazard unless the
 // later word's guard row protects it inside the foreign word.
 TEST(TableHazards, AForeignWordHoldingALaterWordIsAHazardUnlessProtectedThere) {

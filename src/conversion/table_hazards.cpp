@@ -29,11 +29,6 @@ std::string joined(std::initializer_list<std::string_view> pieces) {
 
 std::string entryNumber(std::size_t index) { return std::to_string(index + 1); }
 
-// Whether an entry is applied: both words present and different.
-bool isApplied(const CommandPair& pair) {
-  return !pair.english.empty() && !pair.foreign.empty() && pair.english != pair.foreign;
-}
-
 bool endsLine(const CommandPair& pair) { return pair.foreign == kEndingWord; }
 
 // Whether `english` occurs inside `word` and not every occurrence is protected there.
@@ -41,10 +36,31 @@ bool occursUnprotected(std::string_view english, std::string_view word) {
   return word.find(english) != npos && !protectedInside(english, word);
 }
 
+// Whether an entry keeps its word as it is: two equal words, never applied.
+bool keepsItsWord(const CommandPair& pair) { return !pair.english.empty() && pair.english == pair.foreign; }
+
 // The earlier English word occurs inside the later one, unprotected.
 bool englishInsideLater(const CommandPair& earlier, const CommandPair& later) {
-  return isApplied(earlier) && !later.english.empty() && later.english != earlier.english &&
+  return isApplied(earlier) && isApplied(later) && later.english != earlier.english &&
          occursUnprotected(earlier.english, later.english);
+}
+
+// The English word of an applied entry occurs inside a word that another
+// entry keeps as it is, unprotected: it changes that word wherever the
+// entry that keeps it stands, since an entry of two equal words is never
+// applied.
+bool insideKeptWord(const CommandPair& applied, const CommandPair& kept) {
+  return isApplied(applied) && keepsItsWord(kept) && occursUnprotected(applied.english, kept.english);
+}
+
+// The finding for an applied word (entry `a`, from 0) inside a kept one (entry `k`).
+TableFinding keptWordFinding(std::size_t a, const CommandPair& applied, std::size_t k, const CommandPair& kept) {
+  const std::size_t first = std::min(a, k);
+  const std::size_t second = std::max(a, k);
+  return {first + 1, second + 1,
+          joined({"entries ", entryNumber(first), " and ", entryNumber(second), ": ", quoted(applied.english),
+                  " (entry ", entryNumber(a), ") occurs inside ", quoted(kept.english), " (entry ", entryNumber(k),
+                  "), which that entry keeps as it is, so entry ", entryNumber(a), " would change it in any order"})};
 }
 
 // The earlier foreign word holds the later English word, unprotected.
@@ -54,6 +70,10 @@ bool foreignHoldsLater(const CommandPair& earlier, const CommandPair& later) {
 }
 
 }  // namespace
+
+bool isApplied(const CommandPair& pair) {
+  return !pair.english.empty() && !pair.foreign.empty() && pair.english != pair.foreign;
+}
 
 bool protectedInside(std::string_view english, std::string_view word) {
   const GuardRow* row = guardRowFor(english);
@@ -106,6 +126,10 @@ std::vector<TableFinding> findTableHazards(const CommandTable& table) {
                             joined({"entries ", a, " and ", b, ": ", quoted(earlier.english), " (entry ", a,
                                     ") occurs inside the later ", quoted(later.english), " (entry ", b,
                                     "), which it would change first"})});
+      } else if (insideKeptWord(earlier, later)) {
+        findings.push_back(keptWordFinding(i, earlier, j, later));
+      } else if (insideKeptWord(later, earlier)) {
+        findings.push_back(keptWordFinding(j, later, i, earlier));
       }
     }
   }

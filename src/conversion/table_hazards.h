@@ -20,6 +20,10 @@ struct TableFinding {
   std::string message;  // e.g. "entries 30 and 40: ..."
 };
 
+// Whether the converter applies an entry: both words present (a damaged
+// record leaves one empty) and different.
+bool isApplied(const CommandPair& pair);
+
 // Whether every occurrence of `english` inside the longer `word` is one
 // that the guard row of `english` protects where `word` stands in a line
 // as a command: whatever stands before it, and whether "(" (a call) or "\"
@@ -35,8 +39,10 @@ bool protectedInside(std::string_view english, std::string_view word);
 // - the earlier foreign word holds the later English word, unprotected, so
 //   the later entry changes what the earlier one put in.
 // An entry with an empty word (a damaged record) or with two equal words
-// is never applied and changes nothing; the entry that puts in "Texto"
-// ends the line, so no later entry sees its foreign word.
+// is never applied and changes nothing (and no order keeps an applied word
+// from changing a word that such an entry keeps: see findTableHazards);
+// the entry that puts in "Texto" ends the line, so no later entry sees its
+// foreign word.
 bool orderHarms(const CommandPair& earlier, const CommandPair& later);
 
 // Whether the entry's foreign word holds its own English word (other than
@@ -45,9 +51,10 @@ bool holdsItsEnglishWord(const CommandPair& pair);
 
 // The hazards of a table, one finding each, naming both words and both
 // entries: entries whose foreign word holds their English word; then, pair
-// by pair, two entries with the same English word and an English word
-// inside a later one; then, pair by pair, a foreign word holding a later
-// English word.
+// by pair, two entries with the same English word, an English word inside
+// a later one, and an English word inside a word that an entry of two
+// equal words keeps as it is (in either order); then, pair by pair, a
+// foreign word holding a later English word.
 std::vector<TableFinding> findTableHazards(const CommandTable& table);
 
 // Words holding a NUL or another control byte (below 32, or 127), one
