@@ -373,7 +373,8 @@ TEST(TableTool, UsageAndHelp) {
   const std::string synopsis =
       "Usage: wordswap-table dump FILE\n"
       "       wordswap-table build TEXT FILE\n"
-      "       wordswap-table check FILE\n";
+      "       wordswap-table check FILE\n"
+      "       wordswap-table reverse TABLE OUT\n";
   const std::string more = "Run \"wordswap-table --help\" for more.\n";
   const struct {
     std::vector<std::string> args;
@@ -384,6 +385,7 @@ TEST(TableTool, UsageAndHelp) {
       {{"dump"}, "wordswap-table: dump: wrong number of arguments\n"},
       {{"build", "a"}, "wordswap-table: build: wrong number of arguments\n"},
       {{"check", "a", "b"}, "wordswap-table: check: wrong number of arguments\n"},
+      {{"reverse", "a", "b", "c"}, "wordswap-table: reverse: wrong number of arguments\n"},
   };
   for (const auto& c : cases) {
     const ProcessResult result = tool(folder, c.args);

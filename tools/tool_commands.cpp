@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "conversion/table_hazards.h"
+#include "conversion/table_order.h"
 #include "tables/table_file.h"
 #include "tables/table_text.h"
 #include "tool_files.h"
@@ -111,6 +112,30 @@ std::vector<std::string> tableFileProblems(const TableBytes& read) {
   return problems;
 }
 
+// The table of a table file or of a text (a name ending in .txt), or
+// nothing after complaints: what would make the converter refuse the file,
+// or the lines of the text that cannot be read.
+std::optional<CommandTable> readSoundTable(const std::string& name) {
+  if (namesTableText(name)) {
+    std::optional<ParsedText> parsed = readTableText(name);
+    if (!parsed) {
+      return std::nullopt;
+    }
+    for (const std::string& error : textErrors(*parsed)) {
+      complainAbout(name, error);
+    }
+    return parsed->errors.empty() ? std::optional<CommandTable>(std::move(parsed->table)) : std::nullopt;
+  }
+  std::optional<TableBytes> read = readTable(name);
+  if (!read) {
+    return std::nullopt;
+  }
+  for (const TableFault& fault : read->decoded.faults) {
+    complainAbout(name, fault.message);
+  }
+  return read->decoded.faults.empty() ? std::optional<CommandTable>(std::move(read->decoded.table)) : std::nullopt;
+}
+
 }  // namespace
 
 int dump(const std::string& file) {
@@ -178,6 +203,26 @@ int check(const std::string& file) {
     return kFailed;
   }
   return clean ? kAllWell : kProblemsFound;
+}
+
+int reverse(const std::string& tableFile, const std::string& outFile) {
+  if (sameFile(tableFile, outFile)) {
+    complainAbout(outFile, "is the table to reverse; nothing is written");
+    return kFailed;
+  }
+  const std::optional<CommandTable> table = readSoundTable(tableFile);
+  if (!table) {
+    return kFailed;
+  }
+  const CommandTable reversed = reversedTable(*table);
+  const std::vector<std::string> findings = findingsOf(reversed, nullptr);
+  for (const std::string& finding : findings) {
+    complainAbout(outFile, finding);
+  }
+  if (!replaceFile(outFile, encodeTable(reversed))) {
+    return kFailed;
+  }
+  return findings.empty() ? kAllWell : kProblemsFound;
 }
 
 }  // namespace wordswap::tool

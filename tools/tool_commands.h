@@ -1,4 +1,4 @@
-// The table tool's commands: dump, build and check, each giving the tool's exit status.
+// The table tool's commands: dump, build, check and reverse, each giving the tool's exit status.
 #pragma once
 
 #include <string>
@@ -16,5 +16,11 @@ int build(const std::string& textFile, const std::string& tableFile);
 // ending in .txt), and what would damage converted programs, on standard
 // output.
 int check(const std::string& file);
+
+// A table file that turns the language of a table file or text back into
+// English (reversedTable), written whole; what check would find in it goes
+// to standard error, and then the status is kProblemsFound. `outFile`
+// must not be the table itself.
+int reverse(const std::string& tableFile, const std::string& outFile);
 
 }  // namespace wordswap::tool

@@ -1,4 +1,4 @@
-// wordswap-table: dumps, builds and checks language table files for the people who keep them.
+// wordswap-table: dumps, builds, checks and reverses language table files for the people who keep them.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -17,18 +17,27 @@ using namespace wordswap::tool;
 constexpr std::string_view kSynopsis =
     "Usage: wordswap-table dump FILE\n"
     "       wordswap-table build TEXT FILE\n"
-    "       wordswap-table check FILE\n";
+    "       wordswap-table check FILE\n"
+    "       wordswap-table reverse TABLE OUT\n";
 
 constexpr std::string_view kDetails =
     "\n"
-    "  dump   prints the 273 entries of a table file as text: one line each,\n"
-    "         the English word, a tab, the foreign word\n"
-    "  build  writes a table file from such a text; the file is replaced\n"
-    "         only once the whole table is written, and never the text\n"
-    "         itself; what check would find in it is shown on standard error\n"
-    "  check  lists what would make the converter refuse the table, and the\n"
-    "         entries that would damage converted programs; a FILE whose name\n"
-    "         ends in .txt is read as a text, and its lines are named\n"
+    "  dump     prints the 273 entries of a table file as text: one line\n"
+    "           each, the English word, a tab, the foreign word\n"
+    "  build    writes a table file from such a text; the file is replaced\n"
+    "           only once the whole table is written, and never the text\n"
+    "           itself; what check would find in it is shown on standard\n"
+    "           error\n"
+    "  check    lists what would make the converter refuse the table, and\n"
+    "           the entries that would damage converted programs; a FILE\n"
+    "           whose name ends in .txt is read as a text, and its lines are\n"
+    "           named\n"
+    "  reverse  writes OUT, a table file that turns the language of TABLE\n"
+    "           (a table file, or a text) back into English: each entry's\n"
+    "           words swapped, ordered so that a word found inside another\n"
+    "           comes after it; what no order makes safe is shown on\n"
+    "           standard error, and OUT is written all the same; OUT is\n"
+    "           never TABLE itself\n"
     "\n"
     "The text has 273 entry lines; lines beginning with # are comments, and\n"
     "empty lines and a UTF-8 byte order mark at the start are skipped. In a\n"
@@ -38,8 +47,8 @@ constexpr std::string_view kDetails =
     "\n"
     "--version prints the version.\n"
     "\n"
-    "Exit status: 0 all is well, 1 check found a problem, 2 bad usage, or a\n"
-    "file that cannot be read, understood or written.\n";
+    "Exit status: 0 all is well, 1 check or reverse found a problem, 2 bad\n"
+    "usage, or a file that cannot be read, understood or written.\n";
 
 int usageError(std::string_view message) {
   complain(message);
@@ -76,7 +85,10 @@ int main(int argc, char** argv) {
   if (command == "check" && operands == 1) {
     return check(args[1]);
   }
-  if (command == "dump" || command == "build" || command == "check") {
+  if (command == "reverse" && operands == 2) {
+    return reverse(args[1], args[2]);
+  }
+  if (command == "dump" || command == "build" || command == "check" || command == "reverse") {
     return usageError(command + ": wrong number of arguments");
   }
   return usageError("unknown command \"" + command + "\"");
