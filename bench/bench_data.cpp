@@ -65,6 +65,7 @@
 
 #include "conversion/line_translator.h"
 #include "tables/table_file.h"
+#include "tables/table_text.h"
 
 namespace {
 

@@ -1,14 +1,17 @@
 // Fuzz target: table files as bytes and as text. Any bytes decode without
 // harm, fault-free exactly when every record holds a word of 1 to 126
-// bytes; a fault-free table encodes back to the same words; any text parses
-// without harm, and an error-free one formats and parses back to the same
-// table; the hazard check takes every table.
+// bytes, the first fault at the first record the converter refuses; a
+// fault-free table encodes back to the same words; any text parses without
+// harm, and an error-free one formats and parses back to the same table;
+// the hazard check takes every table.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "conversion/table_hazards.h"
 #include "fuzz/check.h"
 #include "tables/table_file.h"
+#include "tables/table_text.h"
 
 namespace {
 
@@ -26,6 +29,16 @@ bool recordsAreSound(std::string_view bytes) {
   return true;
 }
 
+// The first record (from 1) that the converter refuses, or 0.
+std::size_t firstRefusedRecord(std::string_view bytes) {
+  for (std::size_t record = 0; record < wordswap::kTableRecordCount; ++record) {
+    const std::size_t start = record * wordswap::kTableRecordSize;
+    const std::string_view inFile = start < bytes.size() ? bytes.substr(start, wordswap::kTableRecordSize) : "";
+    if (wordswap::decodeRecord(inFile).errorNumber != 0) return record + 1;
+  }
+  return 0;
+}
+
 bool sameTable(const CommandTable& a, const CommandTable& b) {
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i].english != b[i].english || a[i].foreign != b[i].foreign) return false;
@@ -33,14 +46,29 @@ bool sameTable(const CommandTable& a, const CommandTable& b) {
   return true;
 }
 
+// Every finding names one entry, or two in table order, and says something.
+void checkFindings(const CommandTable& table) {
+  for (const auto& findings : {wordswap::findTableHazards(table), wordswap::findControlBytes(table)}) {
+    for (const wordswap::TableFinding& finding : findings) {
+      FUZZ_CHECK(finding.entry >= 1 && finding.entry <= wordswap::kCommandCount);
+      FUZZ_CHECK(finding.other == 0 || (finding.other > finding.entry && finding.other <= wordswap::kCommandCount));
+      FUZZ_CHECK(!finding.message.empty());
+    }
+  }
+}
+
 void checkBytes(std::string_view bytes) {
   const wordswap::DecodedTable decoded = wordswap::decodeTable(bytes);
   FUZZ_CHECK(decoded.faults.empty() == recordsAreSound(bytes));
+  FUZZ_CHECK(decoded.faults.empty() || decoded.faults.front().record == firstRefusedRecord(bytes));
+  std::size_t previousRecord = 0;
   for (const wordswap::TableFault& fault : decoded.faults) {
-    FUZZ_CHECK(fault.record >= 1 && fault.record <= wordswap::kTableRecordCount);
+    FUZZ_CHECK(fault.record > previousRecord && fault.record <= wordswap::kTableRecordCount);
+    FUZZ_CHECK(fault.errorNumber == 59 || fault.errorNumber == 62);
     FUZZ_CHECK(!fault.message.empty());
+    previousRecord = fault.record;
   }
-  static_cast<void>(wordswap::findTableHazards(decoded.table));
+  checkFindings(decoded.table);
   if (!decoded.faults.empty()) return;
   const std::string encoded = wordswap::encodeTable(decoded.table);
   FUZZ_CHECK(encoded.size() == wordswap::kTableFileSize);
@@ -58,7 +86,7 @@ void checkText(std::string_view text) {
     FUZZ_CHECK(!error.message.empty());
     previousLine = error.line;
   }
-  static_cast<void>(wordswap::findTableHazards(parsed.table));
+  checkFindings(parsed.table);
   if (!parsed.errors.empty()) return;
   const std::string formatted = wordswap::formatTableText(parsed.table);
   const wordswap::ParsedText again = wordswap::parseTableText(formatted);

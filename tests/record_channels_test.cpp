@@ -152,6 +152,43 @@ TEST_F(RecordChannels, ABadLengthFarInIsRaisedAtItsRecordOnly) {
   }
 }
 
+// A record as the file holds it: every byte, how many lay in the file,
+// zeros after them; the reading position moves on whatever the record
+// holds, and the end flag stays as readStringRecord left it.
+TEST_F(RecordChannels, ARecordIsGivenAsTheFileHoldsIt) {
+  const std::string bad = record(0xFFFF, "zz");
+  open(record("Disp") + bad + numberedRecords(600) + "\x05\x00" "ab"s);
+  Record got;
+  readRecord(5, got);
+  EXPECT_EQ(std::string(got.bytes.data(), got.bytes.size()), record("Disp"));
+  EXPECT_EQ(got.inFile, 128u);
+  readRecord(5, got);
+  EXPECT_EQ(std::string(got.bytes.data(), got.bytes.size()), bad);
+  for (int i = 0; i < 600; ++i) {
+    readRecord(5, got);
+    ASSERT_EQ(std::string(got.bytes.data(), got.bytes.size()), record(numberedWord(i))) << i;
+  }
+  readRecord(5, got);
+  EXPECT_EQ(got.inFile, 4u);
+  EXPECT_EQ(std::string(got.bytes.data(), got.bytes.size()), record(5, "ab"));
+  EXPECT_FALSE(atEndOfFile(5));
+  readRecord(5, got);
+  EXPECT_EQ(got.inFile, 0u);
+  EXPECT_EQ(std::string(got.bytes.data(), got.bytes.size()), std::string(128, '\0'));
+  EXPECT_FALSE(atEndOfFile(5));
+  closeFile(5);
+
+  open(record("ab"));
+  std::string word;
+  readStringRecord(5, word);
+  EXPECT_EQ(word, "ab");
+  readRecord(5, got);  // at the end, as a record wholly beyond it
+  EXPECT_EQ(got.inFile, 0u);
+  readStringRecord(5, word);  // the reading position moved past that record too
+  EXPECT_EQ(word, "");
+  EXPECT_TRUE(atEndOfFile(5));
+}
+
 TEST_F(RecordChannels, AnEmptyFileGivesTheEmptyWordEveryTime) {
   open("");
   for (int i = 0; i < 3; ++i) {

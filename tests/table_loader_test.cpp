@@ -253,6 +253,9 @@ TEST_F(TableLoader, DamagedTableEndsTheRunAtTheStepThatMetTheFault) {
        kBothLinesBegun},
       {"ends inside the length of record 546", whole.substr(0, 545 * 128 + 1),
        err::InputPastEndOfFile, 6, kBothLinesBegun},
+      // The missing high byte reads as 0: the length is 255.
+      {"ends inside the length of record 11, its low byte 0xFF", whole.substr(0, 10 * 128) + "\xFF",
+       err::BadRecordLength, 3, ""},
       {"ends one byte short of the last word", whole.substr(0, 545 * 128 + 2 + 5),
        err::InputPastEndOfFile, 6, kBothLinesBegun},
   };

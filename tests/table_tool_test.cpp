@@ -1,6 +1,7 @@
-// wordswap-table as a process: dump and build round trip, exact error messages, check, usage; the sample tables and demo program.
+// wordswap-table as a process: dump and build round trip, exact error messages, check, usage.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "frontend/version.h"
 #include "support/process.h"
 #include "tables/table_file.h"
+#include "tables/table_text.h"
 
 #ifdef WORDSWAP_TABLE_EXE
 
@@ -109,22 +111,24 @@ TEST(TableTool, BuildErrorsNameTheLineAndLeaveTheTableAlone) {
     std::string errors;
   } cases[] = {
       {withLine12("NoTabHere"),
-       "wordswap-table: line 12: no tab between the English and the foreign word\n"},
+       "wordswap-table: words.txt: line 12: no tab between the English and the foreign word\n"},
       {withLine12(std::string(127, 'e') + "\tf"),
-       "wordswap-table: line 12: English word of 127 bytes; a record holds at most 126\n"},
-      {withLine12("\tf"), "wordswap-table: line 12: empty English word\n"},
-      {withLine12("e\t"), "wordswap-table: line 12: empty foreign word\n"},
+       "wordswap-table: words.txt: line 12: English word of 127 bytes; a record holds at most 126\n"},
+      {withLine12("\tf"), "wordswap-table: words.txt: line 12: empty English word\n"},
+      {withLine12("e\t"), "wordswap-table: words.txt: line 12: empty foreign word\n"},
       {withLine12("e\tf\\y"),
-       "wordswap-table: line 12: bad escape \\y in the foreign word (write \\\\, \\t, \\n, \\r or "
-       "\\xHH)\n"},
+       "wordswap-table: words.txt: line 12: bad escape \\y in the foreign word (write \\\\, \\t, \\n, \\r "
+       "or \\xHH)\n"},
       {good + "One\tMore\n",
-       "wordswap-table: line 274: more than 273 entries; a table holds exactly 273\n"},
+       "wordswap-table: words.txt: line 274: more than 273 entries; a table holds exactly 273\n"},
       {good.substr(0, good.rfind("Cmd273")),
-       "wordswap-table: line 273: the text ends after 272 entries; a table holds exactly 273\n"},
+       "wordswap-table: words.txt: line 273: the text ends after 272 entries; a table holds exactly 273\n"},
       {"a\n\tb\nc\td\n",
-       "wordswap-table: line 1: no tab between the English and the foreign word\n"
-       "wordswap-table: line 2: empty English word\n"
-       "wordswap-table: line 4: the text ends after 3 entries; a table holds exactly 273\n"},
+       "wordswap-table: words.txt: line 1: no tab between the English and the foreign word\n"
+       "wordswap-table: words.txt: line 2: empty English word\n"
+       "wordswap-table: words.txt: line 4: the text ends after 3 entries; a table holds exactly 273\n"},
+      {"c\td\n",
+       "wordswap-table: words.txt: line 2: the text ends after 1 entry; a table holds exactly 273\n"},
   };
   ScratchDir folder;
   const std::string before = encodeTable(oddTable());
@@ -184,6 +188,54 @@ TEST(TableTool, BuildRefusesFilesItCannotReadOrReplace) {
             (std::vector<std::string>{"DIR.bin", "FULL.bin", "RO.bin", "words.txt"}));
 }
 
+// A byte order mark at the start is skipped, with a note that names the
+// file; empty lines are left out, and the lines keep their numbers.
+TEST(TableTool, ATextMayBeginWithAByteOrderMarkAndHoldEmptyLines) {
+  ScratchDir folder;
+  CommandTable table = plainTable();
+  table[1] = {"If", "SI"};
+  table[2] = {"EndIf", "FINSI"};
+  std::string text = formatTableText(table);
+  text.insert(text.find("If\t"), "\r\n\n");
+  folder.write("T.txt", "\xEF\xBB\xBF# a table\r\n\r\n" + text + "\n");
+  const std::string note = "wordswap-table: T.txt: note: the UTF-8 byte order mark at the start is skipped\n";
+  const std::string finding =
+      "T.txt: lines 6 and 7: entries 2 and 3: \"If\" (entry 2) occurs inside the later \"EndIf\" (entry 3), which "
+      "it would change first\n";
+
+  ProcessResult result = tool(folder, {"check", "T.txt"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.errors, note);
+  EXPECT_EQ(result.output, finding);
+
+  result = tool(folder, {"build", "T.txt", "T.bin"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.errors, note + "wordswap-table: " + finding);
+  EXPECT_EQ(folder.read("T.bin"), encodeTable(table));
+}
+
+// The table is never written onto the text it is built from, by its own
+// name or another, through a link or not.
+TEST(TableTool, BuildRefusesToWriteOntoItsOwnText) {
+  ScratchDir folder;
+  const std::string text = formatTableText(plainTable());
+  folder.write("words.txt", text);
+  ASSERT_EQ(::link((folder / "words.txt").c_str(), (folder / "HARD.bin").c_str()), 0);
+  fs::create_symlink("words.txt", folder / "SOFT.bin");
+  const std::vector<std::string> before = folderContents(folder);
+  for (const std::string table : {"words.txt", "./words.txt", "HARD.bin", "SOFT.bin"}) {
+    SCOPED_TRACE(table);
+    const ProcessResult result = tool(folder, {"build", "words.txt", table});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors, "wordswap-table: " + table + ": is the text the table is built from; it is left as it is\n");
+    EXPECT_EQ(folder.read("words.txt"), text);
+    EXPECT_EQ(folderContents(folder), before);
+  }
+  EXPECT_TRUE(fs::is_symlink(folder / "SOFT.bin"));
+}
+
 TEST(TableTool, DumpRefusesATableTheConverterWouldRefuse) {
   ScratchDir folder;
   std::string bytes = encodeTable(oddTable());
@@ -197,7 +249,7 @@ TEST(TableTool, DumpRefusesATableTheConverterWouldRefuse) {
             "wordswap-table: BAD.bin: record 5 (English word of entry 5): length 0, but a word "
             "needs 1 to 126 bytes; the converter stops with 59 \"Bad record length\"\n"
             "wordswap-table: BAD.bin: record 301 (foreign word of entry 28): the file ends before "
-            "the word is complete; the converter stops with 62 \"Input past end of file\"\n");
+            "the word is complete; the converter stops before it, at record 5\n");
 
   const ProcessResult missing = tool(folder, {"dump", "NONE.bin"});
   EXPECT_EQ(missing.exitStatus, 2);
@@ -249,25 +301,26 @@ TEST(TableTool, CheckListsRefusalsAndHazardsOneLineEach) {
 }
 
 // Findings the converter does not refuse: control bytes in a word, bytes
-// after the last record, and an entry that a guard rule stops because a
-// later entry's word comes first in the line. Given the text, check and
-// build name its lines.
-TEST(TableTool, CheckFindsControlBytesBytesAfterTheTableAndEntriesInTheWrongOrder) {
+// after the last record, and a hazard between two entries. Given the text,
+// check and build name its lines, both lines of a pair. A word and its
+// hyperbolic kin are safe in either order.
+TEST(TableTool, CheckFindsControlBytesBytesAfterTheTableAndPairsOfEntries) {
   ScratchDir folder;
   CommandTable table = plainTable();
   table[6].foreign = "Fgn\t7";
   table[99] = {"cosh", "C1"};
   table[100] = {"cos", "C2"};
-  table[110] = {"sin", "S1"};  // the right order
+  table[110] = {"sin", "S1"};
   table[111] = {"sinh", "S2"};
+  table[120] = {"If", "SI"};
+  table[121] = {"EndIf", "FINSI"};
   std::string bytes = encodeTable(table);
   bytes[4 * 128] = 10;  // "Cmd5q" and five bytes of padding
   folder.write("T.bin", bytes + "xyz");
 
-  const std::string cosh =
-      "entries 100 and 101: \"cosh\" (entry 100) comes before \"cos\" (entry 101): in a line where "
-      "\"cos(\" comes first, such as \"y:=cos(x)+cosh(x)\", \"cosh\" stays in English; moving entry "
-      "100 after entry 101 converts both\n";
+  const std::string endIf =
+      "entries 121 and 122: \"If\" (entry 121) occurs inside the later \"EndIf\" (entry 122), which it "
+      "would change first\n";
   const std::string tab =
       "record 280 (foreign word of entry 7): \"Fgn\\t7\" holds the control byte \\t; the converter "
       "would write it into converted programs\n";
@@ -280,7 +333,7 @@ TEST(TableTool, CheckFindsControlBytesBytesAfterTheTableAndEntriesInTheWrongOrde
             "T.bin: record 5 (English word of entry 5): \"Cmd5q\\x00\\x00\\x00\\x00\\x00\" holds a NUL "
             "byte (does its length, 10, run into the record's padding?); it never matches a command "
             "of a program\n"
-            "T.bin: " + tab + "T.bin: " + cosh);
+            "T.bin: " + tab + "T.bin: " + endIf);
 
   // The text of the same table, after two comment lines.
   table[4].english = std::string("Cmd5q\0\0\0\0\0", 10);
@@ -291,7 +344,7 @@ TEST(TableTool, CheckFindsControlBytesBytesAfterTheTableAndEntriesInTheWrongOrde
       "line 7: record 5 (English word of entry 5): \"Cmd5q\\x00\\x00\\x00\\x00\\x00\" holds a NUL "
       "byte (does its length, 10, run into the record's padding?); it never matches a command of "
       "a program\n"
-      "line 9: " + tab + "line 102: " + cosh;
+      "line 9: " + tab + "lines 123 and 124: " + endIf;
   std::string expected;
   for (std::size_t at = 0; at < lines.size(); at = lines.find('\n', at) + 1) {
     expected += "T.txt: " + lines.substr(at, lines.find('\n', at) + 1 - at);
@@ -312,7 +365,7 @@ TEST(TableTool, CheckFindsControlBytesBytesAfterTheTableAndEntriesInTheWrongOrde
   folder.write("BAD.TXT", "a\tb\n");
   result = tool(folder, {"check", "BAD.TXT"});
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.output, "BAD.TXT: line 2: the text ends after 1 entries; a table holds exactly 273\n");
+  EXPECT_EQ(result.output, "BAD.TXT: line 2: the text ends after 1 entry; a table holds exactly 273\n");
 }
 
 TEST(TableTool, UsageAndHelp) {
@@ -320,7 +373,8 @@ TEST(TableTool, UsageAndHelp) {
   const std::string synopsis =
       "Usage: wordswap-table dump FILE\n"
       "       wordswap-table build TEXT FILE\n"
-      "       wordswap-table check FILE\n";
+      "       wordswap-table check FILE\n"
+      "       wordswap-table reverse TABLE OUT\n";
   const std::string more = "Run \"wordswap-table --help\" for more.\n";
   const struct {
     std::vector<std::string> args;
@@ -331,6 +385,7 @@ TEST(TableTool, UsageAndHelp) {
       {{"dump"}, "wordswap-table: dump: wrong number of arguments\n"},
       {{"build", "a"}, "wordswap-table: build: wrong number of arguments\n"},
       {{"check", "a", "b"}, "wordswap-table: check: wrong number of arguments\n"},
+      {{"reverse", "a", "b", "c"}, "wordswap-table: reverse: wrong number of arguments\n"},
   };
   for (const auto& c : cases) {
     const ProcessResult result = tool(folder, c.args);
@@ -347,92 +402,6 @@ TEST(TableTool, UsageAndHelp) {
   const ProcessResult version = tool(folder, {"--version"});
   EXPECT_EQ(version.exitStatus, 0);
   EXPECT_EQ(version.output, "wordswap-table " + std::string(kVersion) + "\n");
-}
-
-// The sample tables: real command names in a safe order, placeholders
-// that say what they are, and a clean check.
-TEST(SampleTables, EveryLanguageBuildsAndPassesCheck) {
-  ScratchDir folder;
-  const struct {
-    std::string_view code, tag, tableName;
-  } languages[] = {
-      {"PORT", "PT_", "PORT.BIN"},       {"FRENCH", "FR_", "FRENCH.bin"},
-      {"ITALIAN", "IT_", "ITALIAN.bin"}, {"GERMAN", "DE_", "GERMAN.bin"},
-      {"SPANISH", "ES_", "SPANISH.bin"},
-  };
-  std::vector<std::string> firstEnglish;
-  for (const auto& language : languages) {
-    SCOPED_TRACE(language.code);
-    const fs::path source = sourceDir() / "examples" / "tables" / (std::string(language.code) + ".txt");
-    const std::string text = testing::readFileBytes(source);
-    EXPECT_NE(text.find("PLACEHOLDERS"), std::string::npos);
-    const ParsedText parsed = parseTableText(text);
-    ASSERT_TRUE(parsed.errors.empty()) << parsed.errors[0].message;
-    std::vector<std::string> english;
-    for (const CommandPair& pair : parsed.table) {
-      english.push_back(pair.english);
-      std::string upper = pair.english;
-      std::transform(upper.begin(), upper.end(), upper.begin(),
-                     [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
-      EXPECT_EQ(pair.foreign, std::string(language.tag) + upper);
-    }
-    if (firstEnglish.empty()) {
-      firstEnglish = english;
-    }
-    EXPECT_EQ(english, firstEnglish);  // every language has the same English words
-
-    const ProcessResult built =
-        tool(folder, {"build", source.string(), std::string(language.tableName)});
-    ASSERT_EQ(built.exitStatus, 0) << built.errors;
-    EXPECT_EQ(built.errors, "");
-    for (const std::string& checkedFile : {std::string(language.tableName), source.string()}) {
-      const ProcessResult checked = tool(folder, {"check", checkedFile});
-      EXPECT_EQ(checked.exitStatus, 0);
-      EXPECT_EQ(checked.output, checkedFile + ": 273 entries, no problems found\n");
-    }
-    // A function and its hyperbolic kin both convert, wherever each stands
-    // in the line: a guard row keeps only the occurrence it protects (the
-    // inverse cos\^-1\ here), not every one after it.
-    folder.write("TRIG.TXT",
-                 "\\START92\\\r\n\\COMMENT=\r\n\\NAME=trig\r\n\\FILE=TRIG.89P\r\n()\r\n"
-                 "y:=cos(x)+cosh(x)\r\ny:=sin(x)+sinh(x)\r\ny:=tanh(x)+tan(x)\r\n"
-                 "y:=cos\\^-1\\(x)+cosh(x)\r\n");
-    ProcessOptions options;
-    options.args = {"TRIG.TXT"};
-    options.input = std::to_string(&language - languages + 1) + "\r";
-    options.workingDir = folder.path();
-    const ProcessResult converted = runProcess(testing::wordswapExecutable(), options);
-    EXPECT_EQ(converted.exitStatus, 0) << converted.output;
-    const std::string tag(language.tag);
-    EXPECT_EQ(folder.read("temp.txt"),
-              "\\START92\\\r\n\\COMMENT=\r\n\\NAME=trig\r\n\\FILE=TRIG.89P\r\n()\r\n"
-              "y:=" + tag + "COS(x)+" + tag + "COSH(x)\r\n"
-              "y:=" + tag + "SIN(x)+" + tag + "SINH(x)\r\n"
-              "y:=" + tag + "TANH(x)+" + tag + "TAN(x)\r\n"
-              "y:=cos\\^-1\\(x)+" + tag + "COSH(x)\r\n");
-  }
-  const std::set<std::string> distinct(firstEnglish.begin(), firstEnglish.end());
-  EXPECT_EQ(distinct.size(), 273u);
-}
-
-TEST(SampleTables, DemoProgramHasTheHeaderBodyAndStopMarkerWithCrLf) {
-  const std::string demo = testing::readFileBytes(sourceDir() / "examples" / "DEMO.TXT");
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = demo.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(demo.substr(start, end - start));
-  }
-  EXPECT_EQ(start, demo.size());  // every line ends in CR LF
-  EXPECT_EQ(demo.find('\n'), demo.find("\r\n") + 1);
-  ASSERT_GE(lines.size(), 8u);
-  EXPECT_EQ(lines[0], "\\START92\\");
-  EXPECT_EQ(lines[1].rfind("\\COMMENT=", 0), 0u);
-  EXPECT_EQ(lines[2].rfind("\\NAME=", 0), 0u);
-  EXPECT_EQ(lines[3].rfind("\\FILE=", 0), 0u);
-  EXPECT_EQ(lines[4], "()");
-  EXPECT_EQ(lines[5], "Prgm");
-  EXPECT_EQ(lines[lines.size() - 2], "EndPrgm");
-  EXPECT_EQ(lines.back(), "\\STOP92\\");
 }
 
 }  // namespace

@@ -14,19 +14,18 @@ constexpr int kTableChannel = 5;
 static_assert(kTableRecordSize == kRecordSize);
 
 // Reads the next word of the table into `word`. Only a whole word is
-// accepted: an empty record (59 "Bad record length", as a length above 126
-// already is) and a word that the end of the file cuts short or that lies
+// accepted (decodeRecord): a length above 126 or of 0 (59 "Bad record
+// length"), and a word that the end of the file cuts short or that lies
 // beyond it (62 "Input past end of file") end the run; a converter run with
 // empty or broken words would damage the program and still report success.
 void readTableWord(std::string& word) {
-  word.clear();
-  readStringRecord(kTableChannel, word);
-  if (atEndOfFile(kTableChannel)) {
-    throw RunError(err::InputPastEndOfFile);
+  Record record;
+  readRecord(kTableChannel, record);
+  const RecordWord read = decodeRecord(std::string_view(record.bytes.data(), record.inFile));
+  if (read.errorNumber != 0) {
+    throw RunError(read.errorNumber);
   }
-  if (word.empty()) {
-    throw RunError(err::BadRecordLength);
-  }
+  word.assign(read.word);
 }
 
 }  // namespace

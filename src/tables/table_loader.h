@@ -14,8 +14,9 @@ struct LanguageNames {
 LanguageNames languageNames(std::string_view languageCode);
 
 // Fills commandTable() from the language's table file on channel 5, which
-// stays open, and completes the progress text. Only a whole table is taken:
-// a table that cannot be opened (nothing is created in its place), an empty
+// stays open, and completes the progress text. Only a whole table is taken,
+// every record read as decodeRecord (table_file.h) reads it: a table that
+// cannot be opened (nothing is created in its place), an empty
 // word or a length above 126 (59), or a file that ends before its 546th word
 // is complete (62) raises RunError, which ends the run with the report.
 void loadCommandTable(std::string_view languageCode);

@@ -267,6 +267,10 @@ void readStringRecord(int channel, std::string& word) {
   openAccess<RecordReader>(channel).readString(word);
 }
 
+void readRecord(int channel, Record& record) {
+  openAccess<RecordReader>(channel).readRecord(record);
+}
+
 namespace {
 
 // Closes a channel. A LineOutput channel writes out its buffer first; one

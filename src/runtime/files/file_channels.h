@@ -1,6 +1,7 @@
 // File channels 1-255: opening, line and record reading, line writing, closing and deleting files by name.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -68,6 +69,20 @@ bool atEndOfFile(int channel);
 
 // The word at the reading position of a RecordAccess channel, into `word`.
 void readStringRecord(int channel, std::string& word);
+
+// A record of a RecordAccess channel as the file holds it: its 128 bytes,
+// zero bytes where the file ends before them, and how many of them lay in
+// the file.
+struct Record {
+  std::array<char, kRecordSize> bytes{};
+  std::size_t inFile = 0;
+};
+
+// The record at the reading position of a RecordAccess channel, into
+// `record`, whatever it holds; the reading position moves to the next
+// record, and atEndOfFile is left as it was. On failure `record` is
+// unchanged and the position stays.
+void readRecord(int channel, Record& record);
 
 // Closes the channel if it is open; a LineOutput channel writes out its
 // buffer first (and is closed even when that fails), and one opened with

@@ -61,6 +61,14 @@ RecordReader::RecordBytes RecordReader::recordBytes(char* single) {
   return {single, static_cast<std::size_t>(got)};
 }
 
+void RecordReader::readRecord(Record& record) {
+  char single[kRecordSize];
+  const RecordBytes held = recordBytes(single);
+  std::copy_n(held.bytes, kRecordSize, record.bytes.begin());
+  record.inFile = held.inFile;
+  ++record_;
+}
+
 void RecordReader::readString(std::string& word) {
   // The record: its two length bytes, then the word.
   char single[kRecordSize];

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/files/byte_buffer.h"
+#include "runtime/files/file_channels.h"
 #include "runtime/files/host_file.h"
 
 namespace wordswap {
@@ -23,7 +24,12 @@ class RecordReader {
   // position moved past it; raises RunError on failure.
   void readString(std::string& word);
 
-  // Whether the latest read ran into the end of the file.
+  // The bytes of the record at the reading position into `record`, and the
+  // position moved past it, whatever the record holds; raises RunError on
+  // failure.
+  void readRecord(Record& record);
+
+  // Whether the latest readString ran into the end of the file.
   bool atEnd() const noexcept { return atEnd_; }
 
  private:

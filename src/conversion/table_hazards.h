@@ -1,0 +1,66 @@
+// What in a language table would damage the programs converted with it, as the translation rule reads the table.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tables/command_table.h"
+
+namespace wordswap {
+
+// A problem that the converter does not refuse but that converted programs
+// suffer from. It concerns one entry or two (numbers from 1; `other` is 0
+// for one), so that the lines of a table text can be named; the message
+// names the entries and their words.
+struct TableFinding {
+  std::size_t entry = 0;
+  std::size_t other = 0;
+  std::string message;  // e.g. "entries 30 and 40: ..."
+};
+
+// Whether the converter applies an entry: both words present (a damaged
+// record leaves one empty) and different.
+bool isApplied(const CommandPair& pair);
+
+// Whether every occurrence of `english` inside the longer `word` is one
+// that the guard row of `english` protects where `word` stands in a line
+// as a command: whatever stands before it, and whether "(" (a call) or "\"
+// (as in the inverse cosh\^-1\) follows it. So cos is protected in cosh
+// and Disp in DispG, but Line is not in PxlLine. False when `english` has
+// no guard row or does not occur in `word`.
+bool protectedInside(std::string_view english, std::string_view word);
+
+// Whether entry `earlier` before entry `later` in a table damages programs
+// in a way that the other order avoids:
+// - the earlier English word occurs inside the later one, unprotected, so
+//   the earlier entry changes the later word first; or
+// - the earlier foreign word holds the later English word, unprotected, so
+//   the later entry changes what the earlier one put in.
+// An entry with an empty word (a damaged record) or with two equal words
+// is never applied and changes nothing (and no order keeps an applied word
+// from changing a word that such an entry keeps: see findTableHazards);
+// the entry that puts in "Texto" ends the line, so no later entry sees its
+// foreign word.
+bool orderHarms(const CommandPair& earlier, const CommandPair& later);
+
+// Whether the entry's foreign word holds its own English word (other than
+// the entry that puts in "Texto", which ends the line).
+bool holdsItsEnglishWord(const CommandPair& pair);
+
+// The hazards of a table, one finding each, naming both words and both
+// entries: entries whose foreign word holds their English word; then, pair
+// by pair, two entries with the same English word, an English word inside
+// a later one, and an English word inside a word that an entry of two
+// equal words keeps as it is (in either order); then, pair by pair, a
+// foreign word holding a later English word.
+std::vector<TableFinding> findTableHazards(const CommandTable& table);
+
+// Words holding a NUL or another control byte (below 32, or 127), one
+// finding per word: a stored length that runs into the record's zero
+// padding gives such a word, which never matches a program (English) or is
+// written into every converted line (foreign).
+std::vector<TableFinding> findControlBytes(const CommandTable& table);
+
+}  // namespace wordswap

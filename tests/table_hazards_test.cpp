@@ -1,0 +1,178 @@
+// The hazards check of a table held to the translation rule: which pairs of entries harm programs, in which order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion/table_hazards.h"
+#include "conversion/translation_rule.h"
+
+namespace wordswap {
+namespace {
+
+// A table of distinct harmless entries with some entries set.
+CommandTable tableWith(std::initializer_list<std::pair<std::size_t, CommandPair>> entries) {
+  CommandTable table;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    table[i] = {"W" + std::to_string(i + 1) + "q", "Z" + std::to_string(i + 1) + "q"};
+  }
+  for (const auto& [entry, pair] : entries) {
+    table[entry - 1] = pair;
+  }
+  return table;
+}
+
+std::vector<std::string> messagesOf(const std::vector<TableFinding>& findings) {
+  std::vector<std::string> messages;
+  for (const TableFinding& finding : findings) {
+    messages.push_back(finding.message);
+  }
+  return messages;
+}
+
+TEST(TableHazards, NoneInAHarmlessTable) {
+  EXPECT_TRUE(findTableHazards(tableWith({})).empty());
+  // Equal words are never applied; "Texto" ends the line's translation.
+  EXPECT_TRUE(findTableHazards(tableWith({{1, {"Lbl", "Lbl"}}, {2, {"Text", "Texto"}}})).empty());
+}
+
+TEST(TableHazards, EachHazardIsOneFindingNamingBothEntriesAndTheirWords) {
+  const std::vector<TableFinding> findings = findTableHazards(tableWith({
+      {3, {"Disp", "xDispx"}},
+      {10, {"Goto", "G1"}},
+      {20, {"Goto", "G2"}},
+      {30, {"If", "SI"}},
+      {40, {"EndIf", "FINSI"}},
+      {50, {"Pause", "Arr\xEAt"}},
+      {60, {"Arr", "ARR"}},
+  }));
+  const std::vector<std::string> expected = {
+      "entry 3: the foreign word \"xDispx\" contains its English word \"Disp\"",
+      "entries 10 and 20: the same English word \"Goto\"",
+      "entries 30 and 40: \"If\" (entry 30) occurs inside the later \"EndIf\" (entry 40), which it "
+      "would change first",
+      "entries 50 and 60: the foreign word \"Arr\\xEAt\" (entry 50) contains the later English word "
+      "\"Arr\" (entry 60), which would change it again",
+  };
+  EXPECT_EQ(messagesOf(findings), expected);
+  ASSERT_EQ(findings.size(), 4u);
+  const std::pair<std::size_t, std::size_t> entries[] = {{3, 0}, {10, 20}, {30, 40}, {50, 60}};
+  for (std::size_t k = 0; k < findings.size(); ++k) {
+    EXPECT_EQ(findings[k].entry, entries[k].first) << k;
+    EXPECT_EQ(findings[k].other, entries[k].second) << k;
+  }
+  // The longer word first is safe.
+  EXPECT_TRUE(findTableHazards(tableWith({{30, {"EndIf", "FINSI"}}, {40, {"If", "SI"}}})).empty());
+  // A pair can do harm in two ways at once: both are named.
+  EXPECT_EQ(messagesOf(findTableHazards(tableWith({{1, {"If", "EndIf"}}, {2, {"EndIf", "F"}}}))),
+            (std::vector<std::string>{
+                "entry 1: the foreign word \"EndIf\" contains its English word \"If\"",
+                "entries 1 and 2: \"If\" (entry 1) occurs inside the later \"EndIf\" (entry 2), which it would "
+                "change first",
+                "entries 1 and 2: the foreign word \"EndIf\" (entry 1) contains the later English word \"EndIf\" "
+                "(entry 2), which would change it again"}));
+}
+
+// Whether translating `line` with `first` before `second` changes the
+// English word of `whole` as only its own entry should.
+bool convertsWhole(const CommandPair& first, const CommandPair& second, const CommandPair& whole,
+                   const std::string& line) {
+  const CommandTable table = tableWith({{1, first}, {2, second}});
+  std::string expected = line;
+  expected.replace(expected.find(whole.english), whole.english.size(), whole.foreign);
+  return translateLine(line, table) == expected;
+}
+
+// A word inside a longer one is no hazard, in either order, exactly where
+// its guard row protects it inside the longer word as the longer word
+// stands in a program, and the rule then converts the longer word whole.
+TEST(TableHazards, GuardRowsProtectTheirPairsInEitherOrderAndNoOthers) {
+  const std::pair<std::string, std::string> protectedPairs[] = {
+      {"cos", "cosh"},      {"sin", "sinh"},      {"tan", "tanh"},      {"Cycle", "CyclePic"},
+      {"Disp", "DispG"},    {"Disp", "DispHome"}, {"Disp", "DispTbl"},  {"Line", "LineHorz"},
+      {"Line", "LineTan"},  {"Line", "LineVert"}, {"rand", "randMat"},  {"rand", "randNorm"},
+      {"rand", "randPoly"}, {"Send", "SendCalc"}, {"Send", "SendChat"}, {"Text", "PxlText"},
+  };
+  for (const auto& [shorter, longer] : protectedPairs) {
+    SCOPED_TRACE(shorter + " in " + longer);
+    EXPECT_TRUE(protectedInside(shorter, longer));
+    const CommandPair inner{shorter, "A1"};
+    const CommandPair outer{longer, "A2"};
+    EXPECT_FALSE(orderHarms(inner, outer));
+    EXPECT_FALSE(orderHarms(outer, inner));
+    EXPECT_TRUE(findTableHazards(tableWith({{1, inner}, {2, outer}})).empty());
+    EXPECT_TRUE(findTableHazards(tableWith({{1, outer}, {2, inner}})).empty());
+    EXPECT_TRUE(convertsWhole(inner, outer, outer, "y:=" + longer + "(x)"));
+    EXPECT_TRUE(convertsWhole(outer, inner, outer, "y:=" + longer + "(x)"));
+  }
+  // In an inverse hyperbolic function, cos is protected by its row and
+  // cosh by its own.
+  EXPECT_EQ(translateLine("cosh\\^-1\\(x)", tableWith({{1, {"cos", "A1"}}, {2, {"cosh", "A2"}}})), "cosh\\^-1\\(x)");
+
+  const std::pair<std::string, std::string> unprotectedPairs[] = {
+      {"Text", "PtText"},  {"Line", "PxlLine"}, {"Disp", "DispX"}, {"Send", "Sender"}, {"rand", "operand"},
+      {"Cycle", "Cycled"}, {"cos", "arccos"},   {"If", "EndIf"},   {"Get", "GetCalc"}, {"In", "Input"},
+      {"sin", "arcsin"},   {"tan", "tan2"},     {"Disp", "xDisp"}, {"cos", "coscosh"},
+  };
+  for (const auto& [shorter, longer] : unprotectedPairs) {
+    SCOPED_TRACE(shorter + " in " + longer);
+    EXPECT_FALSE(protectedInside(shorter, longer));
+    const CommandPair inner{shorter, "A1"};
+    const CommandPair outer{longer, "A2"};
+    EXPECT_TRUE(orderHarms(inner, outer));
+    EXPECT_FALSE(orderHarms(outer, inner));  // the longer word first is safe
+    EXPECT_EQ(findTableHazards(tableWith({{1, inner}, {2, outer}})).size(), 1u);
+    EXPECT_TRUE(findTableHazards(tableWith({{1, outer}, {2, inner}})).empty());
+    EXPECT_FALSE(convertsWhole(inner, outer, outer, "y:=" + longer + "(x)"));
+    EXPECT_TRUE(convertsWhole(outer, inner, outer, "y:=" + longer + "(x)"));
+  }
+}
+
+// The other order of cos and cosh is no hazard either: there is no finding
+// for an entry before its hyperbolic kin, and the rule converts both.
+TEST(TableHazards, AHyperbolicFunctionBeforeItsKinIsNoHazard) {
+  const CommandTable table = tableWith({{100, {"cosh", "C1"}}, {101, {"cos", "C2"}}});
+  EXPECT_TRUE(findTableHazards(table).empty());
+  EXPECT_EQ(translateLine("y:=cos(x)+cosh(x)", table), "y:=C2(x)+C1(x)");
+  EXPECT_EQ(translateLine("y:=cosh(x)+cos(x)", table), "y:=C1(x)+C2(x)");
+}
+
+// An entry of two equal words is never applied, so it does not keep its
+// word from an applied word inside it, in either order.
+TEST(TableHazards, AWordInsideAWordThatAnEntryKeepsIsAHazardInEitherOrder) {
+  const CommandPair kept{"EndIf", "EndIf"};
+  const CommandPair applied{"If", "SI"};
+  for (const bool keptFirst : {true, false}) {
+    SCOPED_TRACE(keptFirst);
+    const CommandTable table = keptFirst ? tableWith({{4, kept}, {9, applied}}) : tableWith({{4, applied}, {9, kept}});
+    EXPECT_EQ(translateLine("EndIf", table), "EndSI");
+    const std::vector<TableFinding> findings = findTableHazards(table);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].entry, 4u);
+    EXPECT_EQ(findings[0].other, 9u);
+    EXPECT_EQ(findings[0].message,
+              keptFirst ? "entries 4 and 9: \"If\" (entry 9) occurs inside \"EndIf\" (entry 4), which that entry "
+                          "keeps as it is, so entry 9 would change it in any order"
+                        : "entries 4 and 9: \"If\" (entry 4) occurs inside \"EndIf\" (entry 9), which that entry "
+                          "keeps as it is, so entry 4 would change it in any order");
+  }
+  // Protected inside the kept word, or kept itself: no hazard.
+  EXPECT_TRUE(findTableHazards(tableWith({{1, {"Disp", "D"}}, {2, {"DispG", "DispG"}}})).empty());
+  EXPECT_TRUE(findTableHazards(tableWith({{1, {"If", "If"}}, {2, {"EndIf", "EndIf"}}})).empty());
+}
+
+// A foreign word that holds a later English word is a hazard unless the
+// later word's guard row protects it inside the foreign word.
+TEST(TableHazards, AForeignWordHoldingALaterWordIsAHazardUnlessProtectedThere) {
+  EXPECT_TRUE(findTableHazards(tableWith({{1, {"Pause", "DispG"}}, {2, {"Disp", "D"}}})).empty());
+  EXPECT_TRUE(findTableHazards(tableWith({{1, {"Pause", "PxlText"}}, {2, {"Text", "T"}}})).empty());
+  EXPECT_EQ(messagesOf(findTableHazards(tableWith({{1, {"Pause", "xDisp"}}, {2, {"Disp", "D"}}}))),
+            (std::vector<std::string>{"entries 1 and 2: the foreign word \"xDisp\" (entry 1) contains the later "
+                                      "English word \"Disp\" (entry 2), which would change it again"}));
+  // The entry that puts in "Texto" ends the line: no later entry sees it.
+  EXPECT_TRUE(findTableHazards(tableWith({{1, {"Text", "Texto"}}, {2, {"Tex", "X"}}})).empty());
+}
+
+}  // namespace
+}  // namespace wordswap

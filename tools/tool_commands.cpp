@@ -1,0 +1,228 @@
+#include "tool_commands.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "conversion/table_hazards.h"
+#include "conversion/table_order.h"
+#include "tables/table_file.h"
+#include "tables/table_text.h"
+#include "tool_files.h"
+
+namespace wordswap::tool {
+namespace {
+
+// A table text is at most 273 lines of two words of 126 bytes written as
+// "\xHH" each; anything far larger is not a table text.
+constexpr std::size_t kMaxTextSize = std::size_t{1} << 20;
+
+// A table file as the converter would read it, and the file's size.
+struct TableBytes {
+  DecodedTable decoded;
+  std::size_t fileSize = 0;
+};
+
+std::optional<TableBytes> readTable(const std::string& name) {
+  std::size_t size = 0;
+  std::optional<std::string> bytes = readFile(name, kTableFileSize, size);
+  if (!bytes) {
+    return std::nullopt;
+  }
+  return TableBytes{decodeTable(*bytes), size};
+}
+
+// A table text read whole and parsed, with a note when it began with a
+// byte order mark; nothing after a complaint.
+std::optional<ParsedText> readTableText(const std::string& name) {
+  std::size_t size = 0;
+  const std::optional<std::string> text = readFile(name, kMaxTextSize, size);
+  if (!text) {
+    return std::nullopt;
+  }
+  if (size > kMaxTextSize) {
+    complainAbout(name, "too large for a table text");
+    return std::nullopt;
+  }
+  ParsedText parsed = parseTableText(*text);
+  if (parsed.byteOrderMarkSkipped) {
+    complainAbout(name, "note: the UTF-8 byte order mark at the start is skipped");
+  }
+  return parsed;
+}
+
+// A name ending in ".txt", in any letter case, names a table text.
+bool namesTableText(std::string_view name) {
+  constexpr std::string_view kSuffix = ".txt";
+  if (name.size() < kSuffix.size()) {
+    return false;
+  }
+  const std::string_view end = name.substr(name.size() - kSuffix.size());
+  return std::equal(end.begin(), end.end(), kSuffix.begin(),
+                    [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
+}
+
+// What would damage converted programs, one message each; with the lines
+// of a table text, a finding names the lines of its entries.
+std::vector<std::string> findingsOf(const CommandTable& table, const std::array<std::size_t, kCommandCount>* lines) {
+  const auto atLines = [&](const TableFinding& finding) {
+    if (lines == nullptr) {
+      return finding.message;
+    }
+    const std::string first = std::to_string((*lines)[finding.entry - 1]);
+    if (finding.other == 0) {
+      return "line " + first + ": " + finding.message;
+    }
+    return "lines " + first + " and " + std::to_string((*lines)[finding.other - 1]) + ": " + finding.message;
+  };
+  std::vector<std::string> messages;
+  for (const TableFinding& finding : findControlBytes(table)) {
+    messages.push_back(atLines(finding));
+  }
+  for (const TableFinding& finding : findTableHazards(table)) {
+    messages.push_back(atLines(finding));
+  }
+  return messages;
+}
+
+// The lines of a text that cannot be read, as "line N: message".
+std::vector<std::string> textErrors(const ParsedText& parsed) {
+  std::vector<std::string> messages;
+  for (const TextError& error : parsed.errors) {
+    messages.push_back("line " + std::to_string(error.line) + ": " + error.message);
+  }
+  return messages;
+}
+
+// The problems check finds in a table file.
+std::vector<std::string> tableFileProblems(const TableBytes& read) {
+  std::vector<std::string> problems;
+  for (const TableFault& fault : read.decoded.faults) {
+    problems.push_back(fault.message);
+  }
+  if (std::optional<std::string> after = findBytesAfterLastRecord(read.fileSize)) {
+    problems.push_back(std::move(*after));
+  }
+  for (std::string& finding : findingsOf(read.decoded.table, nullptr)) {
+    problems.push_back(std::move(finding));
+  }
+  return problems;
+}
+
+// The table of a table file or of a text (a name ending in .txt), or
+// nothing after complaints: what would make the converter refuse the file,
+// or the lines of the text that cannot be read.
+std::optional<CommandTable> readSoundTable(const std::string& name) {
+  if (namesTableText(name)) {
+    std::optional<ParsedText> parsed = readTableText(name);
+    if (!parsed) {
+      return std::nullopt;
+    }
+    for (const std::string& error : textErrors(*parsed)) {
+      complainAbout(name, error);
+    }
+    return parsed->errors.empty() ? std::optional<CommandTable>(std::move(parsed->table)) : std::nullopt;
+  }
+  std::optional<TableBytes> read = readTable(name);
+  if (!read) {
+    return std::nullopt;
+  }
+  for (const TableFault& fault : read->decoded.faults) {
+    complainAbout(name, fault.message);
+  }
+  return read->decoded.faults.empty() ? std::optional<CommandTable>(std::move(read->decoded.table)) : std::nullopt;
+}
+
+}  // namespace
+
+int dump(const std::string& file) {
+  const std::optional<TableBytes> read = readTable(file);
+  if (!read) {
+    return kFailed;
+  }
+  if (!read->decoded.faults.empty()) {
+    for (const TableFault& fault : read->decoded.faults) {
+      complainAbout(file, fault.message);
+    }
+    return kFailed;
+  }
+  return writeOutput(formatTableText(read->decoded.table)) ? kAllWell : kFailed;
+}
+
+int build(const std::string& textFile, const std::string& tableFile) {
+  if (sameFile(textFile, tableFile)) {
+    complainAbout(tableFile, "is the text the table is built from; it is left as it is");
+    return kFailed;
+  }
+  const std::optional<ParsedText> parsed = readTableText(textFile);
+  if (!parsed) {
+    return kFailed;
+  }
+  if (!parsed->errors.empty()) {
+    for (const std::string& error : textErrors(*parsed)) {
+      complainAbout(textFile, error);
+    }
+    return kFailed;
+  }
+  for (const std::string& finding : findingsOf(parsed->table, &parsed->entryLines)) {
+    complainAbout(textFile, finding);
+  }
+  return replaceFile(tableFile, encodeTable(parsed->table)) ? kAllWell : kFailed;
+}
+
+int check(const std::string& file) {
+  std::vector<std::string> problems;
+  if (namesTableText(file)) {
+    const std::optional<ParsedText> parsed = readTableText(file);
+    if (!parsed) {
+      return kFailed;
+    }
+    problems = parsed->errors.empty() ? findingsOf(parsed->table, &parsed->entryLines) : textErrors(*parsed);
+  } else {
+    const std::optional<TableBytes> read = readTable(file);
+    if (!read) {
+      return kFailed;
+    }
+    problems = tableFileProblems(*read);
+  }
+  std::string report;
+  for (const std::string& problem : problems) {
+    report += file;
+    report += ": ";
+    report += problem;
+    report += '\n';
+  }
+  const bool clean = report.empty();
+  if (clean) {
+    report = file + ": 273 entries, no problems found\n";
+  }
+  if (!writeOutput(report)) {
+    return kFailed;
+  }
+  return clean ? kAllWell : kProblemsFound;
+}
+
+int reverse(const std::string& tableFile, const std::string& outFile) {
+  if (sameFile(tableFile, outFile)) {
+    complainAbout(outFile, "is the table to reverse; nothing is written");
+    return kFailed;
+  }
+  const std::optional<CommandTable> table = readSoundTable(tableFile);
+  if (!table) {
+    return kFailed;
+  }
+  const CommandTable reversed = reversedTable(*table);
+  const std::vector<std::string> findings = findingsOf(reversed, nullptr);
+  for (const std::string& finding : findings) {
+    complainAbout(outFile, finding);
+  }
+  if (!replaceFile(outFile, encodeTable(reversed))) {
+    return kFailed;
+  }
+  return findings.empty() ? kAllWell : kProblemsFound;
+}
+
+}  // namespace wordswap::tool
