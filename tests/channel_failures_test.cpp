@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -194,6 +196,98 @@ TEST_F(ChannelFailures, DeletingFilesByNameAndPattern) {
   EXPECT_TRUE(dir.exists("noext"));
   deleteFiles("NOEXT.*");  // DOS-like: "x.*" also names x without an extension
   EXPECT_FALSE(dir.exists("noext"));
+}
+
+// What a failure carries besides its number: the errno of the host call
+// that failed and the path that call was given (the path a file was opened
+// by, for a call on its descriptor; the new file's for the create beside
+// temp.txt), or 0 and nothing for a failure that no host call gave.
+TEST_F(ChannelFailures, AFailureKeepsTheErrnoAndThePathOfTheHostCall) {
+  std::filesystem::create_directory(dir / "Folder");
+  dir.write("plain.txt", "x\r\n");
+  dir.write("ro.txt", "precious\r\n");
+  makeReadOnly(dir / "ro.txt");
+  const std::string newFile = here + "/nodir/.temp.txt." + std::to_string(::getpid()) + "-0";
+  std::string text;
+  struct Case {
+    const char* what;
+    std::function<void()> operation;
+    int number;
+    int errnoValue;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"missing file", [] { openFile(1, "none.txt", FileMode::LineInput); }, 53, ENOENT, here + "/none.txt"},
+      {"missing table", [] { openFile(5, "none.bin", FileMode::RecordAccess, Creation::ExistingOnly); }, 53, ENOENT,
+       here + "/none.bin"},
+      {"no such folder", [] { openFile(1, "nodir/x.txt", FileMode::LineInput); }, 76, ENOENT, here + "/nodir/x.txt"},
+      {"no such folder for records", [] { openFile(5, "nodir/x.bin", FileMode::RecordAccess); }, 76, ENOENT,
+       here + "/nodir/x.bin"},
+      {"a file as a folder", [] { openFile(1, "plain.txt/x.txt", FileMode::LineInput); }, 76, ENOTDIR,
+       here + "/plain.txt/x.txt"},
+      {"folder read", [] { openFile(1, "folder", FileMode::LineInput); }, 75, EISDIR, here + "/Folder"},
+      {"folder written", [] { openFile(2, "folder", FileMode::LineOutput); }, 75, EISDIR, here + "/Folder"},
+      {"folder replaced", [] { openFile(2, "FOLDER", FileMode::LineOutput, Creation::ReplaceOnClose); }, 75, EISDIR,
+       here + "/Folder"},
+      {"read-only output", [] { openFile(2, "ro.txt", FileMode::LineOutput); }, 75, EACCES, here + "/ro.txt"},
+      {"read-only replaced", [] { openFile(2, "RO.TXT", FileMode::LineOutput, Creation::ReplaceOnClose); }, 75, EACCES,
+       here + "/ro.txt"},
+      {"new file in no folder", [] { openFile(2, "nodir/temp.txt", FileMode::LineOutput, Creation::ReplaceOnClose); },
+       76, ENOENT, newFile},
+      {"unreadable lines",
+       [&] {
+         openFile(1, "/proc/self/mem", FileMode::LineInput);
+         readLine(1, text);
+       },
+       57, EIO, "/proc/self/mem"},
+      {"unreadable records",
+       [&] {
+         openFile(5, "/proc/self/mem", FileMode::RecordAccess, Creation::ExistingOnly);
+         readStringRecord(5, text);
+       },
+       57, EIO, "/proc/self/mem"},
+      {"full device",
+       [] {
+         openFile(2, "/dev/full", FileMode::LineOutput);
+         writeLine(2, "lost");
+         closeFile(2);
+       },
+       61, ENOSPC, "/dev/full"},
+      {"a folder where the new file goes",
+       [&] {
+         openFile(2, "out.txt", FileMode::LineOutput, Creation::ReplaceOnClose);
+         std::filesystem::create_directory(dir / "out.txt");
+         dir.write("out.txt/kept", "");
+         closeFile(2);
+       },
+       75, EISDIR, here + "/out.txt"},
+      {"a wildcard", [] { openFile(1, "*.TXT", FileMode::LineInput); }, 64, 0, ""},
+      {"a drive", [] { openFile(1, "C:PROG.TXT", FileMode::LineInput); }, 68, 0, ""},
+      {"a channel not open", [&] { readLine(9, text); }, 52, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<RunError> error = testing::raisedError(c.operation);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->number(), c.number);
+    EXPECT_EQ(error->errnoValue(), c.errnoValue);
+    EXPECT_EQ(error->path(), c.path);
+    closeAllFiles();
+  }
+  EXPECT_TRUE(dir.exists("out.txt/kept"));
+  EXPECT_EQ(dir.read("ro.txt"), "precious\r\n");
+  EXPECT_FALSE(dir.exists("nodir"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    EXPECT_NE(entry.path().filename().string().front(), '.') << "a new file left behind";
+  }
+  // Closing several channels raises the first failure whole.
+  openFile(3, "/dev/full", FileMode::LineOutput);
+  openFile(4, "ok.txt", FileMode::LineOutput);
+  writeLine(3, "lost");
+  const std::optional<RunError> first = testing::raisedError([] { closeAllFiles(); });
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->errnoValue(), ENOSPC);
+  EXPECT_EQ(first->path(), "/dev/full");
 }
 
 // Runs `body` in a child process limited to `fileSize` bytes per file and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <utility>
 
 namespace wordswap {
@@ -48,6 +49,18 @@ std::string_view errorText(int number) {
 }
 
 RunError::RunError(int number) noexcept : number_(number) {}
+
+RunError::RunError(int number, int errnoValue, std::string_view path) noexcept
+    : number_(number), errnoValue_(errnoValue) {
+  if (path.empty()) {
+    return;
+  }
+  try {
+    path_ = std::make_shared<const std::string>(path);
+  } catch (const std::bad_alloc&) {
+    // The number and the errno still say what failed.
+  }
+}
 
 RunError::RunError(InternalFailure failure) noexcept : internal_(failure) {}
 

@@ -1,8 +1,10 @@
-// RunError: the one failure type of a run, with the fixed texts it is reported with.
+// RunError: the one failure type of a run, with the fixed texts it is reported with and what the host said.
 #pragma once
 
 #include <cstdint>
 #include <exception>
+#include <memory>
+#include <string>
 #include <string_view>
 
 namespace wordswap {
@@ -51,15 +53,25 @@ struct CodeLocation {
 // without a text of its own.
 std::string_view errorText(int number);
 
+// A failure: its error number (which decides its text and whether it is
+// skipped) and, for one that a host call on a named file met, the errno of
+// that call and the path the call was given.
 class RunError : public std::exception {
  public:
-  // An ordinary failure, number 1 to 255.
+  // An ordinary failure, number 1 to 255, that no host call gave.
   explicit RunError(int number) noexcept;
+  // An ordinary failure that a host call met with `errnoValue`; `path` is
+  // the path the call was given, empty when it was given none (a read of an
+  // open descriptor carries the path the file was opened by). Should the
+  // path not fit into memory, the failure is raised without it.
+  RunError(int number, int errnoValue, std::string_view path) noexcept;
   // One of the two internal failures.
   explicit RunError(InternalFailure failure) noexcept;
 
   bool isOrdinary() const noexcept { return internal_ == InternalFailure::None; }
   int number() const noexcept { return number_; }  // 0 for an internal failure
+  int errnoValue() const noexcept { return errnoValue_; }  // 0 when no host call failed
+  std::string_view path() const noexcept { return path_ ? std::string_view(*path_) : std::string_view(); }
   InternalFailure internal() const noexcept { return internal_; }
   std::string_view text() const noexcept;
   const char* what() const noexcept override;
@@ -71,6 +83,9 @@ class RunError : public std::exception {
 
  private:
   int number_ = 0;
+  int errnoValue_ = 0;
+  // Shared, so that copying a failure while it is thrown cannot fail.
+  std::shared_ptr<const std::string> path_;
   InternalFailure internal_ = InternalFailure::None;
   bool hasLocation_ = false;
   CodeLocation location_{};

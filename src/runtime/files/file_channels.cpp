@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -75,11 +76,8 @@ LineReader& openReader(int channel) {
   throw RunError(ch.mode() == FileMode::LineOutput ? err::InputPastEndOfFile : err::BadFileMode);
 }
 
-// Frees the slot of a channel whose output failed and raises the error.
-[[noreturn]] void dropChannel(int channel, int number) {
-  channelTable[static_cast<std::size_t>(channel)].reset();
-  throw RunError(number);
-}
+// Frees the slot of a channel whose output failed.
+void dropChannel(int channel) noexcept { channelTable[static_cast<std::size_t>(channel)].reset(); }
 
 // The open channel that holds the host file, if any.
 const Channel* channelHolding(const struct stat& status) noexcept {
@@ -106,7 +104,7 @@ void deleteOne(const std::string& path, const struct stat& status) {
     throw RunError(err::PathFileAccessError);
   }
   if (::unlink(path.c_str()) != 0) {
-    raiseHostError(errno, FileAction::Delete);
+    raiseHostError(errno, FileAction::Delete, path);
   }
 }
 
@@ -179,10 +177,10 @@ HostFile openHostFile(const HostName& resolved, FileMode mode, Creation creation
 void attachFile(Channel& channel, HostFile file, ReplacementFile replacement) {
   struct stat status {};
   if (::fstat(file.descriptor(), &status) != 0) {
-    raiseHostError(errno, FileAction::Open);
+    raiseHostError(errno, FileAction::Open, file.path());
   }
   if (S_ISDIR(status.st_mode)) {
-    throw RunError(err::PathFileAccessError);
+    throw RunError(err::PathFileAccessError, EISDIR, file.path());  // as reading it would find
   }
   channel.device = status.st_dev;
   channel.inode = status.st_ino;
@@ -241,8 +239,12 @@ std::size_t readLineViews(int channel, std::span<std::string_view> lines, std::s
 }
 
 void writeLine(int channel, std::string_view text) {
-  if (const int error = openAccess<LineWriter>(channel).writeLine(text)) {
-    dropChannel(channel, error);
+  LineWriter& writer = openAccess<LineWriter>(channel);
+  try {
+    writer.writeLine(text);
+  } catch (const RunError&) {
+    dropChannel(channel);
+    throw;
   }
 }
 
@@ -253,8 +255,11 @@ void endLinesInRoom(int channel, std::size_t size) {
   if (size > writer.room().size()) {
     throw RunError(err::BadFileMode);
   }
-  if (const int error = writer.endInRoom(size)) {
-    dropChannel(channel, error);
+  try {
+    writer.endInRoom(size);
+  } catch (const RunError&) {
+    dropChannel(channel);
+    throw;
   }
 }
 
@@ -288,9 +293,7 @@ void closeChannel(int channel, OutputFate fate) {
     return;
   }
   if (auto* writer = std::get_if<LineWriter>(&ch->access)) {
-    if (const int error = writer->close(fate)) {
-      throw RunError(error);
-    }
+    writer->close(fate);
   }
   // A reader's file closes with the channel.
 }
@@ -300,18 +303,18 @@ void closeChannel(int channel, OutputFate fate) {
 void closeFile(int channel) { closeChannel(channel, OutputFate::Keep); }
 
 void closeAllFiles(OutputFate fate) {
-  int firstError = 0;
+  std::optional<RunError> firstFailure;
   for (int channel = 1; channel <= kMaxChannel; ++channel) {
     try {
       closeChannel(channel, fate);
     } catch (const RunError& error) {
-      if (firstError == 0) {
-        firstError = error.number();
+      if (!firstFailure) {
+        firstFailure = error;
       }
     }
   }
-  if (firstError != 0) {
-    throw RunError(firstError);
+  if (firstFailure) {
+    throw *firstFailure;
   }
 }
 
@@ -321,7 +324,7 @@ void deleteFiles(std::string_view name) {
     const std::string path = resolved.path();
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) {
-      raiseHostError(errno, FileAction::Delete);
+      raiseHostError(errno, FileAction::Delete, path);
     }
     if (!S_ISREG(status.st_mode)) {
       throw RunError(err::FileNotFound);

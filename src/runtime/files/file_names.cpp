@@ -101,7 +101,7 @@ std::vector<std::string> currentDirectoryComponents() {
   std::vector<char> buffer(256);
   while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
     if (errno != ERANGE) {
-      raiseHostError(errno, FileAction::Open);
+      raiseHostError(errno, FileAction::Open, {});  // getcwd is given no path
     }
     buffer.resize(buffer.size() * 2);
   }

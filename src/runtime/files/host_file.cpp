@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <utility>
 
 #include "runtime/failures/run_error.h"
 
@@ -66,6 +67,7 @@ HostFile& HostFile::operator=(HostFile&& other) noexcept {
   if (this != &other) {
     close();
     descriptor_ = other.release();
+    path_ = std::move(other.path_);
   }
   return *this;
 }
@@ -95,20 +97,20 @@ int errorNumberForErrno(int errnoValue, FileAction action) noexcept {
   return kDefaults[column];
 }
 
-void raiseHostError(int errnoValue, FileAction action) {
-  throw RunError(errorNumberForErrno(errnoValue, action));
+void raiseHostError(int errnoValue, FileAction action, std::string_view path) {
+  throw RunError(errorNumberForErrno(errnoValue, action), errnoValue, path);
 }
 
-HostFile openHostFile(const std::string& path, int flags, int& error, mode_t mode) noexcept {
+HostFile openHostFile(std::string path, int flags, int& error, mode_t mode) noexcept {
   for (;;) {
     const int descriptor = ::open(path.c_str(), flags | O_CLOEXEC, mode);
     if (descriptor >= 0) {
       error = 0;
-      return HostFile(descriptor);
+      return HostFile(descriptor, std::move(path));
     }
     if (errno != EINTR) {
       error = errno;
-      return HostFile();
+      return HostFile(-1, std::move(path));
     }
   }
 }

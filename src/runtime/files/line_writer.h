@@ -15,9 +15,9 @@ namespace wordswap {
 
 // The writer of a LineOutput channel: buffer_[0, end_) waits to be
 // written, less than a block between operations, with room past the block
-// for lines put together in place. A failing operation gives the program's
-// error number, after which the writer must be dropped (what the host did
-// not take is lost).
+// for lines put together in place. A failing operation raises RunError,
+// after which the writer must be dropped (what the host did not take is
+// lost).
 class LineWriter {
  public:
   // A writer with its buffer, writing no file yet: the buffer is made
@@ -31,25 +31,26 @@ class LineWriter {
     replacement_ = std::move(replacement);
   }
 
-  // Writes the text unchanged, then CR LF: 0 or the error number.
-  int writeLine(std::string_view text) noexcept;
+  // Writes the text unchanged, then CR LF.
+  void writeLine(std::string_view text);
 
   // The room past the bytes waiting, at least kLeastLinesRoom bytes.
   std::span<char> room() noexcept { return buffer_.span().subspan(end_); }
 
   // Keeps the first `size` bytes of room() (at most its size), handing a
-  // block to the host when one is full: 0 or the error number.
-  int endInRoom(std::size_t size) noexcept;
+  // block to the host when one is full.
+  void endInRoom(std::size_t size);
 
   // Writes out what waits and closes the file; a replacing writer then
   // puts its new file on disk and in place, or with OutputFate::Discard
-  // removes it and writes nothing: 0 or the first error number met.
-  int close(OutputFate fate) noexcept;
+  // removes it and writes nothing. The file is closed even when a step
+  // fails; then the first failure is raised.
+  void close(OutputFate fate);
 
  private:
-  int handOver(const char* data, std::size_t size) noexcept;
-  int putBytes(const char* data, std::size_t size) noexcept;
-  int writeFillingLine(std::string_view text) noexcept;
+  void handOver(const char* data, std::size_t size);
+  void putBytes(const char* data, std::size_t size);
+  void writeFillingLine(std::string_view text);
 
   HostFile file_;
   // The new file that file_ writes, removed when the writer goes before
