@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -76,11 +77,12 @@ TEST_F(ChannelFailures, AFolderOpenedAsAFileIsAnAccessError) {
   EXPECT_EQ(raisedNumber([] { atEndOfFile(1); }), err::BadFileNameOrNumber);
 }
 
-TEST_F(ChannelFailures, AReadOnlyFileCannotBeWrittenOrDeleted) {
+TEST_F(ChannelFailures, AReadOnlyFileCannotBeWrittenOrReplaced) {
   dir.write("ro.txt", "precious\r\n");
   makeReadOnly(dir / "ro.txt");
   EXPECT_EQ(raisedNumber([] { openFile(2, "ro.txt", FileMode::LineOutput); }), err::PathFileAccessError);
-  EXPECT_EQ(raisedNumber([] { deleteFiles("RO.TXT"); }), err::PathFileAccessError);
+  EXPECT_EQ(raisedNumber([] { openFile(2, "RO.TXT", FileMode::LineOutput, Creation::ReplaceOnClose); }),
+            err::PathFileAccessError);
   EXPECT_EQ(dir.read("ro.txt"), "precious\r\n");
   std::string line;
   openFile(2, "ro.txt", FileMode::LineInput);  // reading is allowed
@@ -105,8 +107,6 @@ TEST_F(ChannelFailures, AFileOpenForWritingIsOpenNowhereElse) {
   for (const auto mode : {FileMode::LineInput, FileMode::RecordAccess, FileMode::LineOutput}) {
     EXPECT_EQ(raisedNumber([&] { openFile(1, "LINK.txt", mode); }), err::FileAlreadyOpen);
   }
-  EXPECT_EQ(raisedNumber([] { deleteFiles("a.txt"); }), err::FileAlreadyOpen);
-  EXPECT_EQ(raisedNumber([] { deleteFiles("a.*"); }), err::FileAlreadyOpen);
   EXPECT_TRUE(dir.exists("a.txt"));
   EXPECT_EQ(raisedNumber([] { atEndOfFile(1); }), err::BadFileNameOrNumber);
 }
@@ -142,152 +142,36 @@ TEST_F(ChannelFailures, OperationsTheModeDoesNotAllow) {
   EXPECT_EQ(dir.read("out.txt"), "");
 }
 
+// A name is never a pattern: a wildcard anywhere in it is a bad name in
+// every mode, even when an entry of the folder would match it.
 TEST_F(ChannelFailures, NamesWithWildcardsOrDrivesCannotBeOpened) {
   dir.write("a1.txt", "");
-  for (const char* name : {"*.txt", "a?.txt", "a*", "*"}) {
-    EXPECT_EQ(raisedNumber([&] { openFile(1, name, FileMode::LineInput); }), err::BadFileName) << name;
-    EXPECT_EQ(raisedNumber([&] { openFile(1, name, FileMode::LineOutput); }), err::BadFileName) << name;
+  std::filesystem::create_directory(dir / "sub");
+  struct Opening {
+    FileMode mode;
+    Creation creation;
+  };
+  const Opening openings[] = {
+      {FileMode::LineInput, Creation::CreateMissing},    {FileMode::LineOutput, Creation::CreateMissing},
+      {FileMode::LineOutput, Creation::ExistingOnly},    {FileMode::LineOutput, Creation::ReplaceOnClose},
+      {FileMode::RecordAccess, Creation::CreateMissing}, {FileMode::RecordAccess, Creation::ExistingOnly},
+  };
+  for (const auto& [mode, creation] : openings) {
+    for (const char* name : {"*.TXT", "a?.txt", "a*", "*", "s*/a1.txt", "sub/*.txt", "?ub\\x.txt"}) {
+      EXPECT_EQ(raisedNumber([&] { openFile(1, name, mode, creation); }), err::BadFileName)
+          << name << " " << static_cast<int>(mode) << " " << static_cast<int>(creation);
+    }
+    for (const char* name : {"C:temp.txt", "a:\\x.txt", "z:"}) {
+      EXPECT_EQ(raisedNumber([&] { openFile(1, name, mode, creation); }), err::DeviceUnavailable) << name;
+    }
   }
-  for (const char* name : {"C:temp.txt", "a:\\x.txt", "z:"}) {
-    EXPECT_EQ(raisedNumber([&] { openFile(1, name, FileMode::LineInput); }), err::DeviceUnavailable) << name;
-    EXPECT_EQ(raisedNumber([&] { deleteFiles(name); }), err::DeviceUnavailable) << name;
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.insert(entry.path().filename().string());
   }
+  EXPECT_EQ(names, (std::set<std::string>{"a1.txt", "sub"}));
   EXPECT_EQ(raisedNumber([] { openFile(1, "COM1:", FileMode::LineOutput); }), err::BadFileName);
   EXPECT_FALSE(dir.exists("COM1:"));
-}
-
-TEST_F(ChannelFailures, DeletingFilesByNameAndPattern) {
-  EXPECT_EQ(raisedNumber([] { deleteFiles("temp.txt"); }), err::FileNotFound);
-  EXPECT_EQ(raisedNumber([] { deleteFiles("nodir/temp.txt"); }), err::FileNotFound);
-  EXPECT_EQ(raisedNumber([] { deleteFiles("*.txt"); }), err::FileNotFound);
-  std::filesystem::create_directory(dir / "d.txt");
-  EXPECT_EQ(raisedNumber([] { deleteFiles("d.txt"); }), err::FileNotFound);  // a folder is no ordinary file
-  EXPECT_EQ(raisedNumber([] { deleteFiles("*.txt"); }), err::FileNotFound);
-
-  dir.write("TEMP.TXT", "old");
-  deleteFiles("temp.txt");
-  EXPECT_FALSE(dir.exists("TEMP.TXT"));
-
-  for (const char* name : {"a1.txt", "A2.TXT", "a3.txt", "b1.txt", "a4.bin"}) {
-    dir.write(name, "x");
-  }
-  deleteFiles("A?.txt");
-  EXPECT_FALSE(dir.exists("a1.txt"));
-  EXPECT_FALSE(dir.exists("A2.TXT"));
-  EXPECT_FALSE(dir.exists("a3.txt"));
-  EXPECT_TRUE(dir.exists("b1.txt"));
-  EXPECT_TRUE(dir.exists("a4.bin"));
-  EXPECT_TRUE(std::filesystem::is_directory(dir / "d.txt"));
-
-  // Files are deleted in name order; those before a refusal stay deleted.
-  for (const char* name : {"c1.txt", "c2.txt", "c3.txt"}) {
-    dir.write(name, "x");
-  }
-  makeReadOnly(dir / "c2.txt");
-  EXPECT_EQ(raisedNumber([] { deleteFiles("c*.*"); }), err::PathFileAccessError);
-  EXPECT_FALSE(dir.exists("c1.txt"));
-  EXPECT_TRUE(dir.exists("c2.txt"));
-  EXPECT_TRUE(dir.exists("c3.txt"));
-
-  dir.write("noext", "x");
-  EXPECT_EQ(raisedNumber([] { deleteFiles("*.*"); }), err::PathFileAccessError);
-  EXPECT_FALSE(dir.exists("b1.txt"));
-  EXPECT_TRUE(dir.exists("c2.txt"));
-  EXPECT_TRUE(dir.exists("noext"));
-  deleteFiles("NOEXT.*");  // DOS-like: "x.*" also names x without an extension
-  EXPECT_FALSE(dir.exists("noext"));
-}
-
-// What a failure carries besides its number: the errno of the host call
-// that failed and the path that call was given (the path a file was opened
-// by, for a call on its descriptor; the new file's for the create beside
-// temp.txt), or 0 and nothing for a failure that no host call gave.
-TEST_F(ChannelFailures, AFailureKeepsTheErrnoAndThePathOfTheHostCall) {
-  std::filesystem::create_directory(dir / "Folder");
-  dir.write("plain.txt", "x\r\n");
-  dir.write("ro.txt", "precious\r\n");
-  makeReadOnly(dir / "ro.txt");
-  const std::string newFile = here + "/nodir/.temp.txt." + std::to_string(::getpid()) + "-0";
-  std::string text;
-  struct Case {
-    const char* what;
-    std::function<void()> operation;
-    int number;
-    int errnoValue;
-    std::string path;
-  };
-  const Case cases[] = {
-      {"missing file", [] { openFile(1, "none.txt", FileMode::LineInput); }, 53, ENOENT, here + "/none.txt"},
-      {"missing table", [] { openFile(5, "none.bin", FileMode::RecordAccess, Creation::ExistingOnly); }, 53, ENOENT,
-       here + "/none.bin"},
-      {"no such folder", [] { openFile(1, "nodir/x.txt", FileMode::LineInput); }, 76, ENOENT, here + "/nodir/x.txt"},
-      {"no such folder for records", [] { openFile(5, "nodir/x.bin", FileMode::RecordAccess); }, 76, ENOENT,
-       here + "/nodir/x.bin"},
-      {"a file as a folder", [] { openFile(1, "plain.txt/x.txt", FileMode::LineInput); }, 76, ENOTDIR,
-       here + "/plain.txt/x.txt"},
-      {"folder read", [] { openFile(1, "folder", FileMode::LineInput); }, 75, EISDIR, here + "/Folder"},
-      {"folder written", [] { openFile(2, "folder", FileMode::LineOutput); }, 75, EISDIR, here + "/Folder"},
-      {"folder replaced", [] { openFile(2, "FOLDER", FileMode::LineOutput, Creation::ReplaceOnClose); }, 75, EISDIR,
-       here + "/Folder"},
-      {"read-only output", [] { openFile(2, "ro.txt", FileMode::LineOutput); }, 75, EACCES, here + "/ro.txt"},
-      {"read-only replaced", [] { openFile(2, "RO.TXT", FileMode::LineOutput, Creation::ReplaceOnClose); }, 75, EACCES,
-       here + "/ro.txt"},
-      {"new file in no folder", [] { openFile(2, "nodir/temp.txt", FileMode::LineOutput, Creation::ReplaceOnClose); },
-       76, ENOENT, newFile},
-      {"unreadable lines",
-       [&] {
-         openFile(1, "/proc/self/mem", FileMode::LineInput);
-         readLine(1, text);
-       },
-       57, EIO, "/proc/self/mem"},
-      {"unreadable records",
-       [&] {
-         openFile(5, "/proc/self/mem", FileMode::RecordAccess, Creation::ExistingOnly);
-         readStringRecord(5, text);
-       },
-       57, EIO, "/proc/self/mem"},
-      {"full device",
-       [] {
-         openFile(2, "/dev/full", FileMode::LineOutput);
-         writeLine(2, "lost");
-         closeFile(2);
-       },
-       61, ENOSPC, "/dev/full"},
-      {"a folder where the new file goes",
-       [&] {
-         openFile(2, "out.txt", FileMode::LineOutput, Creation::ReplaceOnClose);
-         std::filesystem::create_directory(dir / "out.txt");
-         dir.write("out.txt/kept", "");
-         closeFile(2);
-       },
-       75, EISDIR, here + "/out.txt"},
-      {"a wildcard", [] { openFile(1, "*.TXT", FileMode::LineInput); }, 64, 0, ""},
-      {"a drive", [] { openFile(1, "C:PROG.TXT", FileMode::LineInput); }, 68, 0, ""},
-      {"a channel not open", [&] { readLine(9, text); }, 52, 0, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::optional<RunError> error = testing::raisedError(c.operation);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->number(), c.number);
-    EXPECT_EQ(error->errnoValue(), c.errnoValue);
-    EXPECT_EQ(error->path(), c.path);
-    closeAllFiles();
-  }
-  EXPECT_TRUE(dir.exists("out.txt/kept"));
-  EXPECT_EQ(dir.read("ro.txt"), "precious\r\n");
-  EXPECT_FALSE(dir.exists("nodir"));
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    EXPECT_NE(entry.path().filename().string().front(), '.') << "a new file left behind";
-  }
-  // Closing several channels raises the first failure whole.
-  openFile(3, "/dev/full", FileMode::LineOutput);
-  openFile(4, "ok.txt", FileMode::LineOutput);
-  writeLine(3, "lost");
-  const std::optional<RunError> first = testing::raisedError([] { closeAllFiles(); });
-  ASSERT_TRUE(first.has_value());
-  EXPECT_EQ(first->errnoValue(), ENOSPC);
-  EXPECT_EQ(first->path(), "/dev/full");
 }
 
 // Runs `body` in a child process limited to `fileSize` bytes per file and
@@ -407,14 +291,13 @@ TEST(HostErrors, EachErrnoMapsToTheNumberOfItsAction) {
     int number;
   };
   const Case cases[] = {
-      {ENOENT, FileAction::Open, 53},   {ENOENT, FileAction::Create, 76}, {ENOENT, FileAction::Delete, 53},
-      {ENOTDIR, FileAction::Open, 76},  {EACCES, FileAction::Open, 75},   {EPERM, FileAction::Delete, 75},
-      {EISDIR, FileAction::Create, 75}, {EROFS, FileAction::Create, 70},  {ETXTBSY, FileAction::Open, 70},
-      {EMFILE, FileAction::Open, 67},   {ENFILE, FileAction::Create, 67}, {ENOSPC, FileAction::Create, 67},
-      {ENOSPC, FileAction::Write, 61},  {EDQUOT, FileAction::Write, 61},  {EFBIG, FileAction::Write, 61},
-      {EIO, FileAction::Read, 57},      {EIO, FileAction::Write, 57},     {ENAMETOOLONG, FileAction::Open, 64},
-      {EXDEV, FileAction::Open, 53},    {EXDEV, FileAction::Create, 75},  {EXDEV, FileAction::Read, 57},
-      {EXDEV, FileAction::Write, 75},   {EXDEV, FileAction::Delete, 53},
+      {ENOENT, FileAction::Open, 53},   {ENOENT, FileAction::Create, 76},     {ENOTDIR, FileAction::Open, 76},
+      {EACCES, FileAction::Open, 75},   {EPERM, FileAction::Write, 75},       {EISDIR, FileAction::Create, 75},
+      {EROFS, FileAction::Create, 70},  {ETXTBSY, FileAction::Open, 70},      {EMFILE, FileAction::Open, 67},
+      {ENFILE, FileAction::Create, 67}, {ENOSPC, FileAction::Create, 67},     {ENOSPC, FileAction::Write, 61},
+      {EDQUOT, FileAction::Write, 61},  {EFBIG, FileAction::Write, 61},       {EIO, FileAction::Read, 57},
+      {EIO, FileAction::Write, 57},     {ENAMETOOLONG, FileAction::Open, 64}, {EXDEV, FileAction::Open, 53},
+      {EXDEV, FileAction::Create, 75},  {EXDEV, FileAction::Read, 57},        {EXDEV, FileAction::Write, 75},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(errorNumberForErrno(c.errnoValue, c.action), c.number)

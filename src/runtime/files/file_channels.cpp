@@ -1,17 +1,14 @@
 #include "runtime/files/file_channels.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <memory>
 #include <optional>
 #include <type_traits>
 #include <variant>
-#include <vector>
 
 #include "runtime/failures/run_error.h"
 #include "runtime/files/channel_opening.h"
@@ -89,48 +86,6 @@ const Channel* channelHolding(const struct stat& status) noexcept {
   return nullptr;
 }
 
-// ---- Deleting ---------------------------------------------------------
-
-struct DeletionCandidate {
-  std::string name;
-  struct stat status;
-};
-
-void deleteOne(const std::string& path, const struct stat& status) {
-  if (channelHolding(status) != nullptr) {
-    throw RunError(err::FileAlreadyOpen);
-  }
-  if (readOnlyByMode(status)) {
-    throw RunError(err::PathFileAccessError);
-  }
-  if (::unlink(path.c_str()) != 0) {
-    raiseHostError(errno, FileAction::Delete, path);
-  }
-}
-
-std::vector<DeletionCandidate> matchingFiles(const std::string& directory, std::string_view pattern) {
-  std::vector<DeletionCandidate> found;
-  DIR* listing = ::opendir(directory.empty() ? "/" : directory.c_str());
-  if (listing == nullptr) {
-    return found;  // a missing folder holds no file
-  }
-  const std::unique_ptr<DIR, int (*)(DIR*)> closer(listing, ::closedir);
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string_view entryName(entry->d_name);
-    if (entryName == "." || entryName == ".." || !matchesWildcards(pattern, entryName)) {
-      continue;
-    }
-    DeletionCandidate candidate{std::string(entryName), {}};
-    if (::fstatat(::dirfd(listing), entry->d_name, &candidate.status, 0) == 0 &&
-        S_ISREG(candidate.status.st_mode)) {
-      found.push_back(std::move(candidate));
-    }
-  }
-  std::sort(found.begin(), found.end(),
-            [](const DeletionCandidate& a, const DeletionCandidate& b) { return a.name < b.name; });
-  return found;
-}
-
 // The reader or writer of a new channel in `mode`, with its buffer and no
 // file yet.
 ChannelAccess newAccess(FileMode mode) {
@@ -201,9 +156,6 @@ void openFile(int channel, std::string_view name, FileMode mode, Creation creati
     throw RunError(err::BadFileNameOrNumber);
   }
   const HostName resolved = resolveHostName(name);
-  if (resolved.leafIsPattern) {
-    throw RunError(err::BadFileName);
-  }
   auto& slot = channelTable[static_cast<std::size_t>(channel)];
   if (slot) {
     throw RunError(err::FileAlreadyOpen);
@@ -315,39 +267,6 @@ void closeAllFiles(OutputFate fate) {
   }
   if (firstFailure) {
     throw *firstFailure;
-  }
-}
-
-void deleteFiles(std::string_view name) {
-  const HostName resolved = resolveHostName(name);
-  if (!resolved.leafIsPattern) {
-    const std::string path = resolved.path();
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
-      raiseHostError(errno, FileAction::Delete, path);
-    }
-    if (!S_ISREG(status.st_mode)) {
-      throw RunError(err::FileNotFound);
-    }
-    deleteOne(path, status);
-    return;
-  }
-  std::vector<DeletionCandidate> files = matchingFiles(resolved.directory, resolved.leaf);
-  if (files.empty()) {
-    // A long pattern matches as typed first, then in its 8.3 form.
-    const std::optional<std::string> form = shortNameForm(resolved.leaf);
-    if (!form) {
-      throw RunError(err::BadFileName);
-    }
-    if (*form != resolved.leaf) {
-      files = matchingFiles(resolved.directory, *form);
-    }
-  }
-  if (files.empty()) {
-    throw RunError(err::FileNotFound);
-  }
-  for (const auto& file : files) {
-    deleteOne(resolved.directory + "/" + file.name, file.status);
   }
 }
 

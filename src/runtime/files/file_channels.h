@@ -1,4 +1,4 @@
-// File channels 1-255: opening, line and record reading, line writing, closing and deleting files by name.
+// File channels 1-255: opening files by name, line and record reading, line writing, closing.
 #pragma once
 
 #include <cstddef>
@@ -87,10 +87,6 @@ enum class OutputFate { Keep, Discard };
 // Closes every open channel, even when one of them fails, and then raises
 // the first failure met.
 void closeAllFiles(OutputFate fate = OutputFate::Keep);
-
-// Deletes every ordinary file that the name matches (wildcards * and ? in
-// the last component).
-void deleteFiles(std::string_view name);
 
 // The host path that a name stands for, by the program's name rule.
 std::string resolveFileName(std::string_view name);

@@ -45,7 +45,6 @@ enum class FileAction : std::uint8_t {
   Create,  // creating a missing file, or giving a file its name
   Read,
   Write,
-  Delete,
 };
 
 // The program's error number for a host errno met during `action`.
