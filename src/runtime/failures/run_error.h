@@ -11,14 +11,9 @@ namespace wordswap {
 
 // Error numbers that the program's operations raise.
 namespace err {
-inline constexpr int IllegalFunctionCall = 5;
 inline constexpr int Overflow = 6;
 inline constexpr int OutOfMemory = 7;
 inline constexpr int TypeMismatch = 13;
-inline constexpr int OutOfStringSpace = 14;
-inline constexpr int DeviceTimeout = 24;
-inline constexpr int DeviceFault = 25;
-inline constexpr int OutOfPaper = 27;
 inline constexpr int BadFileNameOrNumber = 52;
 inline constexpr int FileNotFound = 53;
 inline constexpr int BadFileMode = 54;
@@ -31,11 +26,8 @@ inline constexpr int BadFileName = 64;
 inline constexpr int TooManyFiles = 67;
 inline constexpr int DeviceUnavailable = 68;
 inline constexpr int PermissionDenied = 70;
-inline constexpr int DiskNotReady = 71;
-inline constexpr int DiskMediaError = 72;
 inline constexpr int PathFileAccessError = 75;
 inline constexpr int PathNotFound = 76;
-inline constexpr int UnprintableError = 255;
 }  // namespace err
 
 // The two failures that are never skipped and carry no number.
