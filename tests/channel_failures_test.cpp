@@ -284,6 +284,8 @@ TEST_F(ChannelFailures, NoFreeHandleIsTooManyFiles) {
       err::TooManyFiles, RLIM_INFINITY, 24);
 }
 
+// The error number of each errno by what the call was doing; the failure
+// keeps the errno and the path beside it.
 TEST(HostErrors, EachErrnoMapsToTheNumberOfItsAction) {
   struct Case {
     int errnoValue;
@@ -300,8 +302,12 @@ TEST(HostErrors, EachErrnoMapsToTheNumberOfItsAction) {
       {EXDEV, FileAction::Create, 75},  {EXDEV, FileAction::Read, 57},        {EXDEV, FileAction::Write, 75},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(errorNumberForErrno(c.errnoValue, c.action), c.number)
-        << c.errnoValue << " " << static_cast<int>(c.action);
+    const std::optional<RunError> error =
+        testing::raisedError([&] { raiseHostError(c.errnoValue, c.action, "/some/file"); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->number(), c.number) << c.errnoValue << " " << static_cast<int>(c.action);
+    EXPECT_EQ(error->errnoValue(), c.errnoValue);
+    EXPECT_EQ(error->path(), "/some/file");
   }
 }
 

@@ -64,11 +64,9 @@ class RunError : public std::exception {
   int number() const noexcept { return number_; }  // 0 for an internal failure
   int errnoValue() const noexcept { return errnoValue_; }  // 0 when no host call failed
   std::string_view path() const noexcept { return path_ ? std::string_view(*path_) : std::string_view(); }
-  InternalFailure internal() const noexcept { return internal_; }
   std::string_view text() const noexcept;
   const char* what() const noexcept override;
 
-  bool hasLocation() const noexcept { return hasLocation_; }
   CodeLocation location() const noexcept { return location_; }
   // Records where the failure happened; the innermost step keeps its place.
   void stampLocation(CodeLocation where) noexcept;

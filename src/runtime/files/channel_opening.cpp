@@ -30,11 +30,12 @@ bool refusedAccess(int error) noexcept {
   return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY || error == EISDIR;
 }
 
-}  // namespace
-
+// Whether a file counts as read-only: it has no write bit.
 bool readOnlyByMode(const struct stat& status) noexcept {
   return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
+
+}  // namespace
 
 HostFile openLineInput(const HostName& name) {
   const std::string path = name.path();

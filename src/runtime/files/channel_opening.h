@@ -13,9 +13,6 @@ namespace wordswap {
 // Each raises RunError when the file cannot be opened. `existing` is the
 // status of the named file, or null when there is none.
 
-// Whether a file counts as read-only: it has no write bit.
-bool readOnlyByMode(const struct stat& status) noexcept;
-
 // For reading lines.
 HostFile openLineInput(const HostName& name);
 

@@ -180,12 +180,6 @@ void openFile(int channel, std::string_view name, FileMode mode, Creation creati
 
 void readLine(int channel, std::string& line) { openReader(channel).readLine(line); }
 
-std::string_view readLineView(int channel, std::string& storage) {
-  std::string_view line;
-  readLineViews(channel, std::span(&line, 1), storage);
-  return line;
-}
-
 std::size_t readLineViews(int channel, std::span<std::string_view> lines, std::string& storage) {
   return openReader(channel).readLineViews(lines, storage);
 }

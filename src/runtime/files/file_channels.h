@@ -40,20 +40,14 @@ void openFile(int channel, std::string_view name, FileMode mode,
 // Ctrl-Z ends the data. On failure `line` is unchanged.
 void readLine(int channel, std::string& line);
 
-// The same line as readLine would give, without copying it where it can:
-// a line that lies whole in the channel's buffer is given as a view into
-// it, valid until the next operation on the channel; any other line is
-// read into `storage` and the view shows that. On failure nothing is read
-// and `storage` is unchanged.
-std::string_view readLineView(int channel, std::string& storage);
-
-// The next lines, as readLineView would give them one by one, into
-// `lines`, and how many: every line that lies whole in the channel's buffer
-// and needs no rework, as many as `lines` has room for, as views into the
-// buffer, valid until the next operation on the channel; when the next line
-// is not such a line, that line alone, read into `storage`. At least one
-// line is given (`lines` must have room for one). On failure nothing is
-// read, and `storage` is unchanged.
+// The next lines, the same as readLine would give them one by one, without
+// copying them where it can, into `lines`, and how many: every line that
+// lies whole in the channel's buffer and needs no rework, as many as `lines`
+// has room for, as views into the buffer, valid until the next operation on
+// the channel; when the next line is not such a line, that line alone, read
+// into `storage`, which the view shows. At least one line is given (`lines`
+// must have room for one). On failure nothing is read, and `storage` is
+// unchanged.
 std::size_t readLineViews(int channel, std::span<std::string_view> lines, std::string& storage);
 
 // Writes the text unchanged, then CR LF.

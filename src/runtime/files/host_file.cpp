@@ -58,6 +58,17 @@ constexpr ErrnoRow kErrnoTable[] = {
 };
 // clang-format on
 
+// The program's error number for a host errno met during `action`.
+int errorNumberForErrno(int errnoValue, FileAction action) noexcept {
+  const auto column = static_cast<std::size_t>(action);
+  const auto* row = std::find_if(std::begin(kErrnoTable), std::end(kErrnoTable),
+                                 [errnoValue](const ErrnoRow& r) { return r.errnoValue == errnoValue; });
+  if (row != std::end(kErrnoTable) && row->numbers[column] != 0) {
+    return row->numbers[column];
+  }
+  return kDefaults[column];
+}
+
 }  // namespace
 
 HostFile::~HostFile() noexcept { close(); }
@@ -84,16 +95,6 @@ int HostFile::close() noexcept {
   // The descriptor is gone after close(2) whatever it returns, EINTR included.
   const int result = ::close(release());
   return result == 0 || errno == EINTR ? 0 : errno;
-}
-
-int errorNumberForErrno(int errnoValue, FileAction action) noexcept {
-  const auto column = static_cast<std::size_t>(action);
-  const auto* row = std::find_if(std::begin(kErrnoTable), std::end(kErrnoTable),
-                                 [errnoValue](const ErrnoRow& r) { return r.errnoValue == errnoValue; });
-  if (row != std::end(kErrnoTable) && row->numbers[column] != 0) {
-    return row->numbers[column];
-  }
-  return kDefaults[column];
 }
 
 void raiseHostError(int errnoValue, FileAction action, std::string_view path) {

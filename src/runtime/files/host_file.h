@@ -47,11 +47,9 @@ enum class FileAction : std::uint8_t {
   Write,
 };
 
-// The program's error number for a host errno met during `action`.
-int errorNumberForErrno(int errnoValue, FileAction action) noexcept;
-
 // Raises the RunError for a host errno met during `action` by a call given
-// `path` (or by a call on a file opened by that path).
+// `path` (or by a call on a file opened by that path): the program's error
+// number for that errno, the errno and the path.
 [[noreturn]] void raiseHostError(int errnoValue, FileAction action, std::string_view path);
 
 // The size of one hand-over of file data to or from the host.
