@@ -26,10 +26,6 @@ namespace {
   throw RunError(err::PathFileAccessError, S_ISDIR(existing.st_mode) ? EISDIR : EACCES, path);
 }
 
-bool refusedAccess(int error) noexcept {
-  return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY || error == EISDIR;
-}
-
 // Whether a file counts as read-only: it has no write bit.
 bool readOnlyByMode(const struct stat& status) noexcept {
   return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
@@ -94,25 +90,14 @@ HostFile openReplacement(const HostName& name, const struct stat* existing, Repl
 }
 
 HostFile openRecordAccess(const HostName& name, Creation creation, const struct stat* existing) {
-  // Reading and writing, else writing only, else reading only; a file
-  // without write permission goes straight to reading.
-  const bool readOnly = existing != nullptr && S_ISREG(existing->st_mode) && readOnlyByMode(*existing);
-  const int create = creation == Creation::CreateMissing ? O_CREAT : 0;
-  constexpr int kAccesses[] = {O_RDWR, O_WRONLY, O_RDONLY};
-  int error = 0;
-  for (const int access : kAccesses) {
-    if (readOnly && access != O_RDONLY) {
-      continue;
-    }
-    HostFile file = openHostFile(name.path(), access | create, error);
-    if (file.isOpen()) {
-      return file;
-    }
-    if (!refusedAccess(error)) {
-      break;
-    }
-  }
+  // Records are only ever read, so the file is opened for reading alone.
   const std::string path = name.path();
+  const int create = creation == Creation::CreateMissing ? O_CREAT : 0;
+  int error = 0;
+  HostFile file = openHostFile(path, O_RDONLY | create, error);
+  if (file.isOpen()) {
+    return file;
+  }
   if (error == ENOENT) {
     if (creation == Creation::ExistingOnly) {
       raiseMissingFile(name, path);

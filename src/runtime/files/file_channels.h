@@ -8,6 +8,8 @@
 
 namespace wordswap {
 
+// LineInput reads text lines, LineOutput writes them; RecordAccess reads
+// 128-byte records, and its file is opened for reading only.
 enum class FileMode { LineInput, LineOutput, RecordAccess };
 
 inline constexpr int kMaxChannel = 255;
