@@ -3,7 +3,7 @@
 // or separator-holding components), never leaves the folders that the
 // name's ".." components allow, and every component of it that the name
 // supplied is either an existing entry found by case-insensitive lookup or
-// a valid 8.3 component.
+// a valid 8.3 component without wildcards.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,15 +47,6 @@ bool isShortForm(std::string_view component) {
   const std::size_t dot = component.find('.');
   if (dot == std::string_view::npos) return component.size() <= 8;
   return dot <= 8 && component.find('.', dot + 1) == std::string_view::npos && component.size() - dot - 1 <= 3;
-}
-
-bool isPatternForm(std::string_view component) {
-  if (component.empty() || component.front() == '.') return false;
-  for (const char c : component) {
-    if (isForbidden(c) || c == '\\') return false;
-  }
-  const std::size_t dot = component.find('.');
-  return dot == std::string_view::npos || component.find('.', dot + 1) == std::string_view::npos;
 }
 
 bool exists(const std::string& path) {
@@ -135,14 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 1; i < parts.size(); ++i) {
     path += "/" + parts[i];
     if (i <= lowest || exists(path)) continue;
-    if (parts[i].find_first_of("*?") != std::string::npos) {
-      // A pattern, kept as given for matching: the last component only,
-      // one dot at most.
-      FUZZ_CHECK(i + 1 == parts.size());
-      FUZZ_CHECK(isPatternForm(parts[i]));
-    } else {
-      FUZZ_CHECK(isShortForm(parts[i]));
-    }
+    FUZZ_CHECK(isShortForm(parts[i]));
+    FUZZ_CHECK(parts[i].find_first_of("*?") == std::string::npos);  // no name is a pattern
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,7 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       wordswap::readLine(1, line);
       viewed.push_back(line);
     } else {
-      viewed.emplace_back(wordswap::readLineView(1, storage));
+      std::string_view view;
+      FUZZ_CHECK(wordswap::readLineViews(1, std::span(&view, 1), storage) == 1);
+      viewed.emplace_back(view);
     }
     FUZZ_CHECK(viewed.size() <= expected.size());
   }

@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -74,11 +77,12 @@ TEST_F(ChannelFailures, AFolderOpenedAsAFileIsAnAccessError) {
   EXPECT_EQ(raisedNumber([] { atEndOfFile(1); }), err::BadFileNameOrNumber);
 }
 
-TEST_F(ChannelFailures, AReadOnlyFileCannotBeWrittenOrDeleted) {
+TEST_F(ChannelFailures, AReadOnlyFileCannotBeWrittenOrReplaced) {
   dir.write("ro.txt", "precious\r\n");
   makeReadOnly(dir / "ro.txt");
   EXPECT_EQ(raisedNumber([] { openFile(2, "ro.txt", FileMode::LineOutput); }), err::PathFileAccessError);
-  EXPECT_EQ(raisedNumber([] { deleteFiles("RO.TXT"); }), err::PathFileAccessError);
+  EXPECT_EQ(raisedNumber([] { openFile(2, "RO.TXT", FileMode::LineOutput, Creation::ReplaceOnClose); }),
+            err::PathFileAccessError);
   EXPECT_EQ(dir.read("ro.txt"), "precious\r\n");
   std::string line;
   openFile(2, "ro.txt", FileMode::LineInput);  // reading is allowed
@@ -103,8 +107,6 @@ TEST_F(ChannelFailures, AFileOpenForWritingIsOpenNowhereElse) {
   for (const auto mode : {FileMode::LineInput, FileMode::RecordAccess, FileMode::LineOutput}) {
     EXPECT_EQ(raisedNumber([&] { openFile(1, "LINK.txt", mode); }), err::FileAlreadyOpen);
   }
-  EXPECT_EQ(raisedNumber([] { deleteFiles("a.txt"); }), err::FileAlreadyOpen);
-  EXPECT_EQ(raisedNumber([] { deleteFiles("a.*"); }), err::FileAlreadyOpen);
   EXPECT_TRUE(dir.exists("a.txt"));
   EXPECT_EQ(raisedNumber([] { atEndOfFile(1); }), err::BadFileNameOrNumber);
 }
@@ -140,60 +142,36 @@ TEST_F(ChannelFailures, OperationsTheModeDoesNotAllow) {
   EXPECT_EQ(dir.read("out.txt"), "");
 }
 
+// A name is never a pattern: a wildcard anywhere in it is a bad name in
+// every mode, even when an entry of the folder would match it.
 TEST_F(ChannelFailures, NamesWithWildcardsOrDrivesCannotBeOpened) {
   dir.write("a1.txt", "");
-  for (const char* name : {"*.txt", "a?.txt", "a*", "*"}) {
-    EXPECT_EQ(raisedNumber([&] { openFile(1, name, FileMode::LineInput); }), err::BadFileName) << name;
-    EXPECT_EQ(raisedNumber([&] { openFile(1, name, FileMode::LineOutput); }), err::BadFileName) << name;
+  std::filesystem::create_directory(dir / "sub");
+  struct Opening {
+    FileMode mode;
+    Creation creation;
+  };
+  const Opening openings[] = {
+      {FileMode::LineInput, Creation::CreateMissing},    {FileMode::LineOutput, Creation::CreateMissing},
+      {FileMode::LineOutput, Creation::ExistingOnly},    {FileMode::LineOutput, Creation::ReplaceOnClose},
+      {FileMode::RecordAccess, Creation::CreateMissing}, {FileMode::RecordAccess, Creation::ExistingOnly},
+  };
+  for (const auto& [mode, creation] : openings) {
+    for (const char* name : {"*.TXT", "a?.txt", "a*", "*", "s*/a1.txt", "sub/*.txt", "?ub\\x.txt"}) {
+      EXPECT_EQ(raisedNumber([&] { openFile(1, name, mode, creation); }), err::BadFileName)
+          << name << " " << static_cast<int>(mode) << " " << static_cast<int>(creation);
+    }
+    for (const char* name : {"C:temp.txt", "a:\\x.txt", "z:"}) {
+      EXPECT_EQ(raisedNumber([&] { openFile(1, name, mode, creation); }), err::DeviceUnavailable) << name;
+    }
   }
-  for (const char* name : {"C:temp.txt", "a:\\x.txt", "z:"}) {
-    EXPECT_EQ(raisedNumber([&] { openFile(1, name, FileMode::LineInput); }), err::DeviceUnavailable) << name;
-    EXPECT_EQ(raisedNumber([&] { deleteFiles(name); }), err::DeviceUnavailable) << name;
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.insert(entry.path().filename().string());
   }
+  EXPECT_EQ(names, (std::set<std::string>{"a1.txt", "sub"}));
   EXPECT_EQ(raisedNumber([] { openFile(1, "COM1:", FileMode::LineOutput); }), err::BadFileName);
   EXPECT_FALSE(dir.exists("COM1:"));
-}
-
-TEST_F(ChannelFailures, DeletingFilesByNameAndPattern) {
-  EXPECT_EQ(raisedNumber([] { deleteFiles("temp.txt"); }), err::FileNotFound);
-  EXPECT_EQ(raisedNumber([] { deleteFiles("nodir/temp.txt"); }), err::FileNotFound);
-  EXPECT_EQ(raisedNumber([] { deleteFiles("*.txt"); }), err::FileNotFound);
-  std::filesystem::create_directory(dir / "d.txt");
-  EXPECT_EQ(raisedNumber([] { deleteFiles("d.txt"); }), err::FileNotFound);  // a folder is no ordinary file
-  EXPECT_EQ(raisedNumber([] { deleteFiles("*.txt"); }), err::FileNotFound);
-
-  dir.write("TEMP.TXT", "old");
-  deleteFiles("temp.txt");
-  EXPECT_FALSE(dir.exists("TEMP.TXT"));
-
-  for (const char* name : {"a1.txt", "A2.TXT", "a3.txt", "b1.txt", "a4.bin"}) {
-    dir.write(name, "x");
-  }
-  deleteFiles("A?.txt");
-  EXPECT_FALSE(dir.exists("a1.txt"));
-  EXPECT_FALSE(dir.exists("A2.TXT"));
-  EXPECT_FALSE(dir.exists("a3.txt"));
-  EXPECT_TRUE(dir.exists("b1.txt"));
-  EXPECT_TRUE(dir.exists("a4.bin"));
-  EXPECT_TRUE(std::filesystem::is_directory(dir / "d.txt"));
-
-  // Files are deleted in name order; those before a refusal stay deleted.
-  for (const char* name : {"c1.txt", "c2.txt", "c3.txt"}) {
-    dir.write(name, "x");
-  }
-  makeReadOnly(dir / "c2.txt");
-  EXPECT_EQ(raisedNumber([] { deleteFiles("c*.*"); }), err::PathFileAccessError);
-  EXPECT_FALSE(dir.exists("c1.txt"));
-  EXPECT_TRUE(dir.exists("c2.txt"));
-  EXPECT_TRUE(dir.exists("c3.txt"));
-
-  dir.write("noext", "x");
-  EXPECT_EQ(raisedNumber([] { deleteFiles("*.*"); }), err::PathFileAccessError);
-  EXPECT_FALSE(dir.exists("b1.txt"));
-  EXPECT_TRUE(dir.exists("c2.txt"));
-  EXPECT_TRUE(dir.exists("noext"));
-  deleteFiles("NOEXT.*");  // DOS-like: "x.*" also names x without an extension
-  EXPECT_FALSE(dir.exists("noext"));
 }
 
 // Runs `body` in a child process limited to `fileSize` bytes per file and
@@ -306,6 +284,8 @@ TEST_F(ChannelFailures, NoFreeHandleIsTooManyFiles) {
       err::TooManyFiles, RLIM_INFINITY, 24);
 }
 
+// The error number of each errno by what the call was doing; the failure
+// keeps the errno and the path beside it.
 TEST(HostErrors, EachErrnoMapsToTheNumberOfItsAction) {
   struct Case {
     int errnoValue;
@@ -313,18 +293,21 @@ TEST(HostErrors, EachErrnoMapsToTheNumberOfItsAction) {
     int number;
   };
   const Case cases[] = {
-      {ENOENT, FileAction::Open, 53},   {ENOENT, FileAction::Create, 76}, {ENOENT, FileAction::Delete, 53},
-      {ENOTDIR, FileAction::Open, 76},  {EACCES, FileAction::Open, 75},   {EPERM, FileAction::Delete, 75},
-      {EISDIR, FileAction::Create, 75}, {EROFS, FileAction::Create, 70},  {ETXTBSY, FileAction::Open, 70},
-      {EMFILE, FileAction::Open, 67},   {ENFILE, FileAction::Create, 67}, {ENOSPC, FileAction::Create, 67},
-      {ENOSPC, FileAction::Write, 61},  {EDQUOT, FileAction::Write, 61},  {EFBIG, FileAction::Write, 61},
-      {EIO, FileAction::Read, 57},      {EIO, FileAction::Write, 57},     {ENAMETOOLONG, FileAction::Open, 64},
-      {EXDEV, FileAction::Open, 53},    {EXDEV, FileAction::Create, 75},  {EXDEV, FileAction::Read, 57},
-      {EXDEV, FileAction::Write, 75},   {EXDEV, FileAction::Delete, 53},
+      {ENOENT, FileAction::Open, 53},   {ENOENT, FileAction::Create, 76},     {ENOTDIR, FileAction::Open, 76},
+      {EACCES, FileAction::Open, 75},   {EPERM, FileAction::Write, 75},       {EISDIR, FileAction::Create, 75},
+      {EROFS, FileAction::Create, 70},  {ETXTBSY, FileAction::Open, 70},      {EMFILE, FileAction::Open, 67},
+      {ENFILE, FileAction::Create, 67}, {ENOSPC, FileAction::Create, 67},     {ENOSPC, FileAction::Write, 61},
+      {EDQUOT, FileAction::Write, 61},  {EFBIG, FileAction::Write, 61},       {EIO, FileAction::Read, 57},
+      {EIO, FileAction::Write, 57},     {ENAMETOOLONG, FileAction::Open, 64}, {EXDEV, FileAction::Open, 53},
+      {EXDEV, FileAction::Create, 75},  {EXDEV, FileAction::Read, 57},        {EXDEV, FileAction::Write, 75},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(errorNumberForErrno(c.errnoValue, c.action), c.number)
-        << c.errnoValue << " " << static_cast<int>(c.action);
+    const std::optional<RunError> error =
+        testing::raisedError([&] { raiseHostError(c.errnoValue, c.action, "/some/file"); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->number(), c.number) << c.errnoValue << " " << static_cast<int>(c.action);
+    EXPECT_EQ(error->errnoValue(), c.errnoValue);
+    EXPECT_EQ(error->path(), "/some/file");
   }
 }
 

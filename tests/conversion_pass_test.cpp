@@ -494,5 +494,24 @@ TEST_F(ConversionPass, ASignalDuringThePassKeepsTheOldTempTxtAndLeavesNoFile) {
   }
 }
 
+// A signal that comes the moment the new file beside temp.txt has been
+// created, before the run has taken one more step, still removes that file
+// and leaves the old temp.txt: the run is traced up to the create and the
+// signal sent there.
+TEST_F(ConversionPass, ASignalTheMomentTheNewFileIsCreatedLeavesNoFile) {
+  const std::string old = "an old conversion\r\n";
+  for (const int signalNumber : {SIGHUP, SIGTERM, SIGQUIT}) {
+    SCOPED_TRACE(signalNumber);
+    dir_.write("temp.txt", old);
+    ProcessOptions options;
+    options.signalAtExclusiveCreate = signalNumber;
+    const auto result = convert(kHeader + "Disp\r\n", "PROG.TXT", options);
+    EXPECT_EQ(result.signal, signalNumber);
+    EXPECT_EQ(result.output, kTablesLoaded);
+    EXPECT_EQ(output(), old);
+    EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
+  }
+}
+
 }  // namespace
 }  // namespace wordswap::testing

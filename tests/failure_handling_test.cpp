@@ -69,7 +69,6 @@ TEST(StepFailureRule, SkipsOnlyOrdinaryFailuresOnceArmedAndStampsTheInnermostSte
   }
 
   armSkipOnFailure();
-  EXPECT_TRUE(skipOnFailureArmed());
   bool after = false;
   runStep(Operation::RunConversion, 7, OnFailure::Skip, [&] {
     throw RunError(err::InputPastEndOfFile);

@@ -89,21 +89,25 @@ TEST_F(FileNames, LongNamesAreFoundAsTypedThenInTheir83Form) {
   EXPECT_EQ(line, "long");
 }
 
-TEST_F(FileNames, ShortFormsAndWildcardMatching) {
-  EXPECT_EQ(shortNameForm("temp.txt"), "temp.txt");
-  EXPECT_EQ(shortNameForm("abcdefghij"), "abcdefgh.ij");
-  EXPECT_EQ(shortNameForm("abc.defgh"), "abc.def");
-  EXPECT_EQ(shortNameForm("abcdefghijkl.txt"), std::nullopt);
-  EXPECT_EQ(shortNameForm("a.b.c"), std::nullopt);
-
-  const std::tuple<const char*, const char*, bool> cases[] = {
-      {"*.txt", "TEMP.TXT", true}, {"*.txt", "temp.txt.bak", false}, {"t?mp.*", "temp.txt", true},
-      {"t?mp.*", "tmp.txt", false}, {"*", "anything", true},        {"*.*", "noext", true},
-      {"a*b*c", "aXXbYYc", true},  {"a*b*c", "aXXbYY", false},      {"x.*", "x", true},
-      {"x.*", "xy", false},        {"??", "abc", false},            {"*a", "bbbba", true},
+// A component that names no entry is taken in its 8.3 form: a name part
+// longer than 8 goes on as the extension, the extension is cut to 3; one
+// without such a form (a second dot, there or moved there) is a bad name.
+// A wildcard is a bad name too, even where entries would match it: no name
+// the program opens is a pattern.
+TEST_F(FileNames, ComponentsThatNameNoEntryTakeTheir83FormAndNoneIsAPattern) {
+  const std::pair<const char*, const char*> forms[] = {
+      {"temp.txt", "temp.txt"},
+      {"abcdefghij", "abcdefgh.ij"},
+      {"abc.defgh", "abc.def"},
+      {"x", "x"},
   };
-  for (const auto& [pattern, entry, matches] : cases) {
-    EXPECT_EQ(matchesWildcards(pattern, entry), matches) << pattern << " " << entry;
+  for (const auto& [name, form] : forms) {
+    EXPECT_EQ(resolveFileName(name), here + "/" + form) << name;
+  }
+  dir.write("TEMP.TXT", "");
+  dir.write("noext", "");
+  for (const char* name : {"abcdefghijkl.txt", "a.b.c", "*.txt", "t?mp.*", "*", "*.*", "a*b*c", "noext.*", "??"}) {
+    EXPECT_EQ(raisedNumber([&] { resolveFileName(name); }), err::BadFileName) << name;
   }
 }
 

@@ -15,16 +15,16 @@ using testing::raisedNumber;
 
 class FuzzFindings : public InScratchFolder {};
 
-// A pattern holds one dot at most, like any other name: a second dot is a
-// bad name for deleteFiles too, never a pattern matched against the folder.
+// Patterns with a second dot are bad names, never matched against the
+// folder. Since no name is a pattern any more (files are no longer deleted
+// by pattern), a wildcard with one dot is a bad name as well.
 TEST_F(FuzzFindings, PatternsWithASecondDotAreBadNames) {
   dir.write("a.b.c", "kept");
-  for (const char* name : {"a*.a*.t?tt?t", "*.*.*", "a.b.*", "?.?.?"}) {
+  for (const char* name : {"a*.a*.t?tt?t", "*.*.*", "a.b.*", "?.?.?", "a*.t?t"}) {
     EXPECT_EQ(raisedNumber([&] { resolveFileName(name); }), err::BadFileName) << name;
-    EXPECT_EQ(raisedNumber([&] { deleteFiles(name); }), err::BadFileName) << name;
+    EXPECT_EQ(raisedNumber([&] { openFile(1, name, FileMode::LineInput); }), err::BadFileName) << name;
   }
   EXPECT_EQ(dir.read("a.b.c"), "kept");
-  EXPECT_EQ(raisedNumber([] { resolveFileName("a*.t?t"); }), 0);
 }
 
 // The keys of an escape sequence too long to be a key do not depend on how

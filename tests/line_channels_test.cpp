@@ -18,8 +18,8 @@ using testing::InScratchFolder;
 using testing::raisedNumber;
 using namespace std::string_literals;
 
-// The fixture's reader, checked against readLineView and readLineViews: read as views only,
-// and as views and owned lines in turn, a file gives the same lines.
+// The fixture's reader, checked against readLineViews: read as views one at a time, as views
+// and owned lines in turn, and in batches, a file gives the same lines.
 class LineChannels : public InScratchFolder {
  protected:
   std::vector<std::string> readAll(const std::string& bytes) {
@@ -54,16 +54,18 @@ class LineChannels : public InScratchFolder {
     openFile(1, "in.txt", FileMode::LineInput);
     std::vector<std::string> lines;
     std::string line;
+    std::string_view view;
     std::string storage;
     while (!atEndOfFile(1)) {
       if (alternating && lines.size() % 2 == 1) {
         readLine(1, line);
         lines.push_back(line);
       } else {
-        lines.emplace_back(readLineView(1, storage));
+        EXPECT_EQ(readLineViews(1, std::span(&view, 1), storage), 1U);
+        lines.emplace_back(view);
       }
     }
-    EXPECT_EQ(raisedNumber([&] { readLineView(1, storage); }), err::InputPastEndOfFile);
+    EXPECT_EQ(raisedNumber([&] { readLineViews(1, std::span(&view, 1), storage); }), err::InputPastEndOfFile);
     closeFile(1);
     return lines;
   }

@@ -1,7 +1,10 @@
 // Record channels: length-prefixed words in 128-byte records, bad lengths, and the end of the file.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "runtime/files/file_channels.h"
 #include "support/channel_fixture.h"
@@ -217,6 +220,36 @@ TEST_F(RecordChannels, AReadOnlyFileIsOpenedForReadingOnly) {
   EXPECT_EQ(next(), "Afficher");
   closeFile(5);
   EXPECT_EQ(dir.read("FRENCH.bin"), record("Afficher"));
+}
+
+// Records are only read: the file, existing or created, is opened for
+// reading alone, which a watch on the folder tells by how it is closed.
+TEST_F(RecordChannels, AFileIsOpenedForReadingOnly) {
+  dir.write("FRENCH.bin", record("Afficher"));
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, dir.path().c_str(), IN_CLOSE_WRITE | IN_CLOSE_NOWRITE | IN_MODIFY), 0);
+  openFile(5, "french.bin", FileMode::RecordAccess, Creation::ExistingOnly);
+  EXPECT_EQ(next(), "Afficher");
+  closeFile(5);
+  openFile(5, "NEW.BIN", FileMode::RecordAccess);  // created
+  EXPECT_EQ(next(), "");
+  closeFile(5);
+
+  std::vector<std::string> events;
+  alignas(inotify_event) char buffer[4096];
+  ssize_t count = 0;
+  while ((count = ::read(watch, buffer, sizeof buffer)) > 0) {
+    for (const char* at = buffer; at < buffer + count;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if (event->len != 0) {  // not the folder itself, which the name rule reads
+        events.push_back(std::string(event->name) + ((event->mask & IN_CLOSE_NOWRITE) != 0 ? " read" : " written"));
+      }
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  ::close(watch);
+  EXPECT_EQ(events, (std::vector<std::string>{"FRENCH.bin read", "NEW.BIN read"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,17 @@ int raisedNumber(Operation&& operation) {
     return error.number();
   }
   return 0;
+}
+
+// The RunError that `operation` raises, if any.
+template <class Operation>
+std::optional<RunError> raisedError(Operation&& operation) {
+  try {
+    operation();
+  } catch (const RunError& error) {
+    return error;
+  }
+  return std::nullopt;
 }
 
 // Runs each test in a fresh scratch folder as the current folder and

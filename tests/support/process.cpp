@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,6 +134,61 @@ std::vector<char*> argumentVector(const std::string& executable, const std::vect
   return pointers;
 }
 
+// Whether a system call, at its entry, is an open that creates a file only
+// if none is there.
+bool isExclusiveCreate(const __ptrace_syscall_info& call) noexcept {
+  constexpr std::uint64_t kExclusive = O_CREAT | O_EXCL;
+  if (call.entry.nr == SYS_openat) {
+    return (call.entry.args[2] & kExclusive) == kExclusive;
+  }
+#ifdef SYS_open
+  if (call.entry.nr == SYS_open) {
+    return (call.entry.args[1] & kExclusive) == kExclusive;
+  }
+#endif
+  return false;
+}
+
+// Traces `child`, which asked for it and stands at its exec, from system
+// call to system call until an exclusive create has made its file; sends
+// `signal` while the child stands at the end of that call, and lets it go
+// on untraced. Signals meant for the child reach it as they come; when it
+// ends first, nothing is sent.
+void sendSignalAtExclusiveCreate(pid_t child, int signal) {
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) {
+    return;
+  }
+  ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
+  bool creating = false;
+  int passOn = 0;  // a signal the child was sent, handed on as it goes on
+  for (;;) {
+    if (::ptrace(PTRACE_SYSCALL, child, nullptr, passOn) != 0) {
+      return;
+    }
+    passOn = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) {
+      return;
+    }
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      // An exec's own stop carries an event; any other stop is a signal.
+      passOn = status >> 16 != 0 ? 0 : WSTOPSIG(status);
+      continue;
+    }
+    __ptrace_syscall_info call{};
+    if (::ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof call, &call) <= 0) {
+      continue;
+    }
+    if (call.op == PTRACE_SYSCALL_INFO_ENTRY) {
+      creating = isExclusiveCreate(call);
+    } else if (call.op == PTRACE_SYSCALL_INFO_EXIT && creating && call.exit.rval >= 0) {
+      ::kill(child, signal);
+      ::ptrace(PTRACE_DETACH, child, nullptr, 0);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 ProcessResult runProcess(const std::string& executable, const ProcessOptions& options) {
@@ -184,11 +241,17 @@ ProcessResult runProcess(const std::string& executable, const ProcessOptions& op
       const rlimit limit{*options.openFileLimit, *options.openFileLimit};
       ::setrlimit(RLIMIT_NOFILE, &limit);
     }
+    if (options.signalAtExclusiveCreate != 0) {
+      ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    }
     ::execv(executable.c_str(), argvPointers.data());
     ::_exit(127);
   }
   ::close(outputPipe[1]);
   ::close(errorPipe[1]);
+  if (options.signalAtExclusiveCreate != 0) {
+    sendSignalAtExclusiveCreate(child, options.signalAtExclusiveCreate);
+  }
 
   ProcessResult result;
   const auto deadline = std::chrono::steady_clock::now() + options.timeout;

@@ -52,6 +52,12 @@ struct ProcessOptions {
   std::filesystem::path workingDir;    // empty: the current folder
   std::optional<rlim_t> fileSizeLimit; // RLIMIT_FSIZE in bytes (SIGXFSZ ignored)
   std::optional<rlim_t> openFileLimit; // RLIMIT_NOFILE
+  // A signal sent to the run the moment an open(2) with O_CREAT and O_EXCL
+  // (the program's create of a new file beside the one it replaces) has
+  // created its file, while the run stands at the end of that call, before
+  // it takes another step (0: none). The run is traced from call to call up
+  // to then, and its output up to then must fit into the pipe.
+  int signalAtExclusiveCreate = 0;
   std::chrono::milliseconds timeout{20000};
 };
 

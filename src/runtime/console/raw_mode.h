@@ -9,8 +9,9 @@ namespace wordswap {
 // no echo, no signals from keys (Ctrl-C arrives as byte 3), no flow control
 // (Ctrl-S, Ctrl-Q arrive), no CR-to-NL translation, 8-bit bytes. Output
 // processing is left as it was. The first change also arranges that the
-// terminal is put back on exit and on SIGHUP, SIGQUIT, SIGTERM and SIGABRT (then re-raised with the action it had). Does nothing when `fd` is
-// not a terminal or raw mode is already on.
+// terminal is put back on exit and when an ending signal ends the run
+// (runOnEndingSignal). Does nothing when `fd` is not a terminal or raw mode
+// is already on.
 void enterRawMode(int fd) noexcept;
 // Back to the settings that enterRawMode found.
 void leaveRawMode() noexcept;

@@ -106,8 +106,9 @@ enum class ReadResult { Key, Interrupted, EndOfInput, Failed };
 
 // Reads one key from the keyboard: blocks for its first byte, then waits up
 // to kEscapeSequenceTimeout for each further byte of an escape sequence. A
-// signal handler that interrupts the wait (the console's SIGINT, the only
-// one installed without SA_RESTART) ends it.
+// signal handler that interrupts the wait ends it: the console's SIGINT
+// while a question is asked (the handler of the ending signals never
+// returns).
 ReadResult readKey(Key& key) noexcept {
   bool moreMayCome = true;
   for (;;) {

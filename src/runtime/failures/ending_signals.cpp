@@ -61,4 +61,15 @@ void runOnEndingSignal(SignalCleanup cleanup) noexcept {
   cleanupCount = count + 1;  // the slot is filled before the handler can see it
 }
 
+EndingSignalsHeld::EndingSignalsHeld() noexcept {
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int signalNumber : kEndingSignals) {
+    sigaddset(&held, signalNumber);
+  }
+  ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
 }  // namespace wordswap

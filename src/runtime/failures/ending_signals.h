@@ -1,5 +1,7 @@
-// Clean-ups run when a signal ends the process (SIGHUP, SIGQUIT, SIGTERM, SIGABRT), before it ends.
+// Clean-ups run when SIGHUP, SIGQUIT, SIGTERM or SIGABRT ends the process, and a hold that keeps them waiting.
 #pragma once
+
+#include <signal.h>
 
 namespace wordswap {
 
@@ -13,5 +15,20 @@ using SignalCleanup = void (*)() noexcept;
 // call installs the handler; a signal the run was started with ignored
 // stays ignored. A clean-up given twice is kept once; at most four.
 void runOnEndingSignal(SignalCleanup cleanup) noexcept;
+
+// Holds the ending signals for as long as it lives: one that arrives
+// meanwhile waits, and is delivered once the hold ends and the signal mask
+// is back as the hold found it. For a step that a signal must not cut in
+// two, such as creating a file and arming the clean-up that removes it.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() noexcept;
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_{};
+};
 
 }  // namespace wordswap

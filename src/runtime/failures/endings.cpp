@@ -51,8 +51,6 @@ void keyWait() noexcept {
 
 void armSkipOnFailure() noexcept { skipOnFailure = true; }
 
-bool skipOnFailureArmed() noexcept { return skipOnFailure; }
-
 void settleStepFailure(RunError& error, Operation operation, int number, OnFailure rule) {
   error.stampLocation({static_cast<std::uint16_t>(operation), static_cast<std::uint16_t>(number)});
   const bool ruleSkips =

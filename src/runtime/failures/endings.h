@@ -32,9 +32,8 @@ struct ProgramExit {
   int status;
 };
 
-// The run-wide skip-on-failure switch: off at start, armed once.
+// Arms the run-wide skip-on-failure switch: off at start, armed once.
 void armSkipOnFailure() noexcept;
-bool skipOnFailureArmed() noexcept;
 
 // Decides the fate of a failure raised inside step `number` of `operation`:
 // returns normally when the failure is skipped, rethrows otherwise.

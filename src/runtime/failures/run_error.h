@@ -1,22 +1,19 @@
-// RunError: the one failure type of a run, with the fixed texts it is reported with.
+// RunError: the one failure type of a run, with the fixed texts it is reported with and what the host said.
 #pragma once
 
 #include <cstdint>
 #include <exception>
+#include <memory>
+#include <string>
 #include <string_view>
 
 namespace wordswap {
 
 // Error numbers that the program's operations raise.
 namespace err {
-inline constexpr int IllegalFunctionCall = 5;
 inline constexpr int Overflow = 6;
 inline constexpr int OutOfMemory = 7;
 inline constexpr int TypeMismatch = 13;
-inline constexpr int OutOfStringSpace = 14;
-inline constexpr int DeviceTimeout = 24;
-inline constexpr int DeviceFault = 25;
-inline constexpr int OutOfPaper = 27;
 inline constexpr int BadFileNameOrNumber = 52;
 inline constexpr int FileNotFound = 53;
 inline constexpr int BadFileMode = 54;
@@ -29,11 +26,8 @@ inline constexpr int BadFileName = 64;
 inline constexpr int TooManyFiles = 67;
 inline constexpr int DeviceUnavailable = 68;
 inline constexpr int PermissionDenied = 70;
-inline constexpr int DiskNotReady = 71;
-inline constexpr int DiskMediaError = 72;
 inline constexpr int PathFileAccessError = 75;
 inline constexpr int PathNotFound = 76;
-inline constexpr int UnprintableError = 255;
 }  // namespace err
 
 // The two failures that are never skipped and carry no number.
@@ -51,26 +45,37 @@ struct CodeLocation {
 // without a text of its own.
 std::string_view errorText(int number);
 
+// A failure: its error number (which decides its text and whether it is
+// skipped) and, for one that a host call on a named file met, the errno of
+// that call and the path the call was given.
 class RunError : public std::exception {
  public:
-  // An ordinary failure, number 1 to 255.
+  // An ordinary failure, number 1 to 255, that no host call gave.
   explicit RunError(int number) noexcept;
+  // An ordinary failure that a host call met with `errnoValue`; `path` is
+  // the path the call was given, empty when it was given none (a read of an
+  // open descriptor carries the path the file was opened by). Should the
+  // path not fit into memory, the failure is raised without it.
+  RunError(int number, int errnoValue, std::string_view path) noexcept;
   // One of the two internal failures.
   explicit RunError(InternalFailure failure) noexcept;
 
   bool isOrdinary() const noexcept { return internal_ == InternalFailure::None; }
   int number() const noexcept { return number_; }  // 0 for an internal failure
-  InternalFailure internal() const noexcept { return internal_; }
+  int errnoValue() const noexcept { return errnoValue_; }  // 0 when no host call failed
+  std::string_view path() const noexcept { return path_ ? std::string_view(*path_) : std::string_view(); }
   std::string_view text() const noexcept;
   const char* what() const noexcept override;
 
-  bool hasLocation() const noexcept { return hasLocation_; }
   CodeLocation location() const noexcept { return location_; }
   // Records where the failure happened; the innermost step keeps its place.
   void stampLocation(CodeLocation where) noexcept;
 
  private:
   int number_ = 0;
+  int errnoValue_ = 0;
+  // Shared, so that copying a failure while it is thrown cannot fail.
+  std::shared_ptr<const std::string> path_;
   InternalFailure internal_ = InternalFailure::None;
   bool hasLocation_ = false;
   CodeLocation location_{};

@@ -11,40 +11,46 @@
 namespace wordswap {
 namespace {
 
-// ENOENT on opening: the file or a directory on its way is missing.
-int missingFileError(const HostName& name) noexcept {
+// ENOENT on opening `path`: the file or a directory on its way is missing.
+[[noreturn]] void raiseMissingFile(const HostName& name, const std::string& path) {
   struct stat status {};
   const std::string directory = name.directory.empty() ? "/" : name.directory;
-  if (::stat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-    return err::FileNotFound;
-  }
-  return err::PathNotFound;
+  const bool directoryThere = ::stat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  throw RunError(directoryThere ? err::FileNotFound : err::PathNotFound, ENOENT, path);
 }
 
-bool refusedAccess(int error) noexcept {
-  return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY || error == EISDIR;
+// An existing file that the program refuses to write, with the errno that
+// an open for writing meets: a folder, or a file without a write bit
+// (which the host would let a privileged user write).
+[[noreturn]] void raiseRefusedWriting(const struct stat& existing, const std::string& path) {
+  throw RunError(err::PathFileAccessError, S_ISDIR(existing.st_mode) ? EISDIR : EACCES, path);
 }
 
-}  // namespace
-
+// Whether a file counts as read-only: it has no write bit.
 bool readOnlyByMode(const struct stat& status) noexcept {
   return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
+}  // namespace
+
 HostFile openLineInput(const HostName& name) {
+  const std::string path = name.path();
   int error = 0;
-  HostFile file = openHostFile(name.path(), O_RDONLY, error);
+  HostFile file = openHostFile(path, O_RDONLY, error);
   if (!file.isOpen()) {
-    throw RunError(error == ENOENT ? missingFileError(name) : errorNumberForErrno(error, FileAction::Open));
+    if (error == ENOENT) {
+      raiseMissingFile(name, path);
+    }
+    raiseHostError(error, FileAction::Open, path);
   }
   return file;
 }
 
 HostFile openLineOutput(const HostName& name, Creation creation, const struct stat* existing) {
-  if (existing != nullptr && S_ISREG(existing->st_mode) && readOnlyByMode(*existing)) {
-    throw RunError(err::PathFileAccessError);
-  }
   const std::string path = name.path();
+  if (existing != nullptr && S_ISREG(existing->st_mode) && readOnlyByMode(*existing)) {
+    raiseRefusedWriting(*existing, path);
+  }
   int error = 0;
   HostFile file = openHostFile(path, O_WRONLY, error);
   if (file.isOpen()) {
@@ -52,59 +58,53 @@ HostFile openLineOutput(const HostName& name, Creation creation, const struct st
     struct stat status {};
     if (::fstat(file.descriptor(), &status) == 0 && S_ISREG(status.st_mode) &&
         ::ftruncate(file.descriptor(), 0) != 0) {
-      raiseHostError(errno, FileAction::Write);
+      raiseHostError(errno, FileAction::Write, path);
     }
     return file;
   }
   if (error != ENOENT) {
-    raiseHostError(error, FileAction::Open);
+    raiseHostError(error, FileAction::Open, path);
   }
   if (creation == Creation::ExistingOnly) {
-    throw RunError(missingFileError(name));
+    raiseMissingFile(name, path);
   }
   file = openHostFile(path, O_WRONLY | O_CREAT | O_TRUNC, error);
   if (!file.isOpen()) {
-    raiseHostError(error, FileAction::Create);
+    raiseHostError(error, FileAction::Create, path);
   }
   return file;
 }
 
 HostFile openReplacement(const HostName& name, const struct stat* existing, ReplacementFile& replacement) {
+  const std::string path = name.path();
   if (existing != nullptr && (S_ISDIR(existing->st_mode) || (S_ISREG(existing->st_mode) && readOnlyByMode(*existing)))) {
-    throw RunError(err::PathFileAccessError);
+    raiseRefusedWriting(*existing, path);
   }
   HostFile file;
   int error = 0;
-  replacement = ReplacementFile::create(name.directory, name.path(), file, error);
+  replacement = ReplacementFile::create(name.directory, path, file, error);
   if (!file.isOpen()) {
-    raiseHostError(error, FileAction::Create);
+    raiseHostError(error, FileAction::Create, file.path());  // the new file's path
   }
   return file;
 }
 
 HostFile openRecordAccess(const HostName& name, Creation creation, const struct stat* existing) {
-  // Reading and writing, else writing only, else reading only; a file
-  // without write permission goes straight to reading.
-  const bool readOnly = existing != nullptr && S_ISREG(existing->st_mode) && readOnlyByMode(*existing);
+  // Records are only ever read, so the file is opened for reading alone.
+  const std::string path = name.path();
   const int create = creation == Creation::CreateMissing ? O_CREAT : 0;
-  constexpr int kAccesses[] = {O_RDWR, O_WRONLY, O_RDONLY};
   int error = 0;
-  for (const int access : kAccesses) {
-    if (readOnly && access != O_RDONLY) {
-      continue;
-    }
-    HostFile file = openHostFile(name.path(), access | create, error);
-    if (file.isOpen()) {
-      return file;
-    }
-    if (!refusedAccess(error)) {
-      break;
-    }
+  HostFile file = openHostFile(path, O_RDONLY | create, error);
+  if (file.isOpen()) {
+    return file;
   }
   if (error == ENOENT) {
-    throw RunError(creation == Creation::ExistingOnly ? missingFileError(name) : err::PathNotFound);
+    if (creation == Creation::ExistingOnly) {
+      raiseMissingFile(name, path);
+    }
+    throw RunError(err::PathNotFound, ENOENT, path);
   }
-  raiseHostError(error, existing != nullptr ? FileAction::Open : FileAction::Create);
+  raiseHostError(error, existing != nullptr ? FileAction::Open : FileAction::Create, path);
 }
 
 }  // namespace wordswap

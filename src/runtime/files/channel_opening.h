@@ -13,9 +13,6 @@ namespace wordswap {
 // Each raises RunError when the file cannot be opened. `existing` is the
 // status of the named file, or null when there is none.
 
-// Whether a file counts as read-only: it has no write bit.
-bool readOnlyByMode(const struct stat& status) noexcept;
-
 // For reading lines.
 HostFile openLineInput(const HostName& name);
 
@@ -27,7 +24,8 @@ HostFile openLineOutput(const HostName& name, Creation creation, const struct st
 // writing, then a new file beside it, held by `replacement`.
 HostFile openReplacement(const HostName& name, const struct stat* existing, ReplacementFile& replacement);
 
-// For records: reading and writing, else writing only, else reading only.
+// For reading records: a missing file is created empty unless `creation`
+// is ExistingOnly.
 HostFile openRecordAccess(const HostName& name, Creation creation, const struct stat* existing);
 
 }  // namespace wordswap

@@ -1,16 +1,14 @@
 #include "runtime/files/file_channels.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <variant>
-#include <vector>
 
 #include "runtime/failures/run_error.h"
 #include "runtime/files/channel_opening.h"
@@ -75,11 +73,8 @@ LineReader& openReader(int channel) {
   throw RunError(ch.mode() == FileMode::LineOutput ? err::InputPastEndOfFile : err::BadFileMode);
 }
 
-// Frees the slot of a channel whose output failed and raises the error.
-[[noreturn]] void dropChannel(int channel, int number) {
-  channelTable[static_cast<std::size_t>(channel)].reset();
-  throw RunError(number);
-}
+// Frees the slot of a channel whose output failed.
+void dropChannel(int channel) noexcept { channelTable[static_cast<std::size_t>(channel)].reset(); }
 
 // The open channel that holds the host file, if any.
 const Channel* channelHolding(const struct stat& status) noexcept {
@@ -89,48 +84,6 @@ const Channel* channelHolding(const struct stat& status) noexcept {
     }
   }
   return nullptr;
-}
-
-// ---- Deleting ---------------------------------------------------------
-
-struct DeletionCandidate {
-  std::string name;
-  struct stat status;
-};
-
-void deleteOne(const std::string& path, const struct stat& status) {
-  if (channelHolding(status) != nullptr) {
-    throw RunError(err::FileAlreadyOpen);
-  }
-  if (readOnlyByMode(status)) {
-    throw RunError(err::PathFileAccessError);
-  }
-  if (::unlink(path.c_str()) != 0) {
-    raiseHostError(errno, FileAction::Delete);
-  }
-}
-
-std::vector<DeletionCandidate> matchingFiles(const std::string& directory, std::string_view pattern) {
-  std::vector<DeletionCandidate> found;
-  DIR* listing = ::opendir(directory.empty() ? "/" : directory.c_str());
-  if (listing == nullptr) {
-    return found;  // a missing folder holds no file
-  }
-  const std::unique_ptr<DIR, int (*)(DIR*)> closer(listing, ::closedir);
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string_view entryName(entry->d_name);
-    if (entryName == "." || entryName == ".." || !matchesWildcards(pattern, entryName)) {
-      continue;
-    }
-    DeletionCandidate candidate{std::string(entryName), {}};
-    if (::fstatat(::dirfd(listing), entry->d_name, &candidate.status, 0) == 0 &&
-        S_ISREG(candidate.status.st_mode)) {
-      found.push_back(std::move(candidate));
-    }
-  }
-  std::sort(found.begin(), found.end(),
-            [](const DeletionCandidate& a, const DeletionCandidate& b) { return a.name < b.name; });
-  return found;
 }
 
 // The reader or writer of a new channel in `mode`, with its buffer and no
@@ -179,10 +132,10 @@ HostFile openHostFile(const HostName& resolved, FileMode mode, Creation creation
 void attachFile(Channel& channel, HostFile file, ReplacementFile replacement) {
   struct stat status {};
   if (::fstat(file.descriptor(), &status) != 0) {
-    raiseHostError(errno, FileAction::Open);
+    raiseHostError(errno, FileAction::Open, file.path());
   }
   if (S_ISDIR(status.st_mode)) {
-    throw RunError(err::PathFileAccessError);
+    throw RunError(err::PathFileAccessError, EISDIR, file.path());  // as reading it would find
   }
   channel.device = status.st_dev;
   channel.inode = status.st_ino;
@@ -203,9 +156,6 @@ void openFile(int channel, std::string_view name, FileMode mode, Creation creati
     throw RunError(err::BadFileNameOrNumber);
   }
   const HostName resolved = resolveHostName(name);
-  if (resolved.leafIsPattern) {
-    throw RunError(err::BadFileName);
-  }
   auto& slot = channelTable[static_cast<std::size_t>(channel)];
   if (slot) {
     throw RunError(err::FileAlreadyOpen);
@@ -230,25 +180,27 @@ void openFile(int channel, std::string_view name, FileMode mode, Creation creati
 
 void readLine(int channel, std::string& line) { openReader(channel).readLine(line); }
 
-std::string_view readLineView(int channel, std::string& storage) {
-  std::string_view line;
-  readLineViews(channel, std::span(&line, 1), storage);
-  return line;
-}
-
 std::size_t readLineViews(int channel, std::span<std::string_view> lines, std::string& storage) {
   return openReader(channel).readLineViews(lines, storage);
 }
 
 void writeLine(int channel, std::string_view text) {
-  if (const int error = openAccess<LineWriter>(channel).writeLine(text)) {
-    dropChannel(channel, error);
+  LineWriter& writer = openAccess<LineWriter>(channel);
+  try {
+    writer.writeLine(text);
+  } catch (const RunError&) {
+    dropChannel(channel);
+    throw;
   }
 }
 
 void writeLines(int channel, std::string_view lines) {
-  if (const int error = openAccess<LineWriter>(channel).writeLines(lines)) {
-    dropChannel(channel, error);
+  LineWriter& writer = openAccess<LineWriter>(channel);
+  try {
+    writer.writeLines(lines);
+  } catch (const RunError&) {
+    dropChannel(channel);
+    throw;
   }
 }
 
@@ -286,9 +238,7 @@ void closeChannel(int channel, OutputFate fate) {
     return;
   }
   if (auto* writer = std::get_if<LineWriter>(&ch->access)) {
-    if (const int error = writer->close(fate)) {
-      throw RunError(error);
-    }
+    writer->close(fate);
   }
   // A reader's file closes with the channel.
 }
@@ -298,51 +248,18 @@ void closeChannel(int channel, OutputFate fate) {
 void closeFile(int channel) { closeChannel(channel, OutputFate::Keep); }
 
 void closeAllFiles(OutputFate fate) {
-  int firstError = 0;
+  std::optional<RunError> firstFailure;
   for (int channel = 1; channel <= kMaxChannel; ++channel) {
     try {
       closeChannel(channel, fate);
     } catch (const RunError& error) {
-      if (firstError == 0) {
-        firstError = error.number();
+      if (!firstFailure) {
+        firstFailure = error;
       }
     }
   }
-  if (firstError != 0) {
-    throw RunError(firstError);
-  }
-}
-
-void deleteFiles(std::string_view name) {
-  const HostName resolved = resolveHostName(name);
-  if (!resolved.leafIsPattern) {
-    const std::string path = resolved.path();
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
-      raiseHostError(errno, FileAction::Delete);
-    }
-    if (!S_ISREG(status.st_mode)) {
-      throw RunError(err::FileNotFound);
-    }
-    deleteOne(path, status);
-    return;
-  }
-  std::vector<DeletionCandidate> files = matchingFiles(resolved.directory, resolved.leaf);
-  if (files.empty()) {
-    // A long pattern matches as typed first, then in its 8.3 form.
-    const std::optional<std::string> form = shortNameForm(resolved.leaf);
-    if (!form) {
-      throw RunError(err::BadFileName);
-    }
-    if (*form != resolved.leaf) {
-      files = matchingFiles(resolved.directory, *form);
-    }
-  }
-  if (files.empty()) {
-    throw RunError(err::FileNotFound);
-  }
-  for (const auto& file : files) {
-    deleteOne(resolved.directory + "/" + file.name, file.status);
+  if (firstFailure) {
+    throw *firstFailure;
   }
 }
 

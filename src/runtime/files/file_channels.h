@@ -1,4 +1,4 @@
-// File channels 1-255: opening, line and record reading, line writing, closing and deleting files by name.
+// File channels 1-255: opening files by name, line and record reading, line writing, closing.
 #pragma once
 
 #include <array>
@@ -9,6 +9,8 @@
 
 namespace wordswap {
 
+// LineInput reads text lines, LineOutput writes them; RecordAccess reads
+// 128-byte records, and its file is opened for reading only.
 enum class FileMode { LineInput, LineOutput, RecordAccess };
 
 inline constexpr int kMaxChannel = 255;
@@ -41,20 +43,14 @@ void openFile(int channel, std::string_view name, FileMode mode,
 // Ctrl-Z ends the data. On failure `line` is unchanged.
 void readLine(int channel, std::string& line);
 
-// The same line as readLine would give, without copying it where it can:
-// a line that lies whole in the channel's buffer is given as a view into
-// it, valid until the next operation on the channel; any other line is
-// read into `storage` and the view shows that. On failure nothing is read
-// and `storage` is unchanged.
-std::string_view readLineView(int channel, std::string& storage);
-
-// The next lines, as readLineView would give them one by one, into
-// `lines`, and how many: every line that lies whole in the channel's buffer
-// and needs no rework, as many as `lines` has room for, as views into the
-// buffer, valid until the next operation on the channel; when the next line
-// is not such a line, that line alone, read into `storage`. At least one
-// line is given (`lines` must have room for one). On failure nothing is
-// read, and `storage` is unchanged.
+// The next lines, the same as readLine would give them one by one, without
+// copying them where it can, into `lines`, and how many: every line that
+// lies whole in the channel's buffer and needs no rework, as many as `lines`
+// has room for, as views into the buffer, valid until the next operation on
+// the channel; when the next line is not such a line, that line alone, read
+// into `storage`, which the view shows. At least one line is given (`lines`
+// must have room for one). On failure nothing is read, and `storage` is
+// unchanged.
 std::size_t readLineViews(int channel, std::span<std::string_view> lines, std::string& storage);
 
 // Writes the text unchanged, then CR LF.
@@ -96,10 +92,6 @@ enum class OutputFate { Keep, Discard };
 // Closes every open channel, even when one of them fails, and then raises
 // the first failure met.
 void closeAllFiles(OutputFate fate = OutputFate::Keep);
-
-// Deletes every ordinary file that the name matches (wildcards * and ? in
-// the last component).
-void deleteFiles(std::string_view name);
 
 // The host path that a name stands for, by the program's name rule.
 std::string resolveFileName(std::string_view name);

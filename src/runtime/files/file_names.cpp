@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "runtime/failures/run_error.h"
@@ -14,8 +16,9 @@
 namespace wordswap {
 namespace {
 
-// Characters that no component may hold, besides those below 32.
-constexpr std::string_view kForbiddenCharacters = "\"+,:;<=>[]|";
+// Characters that no component may hold, besides those below 32. The
+// wildcards * and ? among them: no name the program opens is a pattern.
+constexpr std::string_view kForbiddenCharacters = "\"+,:;<=>[]|*?";
 constexpr std::size_t kNamePartLength = 8;
 constexpr std::size_t kExtensionLength = 3;
 
@@ -81,6 +84,33 @@ std::optional<std::string> findEntry(const std::string& directory, std::string_v
   return best;
 }
 
+// The 8.3 form of a component: a name part longer than 8 goes on as the
+// extension, the extension is cut to 3; nothing for a second dot.
+std::optional<std::string> shortNameForm(std::string_view component) {
+  const std::size_t dot = component.find('.');
+  std::string namePart(component.substr(0, dot));
+  std::string extension;
+  if (dot != std::string_view::npos) {
+    extension = component.substr(dot + 1);
+  }
+  if (namePart.size() > kNamePartLength) {
+    std::string moved = namePart.substr(kNamePartLength);
+    if (dot != std::string_view::npos) {
+      moved += '.';
+      moved += extension;
+    }
+    extension = std::move(moved);
+    namePart.resize(kNamePartLength);
+  }
+  if (extension.find('.') != std::string::npos) {
+    return std::nullopt;
+  }
+  if (extension.size() > kExtensionLength) {
+    extension.resize(kExtensionLength);
+  }
+  return extension.empty() ? namePart : namePart + "." + extension;
+}
+
 // The host spelling of one ordinary component below `directory`.
 std::string lookUpComponent(const std::string& directory, std::string_view component) {
   const std::optional<std::string> form = shortNameForm(component);
@@ -101,7 +131,7 @@ std::vector<std::string> currentDirectoryComponents() {
   std::vector<char> buffer(256);
   while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
     if (errno != ERANGE) {
-      raiseHostError(errno, FileAction::Open);
+      raiseHostError(errno, FileAction::Open, {});  // getcwd is given no path
     }
     buffer.resize(buffer.size() * 2);
   }
@@ -129,9 +159,8 @@ std::string joinComponents(const std::vector<std::string>& components) {
   return path;
 }
 
-// The components of a name, split at either separator. Split first, so that
-// a wildcard can be told to sit in the last component; a trailing separator
-// leaves an empty component.
+// The components of a name, split at either separator; a trailing
+// separator leaves an empty component.
 std::vector<std::string_view> splitComponents(std::string_view rest) {
   std::vector<std::string_view> given;
   while (!rest.empty()) {
@@ -152,100 +181,26 @@ std::vector<std::string_view> splitComponents(std::string_view rest) {
 }
 
 // Resolves one given component onto the host components so far: "." stays,
-// ".." goes up, a pattern (the last component only) is kept as given, any
-// other name is looked up. Whether it was a pattern.
-bool resolveComponent(std::vector<std::string>& components, std::string_view component, bool last) {
+// ".." goes up, any other name is looked up.
+void resolveComponent(std::vector<std::string>& components, std::string_view component) {
   if (component.empty()) {
     badName();
   }
   if (component == ".") {
-    return false;
+    return;
   }
   if (component == "..") {
     if (components.empty()) {
       badName();
     }
     components.pop_back();
-    return false;
+    return;
   }
   checkCharacters(component);
-  if (hasWildcards(component)) {
-    if (!last || !shortNameForm(component)) {
-      badName();  // a pattern too has one dot at most
-    }
-    components.emplace_back(component);
-    return true;
-  }
   components.push_back(lookUpComponent(joinComponents(components), component));
-  return false;
 }
 
 }  // namespace
-
-bool hasWildcards(std::string_view component) noexcept {
-  return component.find_first_of("*?") != std::string_view::npos;
-}
-
-std::optional<std::string> shortNameForm(std::string_view component) {
-  const std::size_t dot = component.find('.');
-  std::string namePart(component.substr(0, dot));
-  std::string extension;
-  if (dot != std::string_view::npos) {
-    extension = component.substr(dot + 1);
-  }
-  if (namePart.size() > kNamePartLength) {
-    std::string moved = namePart.substr(kNamePartLength);
-    if (dot != std::string_view::npos) {
-      moved += '.';
-      moved += extension;
-    }
-    extension = std::move(moved);
-    namePart.resize(kNamePartLength);
-  }
-  if (extension.find('.') != std::string::npos) {
-    return std::nullopt;
-  }
-  if (extension.size() > kExtensionLength) {
-    extension.resize(kExtensionLength);
-  }
-  return extension.empty() ? namePart : namePart + "." + extension;
-}
-
-bool matchesWildcards(std::string_view pattern, std::string_view entry) noexcept {
-  // Iterative matching with one backtrack point: linear in practice.
-  std::size_t p = 0;
-  std::size_t e = 0;
-  std::size_t starAt = std::string_view::npos;
-  std::size_t resumeAt = 0;
-  while (e < entry.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || lowerAscii(pattern[p]) == lowerAscii(entry[e]))) {
-      ++p;
-      ++e;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      starAt = p++;
-      resumeAt = e;
-    } else if (starAt != std::string_view::npos) {
-      p = starAt + 1;
-      e = ++resumeAt;
-    } else {
-      break;
-    }
-  }
-  if (e == entry.size()) {
-    while (p < pattern.size() && pattern[p] == '*') {
-      ++p;
-    }
-    if (p == pattern.size()) {
-      return true;
-    }
-  }
-  // "x.*" also stands for the name x without an extension.
-  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
-      entry.find('.') == std::string_view::npos) {
-    return matchesWildcards(pattern.substr(0, pattern.size() - 2), entry);
-  }
-  return false;
-}
 
 HostName resolveHostName(std::string_view name) {
   if (name.size() >= 2 && name[1] == ':') {
@@ -262,11 +217,10 @@ HostName resolveHostName(std::string_view name) {
     components = currentDirectoryComponents();
   }
 
-  const std::vector<std::string_view> given = splitComponents(rest);
-  HostName result;
-  for (std::size_t i = 0; i < given.size(); ++i) {
-    result.leafIsPattern = resolveComponent(components, given[i], i + 1 == given.size());
+  for (const std::string_view component : splitComponents(rest)) {
+    resolveComponent(components, component);
   }
+  HostName result;
 
   if (!components.empty()) {
     result.leaf = std::move(components.back());

@@ -6,57 +6,68 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <utility>
 
 #include "runtime/failures/run_error.h"
 
 namespace wordswap {
 namespace {
 
-// The error number for each errno, by action (Open, Create, Read, Write,
-// Delete); 0 stands for the action's default below.
+// The error number for each errno, by action (Open, Create, Read, Write);
+// 0 stands for the action's default below.
 struct ErrnoRow {
   int errnoValue;
-  std::array<int, 5> numbers;
+  std::array<int, 4> numbers;
 };
 
 constexpr int kOpen = err::FileNotFound;          // any other failure to open
 constexpr int kCreate = err::PathFileAccessError;  // any other failure to create
 constexpr int kRead = err::DeviceIoError;
 constexpr int kWrite = err::PathFileAccessError;   // a write the host refuses
-constexpr int kDelete = err::FileNotFound;         // any other refusal to delete
-constexpr std::array<int, 5> kDefaults{kOpen, kCreate, kRead, kWrite, kDelete};
+constexpr std::array<int, 4> kDefaults{kOpen, kCreate, kRead, kWrite};
 
 using namespace err;
 // clang-format off
 constexpr ErrnoRow kErrnoTable[] = {
-    //                 Open                 Create               Read                 Write                Delete
-    {ENOENT,       {FileNotFound,        PathNotFound,        0,                   0,                   FileNotFound}},
-    {ENOTDIR,      {PathNotFound,        PathNotFound,        0,                   0,                   FileNotFound}},
-    {ELOOP,        {PathNotFound,        PathNotFound,        0,                   0,                   FileNotFound}},
-    {ENAMETOOLONG, {BadFileName,         BadFileName,         0,                   0,                   BadFileName}},
-    {EINVAL,       {BadFileName,         BadFileName,         0,                   DeviceIoError,       FileNotFound}},
-    {EILSEQ,       {BadFileName,         BadFileName,         0,                   0,                   FileNotFound}},
-    {EACCES,       {PathFileAccessError, PathFileAccessError, PathFileAccessError, PathFileAccessError, PathFileAccessError}},
-    {EPERM,        {PathFileAccessError, PathFileAccessError, PathFileAccessError, PathFileAccessError, PathFileAccessError}},
-    {EISDIR,       {PathFileAccessError, PathFileAccessError, PathFileAccessError, PathFileAccessError, PathFileAccessError}},
-    {EBADF,        {PathFileAccessError, PathFileAccessError, PathFileAccessError, PathFileAccessError, FileNotFound}},
-    {EOVERFLOW,    {PathFileAccessError, PathFileAccessError, 0,                   DiskFull,            FileNotFound}},
-    {EROFS,        {PermissionDenied,    PermissionDenied,    0,                   PermissionDenied,    PermissionDenied}},
-    {ETXTBSY,      {PermissionDenied,    PermissionDenied,    PermissionDenied,    PermissionDenied,    PermissionDenied}},
-    {EAGAIN,       {PermissionDenied,    PermissionDenied,    PermissionDenied,    PermissionDenied,    FileNotFound}},
-    {EBUSY,        {PermissionDenied,    PermissionDenied,    PermissionDenied,    PermissionDenied,    FileNotFound}},
-    {EMFILE,       {TooManyFiles,        TooManyFiles,        0,                   0,                   FileNotFound}},
-    {ENFILE,       {TooManyFiles,        TooManyFiles,        0,                   0,                   FileNotFound}},
-    {ENOSPC,       {TooManyFiles,        TooManyFiles,        0,                   DiskFull,            FileNotFound}},
-    {EDQUOT,       {TooManyFiles,        TooManyFiles,        0,                   DiskFull,            FileNotFound}},
-    {EFBIG,        {PathFileAccessError, DiskFull,            0,                   DiskFull,            FileNotFound}},
-    {EIO,          {DeviceIoError,       DeviceIoError,       DeviceIoError,       DeviceIoError,       DeviceIoError}},
-    {ENXIO,        {DeviceUnavailable,   DeviceUnavailable,   0,                   DeviceIoError,       FileNotFound}},
-    {ENODEV,       {DeviceUnavailable,   DeviceUnavailable,   0,                   DeviceIoError,       FileNotFound}},
-    {EPIPE,        {0,                   0,                   0,                   DeviceIoError,       FileNotFound}},
-    {ENOMEM,       {OutOfMemory,         OutOfMemory,         OutOfMemory,         OutOfMemory,         OutOfMemory}},
+    //                 Open                 Create               Read                 Write
+    {ENOENT,       {FileNotFound,        PathNotFound,        0,                   0}},
+    {ENOTDIR,      {PathNotFound,        PathNotFound,        0,                   0}},
+    {ELOOP,        {PathNotFound,        PathNotFound,        0,                   0}},
+    {ENAMETOOLONG, {BadFileName,         BadFileName,         0,                   0}},
+    {EINVAL,       {BadFileName,         BadFileName,         0,                   DeviceIoError}},
+    {EILSEQ,       {BadFileName,         BadFileName,         0,                   0}},
+    {EACCES,       {PathFileAccessError, PathFileAccessError, PathFileAccessError, PathFileAccessError}},
+    {EPERM,        {PathFileAccessError, PathFileAccessError, PathFileAccessError, PathFileAccessError}},
+    {EISDIR,       {PathFileAccessError, PathFileAccessError, PathFileAccessError, PathFileAccessError}},
+    {EBADF,        {PathFileAccessError, PathFileAccessError, PathFileAccessError, PathFileAccessError}},
+    {EOVERFLOW,    {PathFileAccessError, PathFileAccessError, 0,                   DiskFull}},
+    {EROFS,        {PermissionDenied,    PermissionDenied,    0,                   PermissionDenied}},
+    {ETXTBSY,      {PermissionDenied,    PermissionDenied,    PermissionDenied,    PermissionDenied}},
+    {EAGAIN,       {PermissionDenied,    PermissionDenied,    PermissionDenied,    PermissionDenied}},
+    {EBUSY,        {PermissionDenied,    PermissionDenied,    PermissionDenied,    PermissionDenied}},
+    {EMFILE,       {TooManyFiles,        TooManyFiles,        0,                   0}},
+    {ENFILE,       {TooManyFiles,        TooManyFiles,        0,                   0}},
+    {ENOSPC,       {TooManyFiles,        TooManyFiles,        0,                   DiskFull}},
+    {EDQUOT,       {TooManyFiles,        TooManyFiles,        0,                   DiskFull}},
+    {EFBIG,        {PathFileAccessError, DiskFull,            0,                   DiskFull}},
+    {EIO,          {DeviceIoError,       DeviceIoError,       DeviceIoError,       DeviceIoError}},
+    {ENXIO,        {DeviceUnavailable,   DeviceUnavailable,   0,                   DeviceIoError}},
+    {ENODEV,       {DeviceUnavailable,   DeviceUnavailable,   0,                   DeviceIoError}},
+    {EPIPE,        {0,                   0,                   0,                   DeviceIoError}},
+    {ENOMEM,       {OutOfMemory,         OutOfMemory,         OutOfMemory,         OutOfMemory}},
 };
 // clang-format on
+
+// The program's error number for a host errno met during `action`.
+int errorNumberForErrno(int errnoValue, FileAction action) noexcept {
+  const auto column = static_cast<std::size_t>(action);
+  const auto* row = std::find_if(std::begin(kErrnoTable), std::end(kErrnoTable),
+                                 [errnoValue](const ErrnoRow& r) { return r.errnoValue == errnoValue; });
+  if (row != std::end(kErrnoTable) && row->numbers[column] != 0) {
+    return row->numbers[column];
+  }
+  return kDefaults[column];
+}
 
 }  // namespace
 
@@ -66,6 +77,7 @@ HostFile& HostFile::operator=(HostFile&& other) noexcept {
   if (this != &other) {
     close();
     descriptor_ = other.release();
+    path_ = std::move(other.path_);
   }
   return *this;
 }
@@ -85,30 +97,20 @@ int HostFile::close() noexcept {
   return result == 0 || errno == EINTR ? 0 : errno;
 }
 
-int errorNumberForErrno(int errnoValue, FileAction action) noexcept {
-  const auto column = static_cast<std::size_t>(action);
-  const auto* row = std::find_if(std::begin(kErrnoTable), std::end(kErrnoTable),
-                                 [errnoValue](const ErrnoRow& r) { return r.errnoValue == errnoValue; });
-  if (row != std::end(kErrnoTable) && row->numbers[column] != 0) {
-    return row->numbers[column];
-  }
-  return kDefaults[column];
+void raiseHostError(int errnoValue, FileAction action, std::string_view path) {
+  throw RunError(errorNumberForErrno(errnoValue, action), errnoValue, path);
 }
 
-void raiseHostError(int errnoValue, FileAction action) {
-  throw RunError(errorNumberForErrno(errnoValue, action));
-}
-
-HostFile openHostFile(const std::string& path, int flags, int& error, mode_t mode) noexcept {
+HostFile openHostFile(std::string path, int flags, int& error, mode_t mode) noexcept {
   for (;;) {
     const int descriptor = ::open(path.c_str(), flags | O_CLOEXEC, mode);
     if (descriptor >= 0) {
       error = 0;
-      return HostFile(descriptor);
+      return HostFile(descriptor, std::move(path));
     }
     if (errno != EINTR) {
       error = errno;
-      return HostFile();
+      return HostFile(-1, std::move(path));
     }
   }
 }

@@ -7,53 +7,57 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace wordswap {
 
-// One open host descriptor. Closing happens at most once; the destructor
-// closes silently and never throws, `close` reports what the host said.
+// One open host descriptor, with the path it was opened by (empty for a
+// descriptor made otherwise), which the failures of later calls on it
+// carry. Closing happens at most once; the destructor closes silently and
+// never throws, `close` reports what the host said.
 class HostFile {
  public:
   HostFile() noexcept = default;
-  explicit HostFile(int descriptor) noexcept : descriptor_(descriptor) {}
+  explicit HostFile(int descriptor, std::string path = {}) noexcept : descriptor_(descriptor), path_(std::move(path)) {}
   ~HostFile() noexcept;
-  HostFile(HostFile&& other) noexcept : descriptor_(other.release()) {}
+  HostFile(HostFile&& other) noexcept : descriptor_(other.release()), path_(std::move(other.path_)) {}
   HostFile& operator=(HostFile&& other) noexcept;
   HostFile(const HostFile&) = delete;
   HostFile& operator=(const HostFile&) = delete;
 
   bool isOpen() const noexcept { return descriptor_ >= 0; }
   int descriptor() const noexcept { return descriptor_; }
+  const std::string& path() const noexcept { return path_; }
   int release() noexcept;
   // Closes the descriptor; returns 0 or the errno of a failed close.
   int close() noexcept;
 
  private:
   int descriptor_ = -1;
+  std::string path_;
 };
 
 // What a host call was doing when it failed; the same errno can mean a
 // different failure of the program in each case.
 enum class FileAction : std::uint8_t {
   Open,    // opening an existing file
-  Create,  // creating a missing file
+  Create,  // creating a missing file, or giving a file its name
   Read,
   Write,
-  Delete,
 };
 
-// The program's error number for a host errno met during `action`.
-int errorNumberForErrno(int errnoValue, FileAction action) noexcept;
-
-// Raises the RunError for a host errno met during `action`.
-[[noreturn]] void raiseHostError(int errnoValue, FileAction action);
+// Raises the RunError for a host errno met during `action` by a call given
+// `path` (or by a call on a file opened by that path): the program's error
+// number for that errno, the errno and the path.
+[[noreturn]] void raiseHostError(int errnoValue, FileAction action, std::string_view path);
 
 // The size of one hand-over of file data to or from the host.
 inline constexpr std::size_t kBlockSize = 64 * 1024;
 
-// open(2) with close-on-exec, retried on EINTR. On failure the result is
-// not open and `error` holds errno.
-HostFile openHostFile(const std::string& path, int flags, int& error, mode_t mode = 0666) noexcept;
+// open(2) with close-on-exec, retried on EINTR; the result keeps `path`,
+// also on failure, when it is not open and `error` holds errno.
+HostFile openHostFile(std::string path, int flags, int& error, mode_t mode = 0666) noexcept;
 
 // read(2) retried on EINTR: the count read, 0 at the end, -1 with errno.
 ssize_t readSome(int descriptor, char* data, std::size_t size) noexcept;

@@ -37,7 +37,7 @@ bool LineReader::fillBuffer() {
   }
   const ssize_t count = readSome(file_.descriptor(), buffer_.data() + end_, buffer_.size() - end_);
   if (count < 0) {
-    raiseHostError(errno, FileAction::Read);
+    raiseHostError(errno, FileAction::Read, file_.path());
   }
   end_ += static_cast<std::size_t>(count);
   return count > 0;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "runtime/failures/run_error.h"
+#include "runtime/files/host_file.h"
 
 namespace wordswap {
 namespace {
@@ -55,19 +56,18 @@ inline void copyBytes(char* to, const char* from, std::size_t size) noexcept {
 
 }  // namespace
 
-// Hands bytes to the host: 0, or the error number.
-int LineWriter::handOver(const char* data, std::size_t size) noexcept {
-  const int error = writeAll(file_.descriptor(), std::span(data, size));
-  return error == 0 ? 0 : errorNumberForErrno(error, FileAction::Write);
+// Hands bytes to the host, raising what it refused.
+void LineWriter::handOver(const char* data, std::size_t size) {
+  if (const int error = writeAll(file_.descriptor(), std::span(data, size))) {
+    raiseHostError(error, FileAction::Write, file_.path());
+  }
 }
 
 // Puts bytes behind those waiting, handing blocks to the host as they fill.
-int LineWriter::putBytes(const char* data, std::size_t size) noexcept {
+void LineWriter::putBytes(const char* data, std::size_t size) {
   while (size > 0) {
     if (end_ == 0 && size >= kBlockSize) {
-      if (const int error = handOver(data, kBlockSize)) {
-        return error;
-      }
+      handOver(data, kBlockSize);
       data += kBlockSize;
       size -= kBlockSize;
       continue;
@@ -79,79 +79,76 @@ int LineWriter::putBytes(const char* data, std::size_t size) noexcept {
     size -= part;
     if (end_ == kBlockSize) {
       end_ = 0;
-      if (const int error = handOver(buffer_.data(), kBlockSize)) {
-        return error;
-      }
+      handOver(buffer_.data(), kBlockSize);
     }
   }
-  return 0;
 }
 
 // A line and its CR LF that fill the output buffer: blocks are handed to the
 // host as they fill. Kept out of the line-by-line path.
-[[gnu::noinline]] int LineWriter::writeFillingLine(std::string_view text) noexcept {
-  const int error = putBytes(text.data(), text.size());
-  return error != 0 ? error : putBytes(kTerminator, sizeof kTerminator);
+[[gnu::noinline]] void LineWriter::writeFillingLine(std::string_view text) {
+  putBytes(text.data(), text.size());
+  putBytes(kTerminator, sizeof kTerminator);
 }
 
 LineWriter::LineWriter() : buffer_(kBlockSize) {}
 
-int LineWriter::writeLine(std::string_view text) noexcept {
+void LineWriter::writeLine(std::string_view text) {
   if (end_ + text.size() + sizeof kTerminator < kBlockSize) {  // the buffer does not fill up
     char* out = buffer_.data() + end_;
     copyBytes(out, text.data(), text.size());
     out[text.size()] = kCarriageReturn;
     out[text.size() + 1] = kLineFeed;
     end_ += text.size() + sizeof kTerminator;
-    return 0;
+    return;
   }
-  return writeFillingLine(text);
+  writeFillingLine(text);
 }
 
 // Lines that would fill the buffer go to the host straight from where they
 // are, after what waits, rather than through the buffer.
-int LineWriter::writeLines(std::string_view lines) noexcept {
+void LineWriter::writeLines(std::string_view lines) {
   if (end_ + lines.size() < kBlockSize) {
     if (!lines.empty()) std::memcpy(buffer_.data() + end_, lines.data(), lines.size());
     end_ += lines.size();
-    return 0;
+    return;
   }
   if (end_ > 0) {
     const std::size_t waiting = std::exchange(end_, 0);
-    if (const int error = handOver(buffer_.data(), waiting)) {
-      return error;
-    }
+    handOver(buffer_.data(), waiting);
   }
-  return handOver(lines.data(), lines.size());
+  handOver(lines.data(), lines.size());
 }
 
-int LineWriter::close(OutputFate fate) noexcept {
+void LineWriter::close(OutputFate fate) {
   const bool replaces = replacement_.isPending();
   if (replaces && fate == OutputFate::Discard) {
     replacement_.discard();  // the old file stays
     file_.close();
-    return 0;
+    return;
   }
   int error = 0;
   if (end_ > 0) {
-    error = handOver(buffer_.data(), end_);
+    error = writeAll(file_.descriptor(), std::span(buffer_.data(), end_));
   }
   // The new file reaches the disk before it takes the old one's name: the
   // rename may be made durable before the data, and a crash soon after the
   // run must not leave an empty or partial file where a good one was.
   if (error == 0 && replaces && ::fsync(file_.descriptor()) != 0) {
-    error = errorNumberForErrno(errno, FileAction::Write);
+    error = errno;
   }
   const int closeError = file_.close();
-  if (error == 0 && closeError != 0) {
-    error = errorNumberForErrno(closeError, FileAction::Write);
+  if (error == 0) {
+    error = closeError;
   }
-  if (error == 0 && replaces) {
+  if (error != 0) {
+    raiseHostError(error, FileAction::Write, file_.path());  // a new file not put in place goes with the writer
+  }
+  if (replaces) {
     if (const int renameError = replacement_.putInPlace()) {
-      error = errorNumberForErrno(renameError, FileAction::Create);
+      raiseHostError(renameError, FileAction::Create, replacement_.target());
     }
   }
-  return error;  // a new file not put in place goes with the writer
 }
 
 }  // namespace wordswap

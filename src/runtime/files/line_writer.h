@@ -13,9 +13,9 @@
 namespace wordswap {
 
 // The writer of a LineOutput channel: buffer_[0, end_) waits to be
-// written, less than a block between operations. A failing operation gives the program's
-// error number, after which the writer must be dropped (what the host did
-// not take is lost).
+// written, less than a block between operations. A failing operation
+// raises RunError, after which the writer must be dropped (what the host
+// did not take is lost).
 class LineWriter {
  public:
   // A writer with its buffer, writing no file yet: the buffer is made
@@ -29,22 +29,22 @@ class LineWriter {
     replacement_ = std::move(replacement);
   }
 
-  // Writes the text unchanged, then CR LF: 0 or the error number.
-  int writeLine(std::string_view text) noexcept;
+  // Writes the text unchanged, then CR LF.
+  void writeLine(std::string_view text);
 
-  // Writes `lines`, whole lines each ended with CR LF, as they are: 0 or
-  // the error number.
-  int writeLines(std::string_view lines) noexcept;
+  // Writes `lines`, whole lines each ended with CR LF, as they are.
+  void writeLines(std::string_view lines);
 
   // Writes out what waits and closes the file; a replacing writer then
   // puts its new file on disk and in place, or with OutputFate::Discard
-  // removes it and writes nothing: 0 or the first error number met.
-  int close(OutputFate fate) noexcept;
+  // removes it and writes nothing. The file is closed even when a step
+  // fails; then the first failure is raised.
+  void close(OutputFate fate);
 
  private:
-  int handOver(const char* data, std::size_t size) noexcept;
-  int putBytes(const char* data, std::size_t size) noexcept;
-  int writeFillingLine(std::string_view text) noexcept;
+  void handOver(const char* data, std::size_t size);
+  void putBytes(const char* data, std::size_t size);
+  void writeFillingLine(std::string_view text);
 
   HostFile file_;
   // The new file that file_ writes, removed when the writer goes before

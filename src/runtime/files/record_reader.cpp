@@ -56,7 +56,7 @@ RecordReader::RecordBytes RecordReader::recordBytes(char* single) {
   std::fill(single, single + kRecordSize, '\0');
   const ssize_t got = readAt(file_.descriptor(), single, kRecordSize, start);
   if (got < 0) {
-    raiseHostError(errno, FileAction::Read);
+    raiseHostError(errno, FileAction::Read, file_.path());
   }
   return {single, static_cast<std::size_t>(got)};
 }

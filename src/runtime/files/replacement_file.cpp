@@ -70,6 +70,11 @@ ReplacementFile ReplacementFile::create(const std::string& directory, const std:
   created.target_ = target;
   const std::string leaf = target.substr(target.rfind('/') + 1);
   const std::string stem = directory + "/." + leaf + "." + std::to_string(::getpid()) + "-";
+  // An ending signal waits from before the create until the clean-up knows
+  // the new file, so that none can end the run in between and leave the
+  // file behind. The clean-up cannot know the path before the create: a
+  // name taken already is somebody else's file.
+  const EndingSignalsHeld held;
   constexpr int kTries = 100;
   for (int n = 0; n < kTries; ++n) {
     std::string path = stem + std::to_string(n);

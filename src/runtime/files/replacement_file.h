@@ -26,12 +26,16 @@ class ReplacementFile {
 
   // Creates the new file for `target`, which lies in `directory` ("" for
   // the root), and gives it open for writing in `file`. On failure nothing
-  // is created, `file` is not open and `error` holds errno.
+  // is created, `file` is not open but keeps the path last tried, and
+  // `error` holds errno.
   static ReplacementFile create(const std::string& directory, const std::string& target, HostFile& file,
                                 int& error);
 
   // Whether a new file waits to be put in place or removed.
   bool isPending() const noexcept { return !newPath_.empty(); }
+
+  // The path of the file to be replaced.
+  const std::string& target() const noexcept { return target_; }
 
   // Puts the new file, written out and closed, in place of the target by
   // one rename: 0, or the errno of the failure, after which the new file is
