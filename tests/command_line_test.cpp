@@ -26,8 +26,10 @@ TEST(CommandLine, LeadingSpacesGoLettersAreUpperCasedAndTheTextEndsAtCrOrNul) {
     EXPECT_EQ(normalizeCommandLine(raw), text) << '[' << raw << ']';
   }
   const char* argv[] = {"wordswap", "  my", "prog.txt", "", "x"};
-  EXPECT_EQ(commandLineText(5, argv), "MY PROG.TXT  X");
-  EXPECT_EQ(commandLineText(1, argv), "");
+  EXPECT_EQ(commandLineOf(5, argv).text, "MY PROG.TXT  X");
+  EXPECT_EQ(commandLineOf(5, argv).asTyped, "my prog.txt  x");
+  EXPECT_EQ(commandLineOf(1, argv).text, "");
+  EXPECT_EQ(trimCommandLine("  My\rProg"), "My");
 }
 
 TEST(CommandLine, HelpAndVersionSwitchesAreExactlyTheSwitches) {

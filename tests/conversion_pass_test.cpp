@@ -265,6 +265,29 @@ TEST_F(ConversionPass, TheProgramFileIsNeverTempTxtItself) {
   }
 }
 
+// The program file's name is looked up as typed first, then without regard
+// to case; the output is exactly temp.txt, and a file whose name differs
+// from it only in case is the user's, never touched.
+TEST_F(ConversionPass, NamesAreTakenAsTypedFirstAndTempTxtIsExactlyThatName) {
+  dir_.write("PROG.TXT", kHeader + "Disp 1\r\n");
+  dir_.write("prog.txt", kHeader + "Disp 2\r\n");
+  dir_.write("Temp.txt", "the user's own");
+  auto result = runWith({"prog.txt"});
+  EXPECT_EQ(result.exitStatus, 0) << result.output;
+  EXPECT_EQ(output(), kHeader + "AFF 2\r\n");
+  result = runWith({"Prog.Txt"});  // no exact match: the first without regard to case
+  EXPECT_EQ(output(), kHeader + "AFF 1\r\n");
+  EXPECT_EQ(dir_.read("Temp.txt"), "the user's own");
+
+  ::unlink((dir_ / "temp.txt").c_str());
+  dir_.write("Temp.txt", kHeader + "Disp 3\r\n");
+  result = runWith({"Temp.txt"});
+  EXPECT_EQ(result.exitStatus, 0) << result.output;
+  EXPECT_EQ(result.output, kDone);
+  EXPECT_EQ(output(), kHeader + "AFF 3\r\n");
+  EXPECT_EQ(dir_.read("Temp.txt"), kHeader + "Disp 3\r\n");
+}
+
 TEST_F(ConversionPass, ATempTxtThatCannotBeWrittenIsReportedAndKept) {
   dir_.write("temp.txt", "old");
   fs::permissions(dir_ / "temp.txt", fs::perms::owner_read | fs::perms::group_read);

@@ -63,7 +63,7 @@ void runConversion(std::string_view programFileName, std::string_view languageCo
 
   runStep(pass, 2, OnFailure::Report, [&] {
     // Replacing "temp.txt" must never replace the program file itself.
-    if (namesSameFile(programFileName, kOutputFileName)) {
+    if (namesSameFile(programFileName, kOutputFileName, NameRule::AsGiven)) {
       throw RunError(err::FileAlreadyOpen);
     }
   });
@@ -77,7 +77,7 @@ void runConversion(std::string_view programFileName, std::string_view languageCo
   });
 
   runStep(pass, 5, OnFailure::Report, [] {
-    openFile(kOutputChannel, kOutputFileName, FileMode::LineOutput, Creation::ReplaceOnClose);
+    openFile(kOutputChannel, kOutputFileName, FileMode::LineOutput, Creation::ReplaceOnClose, NameRule::AsGiven);
   });
 
   // 6 and 9: the header counter. A header line missing from a short file is

@@ -4,10 +4,14 @@
 
 namespace wordswap {
 
-std::string normalizeCommandLine(std::string_view raw) {
+std::string trimCommandLine(std::string_view raw) {
   raw = raw.substr(0, raw.find_first_of(std::string_view("\r\0", 2)));
   raw.remove_prefix(std::min(raw.find_first_not_of(' '), raw.size()));
-  std::string text(raw);
+  return std::string(raw);
+}
+
+std::string normalizeCommandLine(std::string_view raw) {
+  std::string text = trimCommandLine(raw);
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') {
       c = static_cast<char>(c - 'a' + 'A');
@@ -16,7 +20,7 @@ std::string normalizeCommandLine(std::string_view raw) {
   return text;
 }
 
-std::string commandLineText(int argc, const char* const* argv) {
+CommandLine commandLineOf(int argc, const char* const* argv) {
   std::string raw;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) {
@@ -24,7 +28,7 @@ std::string commandLineText(int argc, const char* const* argv) {
     }
     raw += argv[i];
   }
-  return normalizeCommandLine(raw);
+  return {normalizeCommandLine(raw), trimCommandLine(raw)};
 }
 
 bool isHelpSwitch(std::string_view commandLine) {

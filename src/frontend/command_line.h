@@ -6,14 +6,23 @@
 
 namespace wordswap {
 
-// The text after the program's name as the program works with it: the text
-// ends before the first carriage return or NUL, leading spaces are removed
-// and the letters a-z are upper-cased; nothing else changes.
+// The text after the program's name as typed: it ends before the first
+// carriage return or NUL, and leading spaces are removed; nothing else
+// changes.
+std::string trimCommandLine(std::string_view raw);
+
+// The same text as the program works with it: the letters a-z upper-cased.
 std::string normalizeCommandLine(std::string_view raw);
 
-// The host hands the arguments over split into words; joined with single
-// spaces they stand for the text typed after the program's name.
-std::string commandLineText(int argc, const char* const* argv);
+// The command line of a run. The host hands the arguments over split into
+// words; joined with single spaces they stand for the text typed after the
+// program's name. The program file's name is the text as typed, which the
+// name rule looks up exactly first, then without regard to case.
+struct CommandLine {
+  std::string text;     // normalized
+  std::string asTyped;  // trimmed, its letters as typed
+};
+CommandLine commandLineOf(int argc, const char* const* argv);
 
 // "/?" or "/HELP", or "--HELP" or "-H" as a POSIX user writes them;
 // exactly, since the text is already upper-cased.

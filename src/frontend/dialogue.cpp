@@ -38,7 +38,8 @@ std::string_view languageCodeFor(float answer) {
   return {};
 }
 
-void runDialogue(std::string_view commandLine) {
+void runDialogue(const CommandLine& line) {
+  const std::string_view commandLine = line.text;
   dialogueStep(2, [&] {
     if (isHelpSwitch(commandLine)) {
       for (const std::string_view line : kHelpScreen) {
@@ -54,7 +55,7 @@ void runDialogue(std::string_view commandLine) {
     }
   });
 
-  std::string programFileName(commandLine);
+  std::string programFileName = line.asTyped;
   dialogueStep(3, [&] {
     if (commandLine.empty()) {
       programFileName = askText("Enter filename (should end with '.TXT'): ");

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "frontend/command_line.h"
+
 namespace wordswap {
 
 // The help screen, one printLine each.
@@ -26,8 +28,8 @@ inline constexpr std::array<std::string_view, 11> kHelpScreen{
 // when the answer matches no entry.
 std::string_view languageCodeFor(float answer);
 
-// Runs the dialogue from the command-line text and hands over to the
-// conversion pass, or ends the run after the help screen or the version.
-[[noreturn]] void runDialogue(std::string_view commandLine);
+// Runs the dialogue from the command line and hands over to the conversion
+// pass, or ends the run after the help screen or the version.
+[[noreturn]] void runDialogue(const CommandLine& commandLine);
 
 }  // namespace wordswap

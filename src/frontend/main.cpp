@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   ignoreSignal(SIGINT);
   try {
     try {
-      wordswap::runDialogue(wordswap::commandLineText(argc, argv));
+      wordswap::runDialogue(wordswap::commandLineOf(argc, argv));
     } catch (const wordswap::RunError& error) {
       wordswap::reportRunError(error);
     } catch (const std::bad_alloc&) {

@@ -151,11 +151,11 @@ void attachFile(Channel& channel, HostFile file, ReplacementFile replacement) {
 
 }  // namespace
 
-void openFile(int channel, std::string_view name, FileMode mode, Creation creation) {
+void openFile(int channel, std::string_view name, FileMode mode, Creation creation, NameRule rule) {
   if (!validChannelNumber(channel) || name.empty()) {
     throw RunError(err::BadFileNameOrNumber);
   }
-  const HostName resolved = resolveHostName(name);
+  const HostName resolved = rule == NameRule::Program ? resolveHostName(name) : hostNameAsGiven(name);
   auto& slot = channelTable[static_cast<std::size_t>(channel)];
   if (slot) {
     throw RunError(err::FileAlreadyOpen);
@@ -265,11 +265,12 @@ void closeAllFiles(OutputFate fate) {
 
 std::string resolveFileName(std::string_view name) { return resolveHostName(name).path(); }
 
-bool namesSameFile(std::string_view first, std::string_view second) noexcept {
+bool namesSameFile(std::string_view first, std::string_view second, NameRule secondRule) noexcept {
   try {
     struct stat a {};
     struct stat b {};
-    return ::stat(resolveFileName(first).c_str(), &a) == 0 && ::stat(resolveFileName(second).c_str(), &b) == 0 &&
+    const std::string secondPath = secondRule == NameRule::Program ? resolveFileName(second) : std::string(second);
+    return ::stat(resolveFileName(first).c_str(), &a) == 0 && ::stat(secondPath.c_str(), &b) == 0 &&
            a.st_dev == b.st_dev && a.st_ino == b.st_ino;
   } catch (...) {
     return false;

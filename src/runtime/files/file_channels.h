@@ -34,8 +34,14 @@ inline constexpr int kRecordSize = 128;
 // refused with 75 as an ordinary LineOutput open refuses it.
 enum class Creation { CreateMissing, ExistingOnly, ReplaceOnClose };
 
+// How a name stands for a host file: by the program's name rule (both
+// separators, 8.3 forms, each component matched without regard to case,
+// an exact match first), or as a host path exactly as given, relative to
+// the current folder unless it starts with "/".
+enum class NameRule { Program, AsGiven };
+
 void openFile(int channel, std::string_view name, FileMode mode,
-              Creation creation = Creation::CreateMissing);
+              Creation creation = Creation::CreateMissing, NameRule rule = NameRule::Program);
 
 // The next text line of a LineInput channel, without its terminator, into
 // `line` (its capacity is reused). A line ends at a CR, at CR LF, or at an
@@ -96,8 +102,8 @@ void closeAllFiles(OutputFate fate = OutputFate::Keep);
 // The host path that a name stands for, by the program's name rule.
 std::string resolveFileName(std::string_view name);
 
-// True when both names resolve to existing files that are the same host
+// True when both names stand for existing files that are the same host
 // file (same device and inode); raises nothing.
-bool namesSameFile(std::string_view first, std::string_view second) noexcept;
+bool namesSameFile(std::string_view first, std::string_view second, NameRule secondRule = NameRule::Program) noexcept;
 
 }  // namespace wordswap

@@ -202,6 +202,12 @@ void resolveComponent(std::vector<std::string>& components, std::string_view com
 
 }  // namespace
 
+HostName hostNameAsGiven(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {".", std::string(path)};
+  return {std::string(path.substr(0, slash)), std::string(path.substr(slash + 1))};
+}
+
 HostName resolveHostName(std::string_view name) {
   if (name.size() >= 2 && name[1] == ':') {
     throw RunError(err::DeviceUnavailable);  // this host has no drives

@@ -8,7 +8,7 @@ namespace wordswap {
 
 // A name resolved to a host path.
 struct HostName {
-  std::string directory;  // absolute, without a trailing slash ("" for the root)
+  std::string directory;  // without a trailing slash ("" for the root); absolute by the name rule
   std::string leaf;       // the last component; empty for the root itself
 
   std::string path() const { return leaf.empty() && directory.empty() ? "/" : directory + "/" + leaf; }
@@ -23,5 +23,10 @@ struct HostName {
 // nothing keeps the spelling given (so a created file is named as the
 // program names it).
 HostName resolveHostName(std::string_view name);
+
+// A host path taken exactly as given, relative to the current folder unless
+// it starts with "/": its folder ("." for a bare name) and its last
+// component (empty when the path ends with "/").
+HostName hostNameAsGiven(std::string_view path);
 
 }  // namespace wordswap
