@@ -19,8 +19,6 @@
 namespace wordswap {
 namespace {
 
-constexpr int kProgramChannel = 1;
-constexpr int kOutputChannel = 2;
 constexpr int kHeaderLines = 5;
 constexpr std::string_view kOutputFileName = "temp.txt";
 constexpr std::string_view kStopMarker = "\\STOP92\\";
@@ -38,6 +36,57 @@ bool isStopMarker(std::string_view line) {
 
 }  // namespace
 
+PassEnding translateProgram(LineTranslator& translator) {
+  constexpr Operation pass = Operation::RunConversion;
+  std::string headerLine;
+  std::string bodyLine;  // a body line that could not be read in place
+  // The lines of one read, in the program file's buffer or bodyLine.
+  // Not filled first: only the part a read fills is ever touched.
+  const std::unique_ptr<std::string_view[]> bodyLines = std::make_unique_for_overwrite<std::string_view[]>(kLinesPerRead);
+  std::size_t bodyCount = 0;
+
+  // 6 and 9: the header counter. A header line missing from a short file is
+  // written as another copy of the last one read.
+  for (int headerCounter = 1; headerCounter <= kHeaderLines; ++headerCounter) {
+    runStep(pass, 7, OnFailure::SkipEndOfFile, [&] { readLine(kProgramChannel, headerLine); });
+    runStep(pass, 8, OnFailure::Report, [&] { writeLine(kOutputChannel, headerLine); });
+  }
+
+  // Steps 10 and 11 are taken once for all the lines that lie whole in the
+  // program file's buffer: taking them line by line would find the same.
+  for (;;) {
+    bool atEnd = false;
+    runStep(pass, 10, OnFailure::Report, [&] { atEnd = atEndOfFile(kProgramChannel); });
+    if (atEnd) {
+      return PassEnding::EndOfFile;  // on to step 18
+    }
+    runStep(pass, 11, OnFailure::Report,
+            [&] { bodyCount = readLineViews(kProgramChannel, std::span(bodyLines.get(), kLinesPerRead), bodyLine); });
+    // 12: the lines before a stop marker are translated; the marker ends the pass.
+    const std::span<const std::string_view> lines(bodyLines.get(), bodyCount);
+    std::size_t stop = 0;
+    while (stop < lines.size() && !isStopMarker(lines[stop])) ++stop;
+    // The lines of one read lie one after another in the program file's
+    // buffer (or one line in bodyLine): they go to the translator together,
+    // a block of them at a time, and each block is written as one.
+    const std::string_view buffer(lines.front().data(),
+                                  static_cast<std::size_t>(lines.back().data() - lines.front().data()) +
+                                      lines.back().size());
+    for (std::size_t next = 0; next < stop;) {
+      LineTranslator::Block block;
+      runStep(pass, 15, OnFailure::Report, [&] {
+        block = translator.translateLines(buffer, lines.subspan(next, stop - next), kLineEnd);
+      });
+      runStep(pass, 16, OnFailure::Report, [&] { writeLines(kOutputChannel, block.text); });
+      next += block.lines;
+    }
+    if (stop < lines.size()) {
+      runStep(pass, 13, OnFailure::Report, [&] { writeLine(kOutputChannel, lines[stop]); });
+      return PassEnding::StopMarker;  // on to step 14
+    }
+  }  // 17
+}
+
 // The pass's steps are numbered once for the whole pass; each runStep names
 // its number and what its failure does. The skip-on-failure mode is armed
 // first, but nothing the user owns may be lost silently: the program file
@@ -51,12 +100,6 @@ bool isStopMarker(std::string_view line) {
 // the old one as it was.
 void runConversion(std::string_view programFileName, std::string_view languageCode) {
   constexpr Operation pass = Operation::RunConversion;
-  std::string headerLine;
-  std::string bodyLine;  // a body line that could not be read in place
-  // The lines of one read, in the program file's buffer or bodyLine.
-  // Not filled first: only the part a read fills is ever touched.
-  const std::unique_ptr<std::string_view[]> bodyLines = std::make_unique_for_overwrite<std::string_view[]>(kLinesPerRead);
-  std::size_t bodyCount = 0;
   std::optional<LineTranslator> translator;  // prepared once the table is loaded
 
   armSkipOnFailure();  // 1
@@ -80,46 +123,9 @@ void runConversion(std::string_view programFileName, std::string_view languageCo
     openFile(kOutputChannel, kOutputFileName, FileMode::LineOutput, Creation::ReplaceOnClose, NameRule::AsGiven);
   });
 
-  // 6 and 9: the header counter. A header line missing from a short file is
-  // written as another copy of the last one read.
-  for (int headerCounter = 1; headerCounter <= kHeaderLines; ++headerCounter) {
-    runStep(pass, 7, OnFailure::SkipEndOfFile, [&] { readLine(kProgramChannel, headerLine); });
-    runStep(pass, 8, OnFailure::Report, [&] { writeLine(kOutputChannel, headerLine); });
+  if (translateProgram(*translator) == PassEnding::StopMarker) {
+    endProgram();  // 14: the ending closes "temp.txt", which replaces the old one, and the program file
   }
-
-  // Steps 10 and 11 are taken once for all the lines that lie whole in the
-  // program file's buffer: taking them line by line would find the same.
-  for (;;) {
-    bool atEnd = false;
-    runStep(pass, 10, OnFailure::Report, [&] { atEnd = atEndOfFile(kProgramChannel); });
-    if (atEnd) {
-      break;  // on to step 18
-    }
-    runStep(pass, 11, OnFailure::Report,
-            [&] { bodyCount = readLineViews(kProgramChannel, std::span(bodyLines.get(), kLinesPerRead), bodyLine); });
-    // 12: the lines before a stop marker are translated; the marker ends the pass.
-    const std::span<const std::string_view> lines(bodyLines.get(), bodyCount);
-    std::size_t stop = 0;
-    while (stop < lines.size() && !isStopMarker(lines[stop])) ++stop;
-    // The lines of one read lie one after another in the program file's
-    // buffer (or one line in bodyLine): they go to the translator together,
-    // a block of them at a time, and each block is written as one.
-    const std::string_view buffer(lines.front().data(),
-                                  static_cast<std::size_t>(lines.back().data() - lines.front().data()) +
-                                      lines.back().size());
-    for (std::size_t next = 0; next < stop;) {
-      LineTranslator::Block block;
-      runStep(pass, 15, OnFailure::Report, [&] {
-        block = translator->translateLines(buffer, lines.subspan(next, stop - next), kLineEnd);
-      });
-      runStep(pass, 16, OnFailure::Report, [&] { writeLines(kOutputChannel, block.text); });
-      next += block.lines;
-    }
-    if (stop < lines.size()) {
-      runStep(pass, 13, OnFailure::Report, [&] { writeLine(kOutputChannel, lines[stop]); });
-      endProgram();  // 14: the ending closes "temp.txt", which replaces the old one, and the program file
-    }
-  }  // 17
 
   runStep(pass, 18, OnFailure::Report, [] { closeFile(kOutputChannel); });  // the new "temp.txt" in place
   runStep(pass, 19, OnFailure::Skip, [] { closeFile(kProgramChannel); });

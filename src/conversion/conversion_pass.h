@@ -5,7 +5,22 @@
 
 namespace wordswap {
 
+class LineTranslator;
+
+// The channels of the pass: the program file, and its converted program.
+inline constexpr int kProgramChannel = 1;
+inline constexpr int kOutputChannel = 2;
+
 // Converts the program file with the language's table and ends the run.
 [[noreturn]] void runConversion(std::string_view programFileName, std::string_view languageCode);
+
+// How the lines of a program file ended: with the file, or with the stop
+// marker, which is written.
+enum class PassEnding { EndOfFile, StopMarker };
+
+// The pass's steps 6 to 17 for one program file: its header copied and its
+// body translated, from the program channel to the output channel, which
+// are open. Raises the failures the steps do not skip.
+PassEnding translateProgram(LineTranslator& translator);
 
 }  // namespace wordswap
