@@ -61,6 +61,19 @@ RecordWord decodeRecord(std::string_view inFile) {
   return read;
 }
 
+std::string refusalOf(std::string_view inFile, std::size_t record) {
+  const RecordWord read = decodeRecord(inFile);
+  const std::string number = std::to_string(record);
+  if (read.errorNumber == err::BadRecordLength) {
+    return "record " + number + " has length " + std::to_string(read.length) +
+           (read.length == 0 ? "" : " (at most " + std::to_string(kMaxWordLength) + ")");
+  }
+  if (read.errorNumber == err::InputPastEndOfFile) {
+    return inFile.empty() ? "the file ends before record " + number : "the file ends inside record " + number;
+  }
+  return {};
+}
+
 std::string recordName(std::size_t record) {
   const bool english = record <= kCommandCount;
   const std::size_t entry = english ? record : record - kCommandCount;

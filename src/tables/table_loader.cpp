@@ -1,9 +1,15 @@
 #include "tables/table_loader.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
+
 #include "runtime/console/console_output.h"
 #include "runtime/failures/endings.h"
 #include "runtime/failures/run_error.h"
 #include "runtime/files/file_channels.h"
+#include "runtime/files/host_file.h"
+#include "runtime/files/table_folders.h"
 #include "tables/command_table.h"
 #include "tables/table_file.h"
 
@@ -28,7 +34,53 @@ void readTableWord(std::string& word) {
   word.assign(read.word);
 }
 
+// Opens the table on its channel from the first folder of the table search
+// that holds it; the current folder's by the program's name rule, as any
+// file of the dialogue's. A table found there is taken, or refused: it is
+// never passed over for a later one.
+void openTable(const std::string& fileName) {
+  try {
+    openFile(kTableChannel, fileName, FileMode::RecordAccess, Creation::ExistingOnly);
+    return;
+  } catch (const RunError& error) {
+    if (error.number() != err::FileNotFound) throw;
+  }
+  std::vector<std::string> lookedIn;
+  const std::optional<std::string> found = findTableFile(fileName, true, lookedIn);
+  if (!found) throw RunError(err::FileNotFound, ENOENT, fileName);
+  openFile(kTableChannel, *found, FileMode::RecordAccess, Creation::ExistingOnly, NameRule::AsGiven);
+}
+
 }  // namespace
+
+std::optional<std::string> findTableFile(std::string_view fileName, bool programNameRule,
+                                         std::vector<std::string>& lookedIn) {
+  const std::vector<std::string> folders = tableFolders(searchEnvironmentOfThisRun());
+  for (const std::string& folder : folders) {
+    lookedIn.push_back(folder);
+    if (folder == "." && programNameRule) continue;  // looked in by the channel's own open
+    if (std::optional<std::string> path = findInFolder(folder, fileName)) return path;
+  }
+  return std::nullopt;
+}
+
+CommandTable readTableFile(const std::string& path, std::string& refusal) {
+  int error = 0;
+  HostFile file = openHostFile(path, O_RDONLY, error);
+  if (!file.isOpen()) raiseHostError(error, FileAction::Open, path);
+  std::string bytes(kTableFileSize, '\0');
+  const ssize_t read = readAt(file.descriptor(), bytes.data(), bytes.size(), 0);
+  if (read < 0) raiseHostError(errno, FileAction::Read, path);
+  bytes.resize(static_cast<std::size_t>(read));
+  DecodedTable decoded = decodeTable(bytes);
+  if (!decoded.faults.empty()) {
+    const std::size_t record = decoded.faults.front().record;
+    const std::size_t start = (record - 1) * kTableRecordSize;
+    refusal = refusalOf(start < bytes.size() ? std::string_view(bytes).substr(start, kTableRecordSize) : "", record);
+    return {};
+  }
+  return std::move(decoded.table);
+}
 
 LanguageNames languageNames(std::string_view languageCode) {
   if (languageCode == "PORT") {
@@ -55,9 +107,7 @@ void loadCommandTable(std::string_view languageCode) {
   runStep(kLoad, 1, OnFailure::Report, [&] { names = languageNames(languageCode); });
   // The table must exist; nothing is created in its place, and a read-only
   // table is opened for reading.
-  runStep(kLoad, 2, OnFailure::Report, [&] {
-    openFile(kTableChannel, names.fileName, FileMode::RecordAccess, Creation::ExistingOnly);
-  });
+  runStep(kLoad, 2, OnFailure::Report, [&] { openTable(names.fileName); });
   runStep(kLoad, 3, OnFailure::Report, [&] {
     for (CommandPair& pair : loaded) {
       readTableWord(holding);

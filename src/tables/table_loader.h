@@ -1,8 +1,12 @@
 // Loading the chosen language's table file into the CommandTable, with its progress lines.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "tables/command_table.h"
 
 namespace wordswap {
 
@@ -20,5 +24,21 @@ LanguageNames languageNames(std::string_view languageCode);
 // word or a length above 126 (59), or a file that ends before its 546th word
 // is complete (62) raises RunError, which ends the run with the report.
 void loadCommandTable(std::string_view languageCode);
+
+// The table search: the path of the language's table file `fileName` in
+// the first folder that holds it (table_folders.h), the current folder's
+// found by the program's name rule when `programNameRule` (the dialogue's
+// runs) and like the other folders' otherwise; nothing when no folder
+// holds it. Every folder looked in is added to `lookedIn`, "." for the
+// current one.
+std::optional<std::string> findTableFile(std::string_view fileName, bool programNameRule,
+                                         std::vector<std::string>& lookedIn);
+
+// The table in the file at `path`, taken as given, read whole, each record
+// as decodeRecord reads it, for a run that converts several files. Raises
+// RunError (with the errno and the path) when the file cannot be opened or
+// read; for a table the converter refuses, fills `refusal` with why, as
+// refusalOf gives it, instead.
+CommandTable readTableFile(const std::string& path, std::string& refusal);
 
 }  // namespace wordswap
