@@ -1,9 +1,9 @@
 // bench_data's baseline: the plain line-by-line copy, what any line-at-a-time converter costs before it translates anything.
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,18 +13,6 @@
 
 namespace bench {
 namespace {
-
-bool writeAll(int descriptor, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(descriptor, data, size);
-    if (written <= 0) {
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
 
 // A file's lines read through 64 KiB blocks, each line taken out whole; a
 // line ends at CR, CR LF or the end of the file.
@@ -69,7 +57,7 @@ class LineReader {
     if (end_ == input_.size()) {
       input_.resize(2 * input_.size());
     }
-    const ssize_t count = ::read(descriptor_, input_.data() + end_, input_.size() - end_);
+    const ssize_t count = wordswap::readSome(descriptor_, input_.data() + end_, input_.size() - end_);
     failed_ = count < 0;
     atEnd_ = count == 0;
     end_ += static_cast<std::size_t>(count > 0 ? count : 0);
@@ -106,7 +94,7 @@ class LineWriter {
     return true;
   }
   bool flush() {
-    const bool written = writeAll(descriptor_, output_.data(), pending_);
+    const bool written = wordswap::writeAll(descriptor_, std::span<const char>(output_.data(), pending_)) == 0;
     pending_ = 0;
     return written;
   }
@@ -120,25 +108,25 @@ class LineWriter {
 }  // namespace
 
 int copyLines(const char* from, const char* to) {
-  const int in = ::open(from, O_RDONLY);
-  if (in < 0) {
+  int error = 0;
+  wordswap::HostFile in = wordswap::openHostFile(from, O_RDONLY, error);
+  if (!in.isOpen()) {
     return fail(std::string("cannot open ") + from);
   }
-  const int out = ::open(to, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (out < 0) {
-    ::close(in);
+  wordswap::HostFile out = wordswap::openHostFile(to, O_WRONLY | O_CREAT | O_TRUNC, error, 0644);
+  if (!out.isOpen()) {
     return fail(std::string("cannot create ") + to);
   }
-  LineReader reader(in);
-  LineWriter writer(out);
+  LineReader reader(in.descriptor());
+  LineWriter writer(out.descriptor());
   std::string line;
   bool ok = true;
   while (ok && reader.next(line)) {
     ok = writer.put(line);
   }
   ok = ok && !reader.failed() && writer.flush();
-  ::close(in);
-  if (::close(out) != 0 || !ok) {
+  in.close();
+  if (out.close() != 0 || !ok) {
     return fail(std::string("cannot copy ") + from);
   }
   return 0;
