@@ -132,24 +132,16 @@ namespace {
 // into a block of the file's size, as a run's channels read into blocks
 // taken once: a string grown as it goes would give back blocks of memory
 // that the allocator then keeps, which a run does not do.
-std::optional<std::string> readFile(const char* name) {
-  const int descriptor = ::open(name, O_RDONLY);
-  if (descriptor < 0) {
+std::optional<std::string> readFile(const std::string& name) {
+  int error = 0;
+  const wordswap::HostFile file = wordswap::openHostFile(name, O_RDONLY, error);
+  struct stat status {};
+  if (!file.isOpen() || ::fstat(file.descriptor(), &status) != 0 || status.st_size < 0) {
     return std::nullopt;
   }
-  struct stat status {};
-  std::optional<std::string> bytes;
-  if (::fstat(descriptor, &status) == 0 && status.st_size >= 0) {
-    bytes.emplace(static_cast<std::size_t>(status.st_size), '\0');
-    std::size_t got = 0;
-    while (got < bytes->size()) {
-      const ssize_t count = ::read(descriptor, bytes->data() + got, bytes->size() - got);
-      if (count <= 0) break;
-      got += static_cast<std::size_t>(count);
-    }
-    if (got != bytes->size()) bytes.reset();
-  }
-  ::close(descriptor);
+  std::optional<std::string> bytes(std::in_place, static_cast<std::size_t>(status.st_size), '\0');
+  const ssize_t got = wordswap::readAt(file.descriptor(), bytes->data(), bytes->size(), 0);
+  if (got < 0 || static_cast<std::size_t>(got) != bytes->size()) bytes.reset();
   return bytes;
 }
 
@@ -219,8 +211,13 @@ Preparation prepareOnce(const wordswap::CommandTable& table, std::span<const std
 // In the fresh process: the table and the program read first, then the
 // first preparation and a warm one, printed as one line of numbers.
 int prepareInThisProcess(const char* tableFile, const char* programFile, unsigned long lineCount) {
-  const std::optional<std::string> tableBytes = readFile(tableFile);
-  const std::optional<std::string> program = readFile(programFile);
+  // The names as strings, kept to the end: a long name takes a block of
+  // memory, and one given back before the timing would leave the allocator
+  // a free block that a run does not have.
+  const std::string tableName = tableFile;
+  const std::string programName = programFile;
+  const std::optional<std::string> tableBytes = readFile(tableName);
+  const std::optional<std::string> program = readFile(programName);
   if (!tableBytes || !program) {
     return fail(std::string("cannot read ") + (tableBytes ? programFile : tableFile));
   }
@@ -265,6 +262,8 @@ int prepare(unsigned long runs, char* tableFile, char* programFile, char* lineCo
     if (::pipe(out) != 0) {
       return fail("cannot make a pipe");
     }
+    wordswap::HostFile reading(out[0]);
+    wordswap::HostFile writing(out[1]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
@@ -272,13 +271,13 @@ int prepare(unsigned long runs, char* tableFile, char* programFile, char* lineCo
     pid_t child = 0;
     const int failed = posix_spawn(&child, self, &actions, nullptr, words, environ);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
+    writing.close();
     std::string reply;
     char block[256];
-    for (ssize_t count = 0; (count = ::read(out[0], block, sizeof block)) > 0;) {
+    for (ssize_t count = 0; (count = wordswap::readSome(reading.descriptor(), block, sizeof block)) > 0;) {
       reply.append(block, static_cast<std::size_t>(count));
     }
-    ::close(out[0]);
+    reading.close();
     int status = 0;
     if (failed != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       return fail("a preparation failed");
