@@ -1,4 +1,4 @@
-// bench_data's baseline: the plain line-by-line copy, what any line-at-a-time converter costs before it translates anything.
+// bench_data's baseline: the plain line-by-line copy, what a line-at-a-time converter costs before it translates.
 #include <fcntl.h>
 
 #include <cstddef>

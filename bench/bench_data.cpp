@@ -1,4 +1,4 @@
-// bench_data: the benchmark's helper program; reads the subcommand and runs it from the file of its job.
+// bench_data: runs the subcommand its command line names, each from the file of its job, or prints their usage.
 //
 //   bench_data program LINES FILE     a TI-89 program: the five header lines,
 //                                     then LINES typical body lines
@@ -35,6 +35,7 @@
 // sed, longer), baselines.cpp the line-by-line copy (copy), timers.cpp times
 // commands and the translator's preparation (interleave, prepare, and
 // prepare-once, which prepare runs in each fresh process).
+#include <cstddef>
 #include <cstdlib>
 #include <iostream>
 #include <span>

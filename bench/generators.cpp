@@ -1,4 +1,4 @@
-// bench_data's generators: the benchmark's program files, and the sed script and the longer table made from a table dump.
+// bench_data's generators: the benchmark's programs, and the sed script and the longer table made from a table dump.
 //
 // The programs are the same on every machine: the body lines come from fixed
 // templates filled by a fixed pseudo-random sequence. Lines end in CR LF and

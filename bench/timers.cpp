@@ -1,4 +1,4 @@
-// bench_data's timers: commands timed as whole processes, and the line translator's first preparation in fresh processes.
+// bench_data's timers: commands timed as whole processes, and the translator's first preparation in fresh processes.
 #include <fcntl.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
