@@ -65,6 +65,7 @@ fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 # Times against cat, a user-space copy and sed, peak memory; needs
 # hyperfine and GNU time.
 bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	bench/run.sh $(BUILD)
 
 # The programs, manual pages, guide and sample tables under PREFIX, staged
