@@ -6,6 +6,8 @@
 //                                     two to four command words each
 //   bench_data packed LINES WIDTH FILE  the header, then LINES body lines of
 //                                     WIDTH characters, ":Disp " over and over
+//   bench_data programs COUNT FOLDER  COUNT programs of typical lines, of 2
+//                                     to 20 KB, FOLDER/P0001.TXT and on
 //   bench_data sed < DUMP > SCRIPT    one s/ENGLISH/FOREIGN/g line per table
 //                                     entry, in table order, from the text of
 //                                     `wordswap-table dump`
@@ -32,7 +34,7 @@
 //                                     (see timers.cpp)
 //
 // generators.cpp makes the programs and tables (program, compound, packed,
-// sed, longer), baselines.cpp the line-by-line copy (copy), timers.cpp times
+// programs, sed, longer), baselines.cpp the line-by-line copy (copy), timers.cpp times
 // commands and the translator's preparation (interleave, prepare, and
 // prepare-once, which prepare runs in each fresh process).
 #include <cstddef>
@@ -74,6 +76,9 @@ int main(int argc, char** argv) {
   if (command == "packed" && argc == 5 && parseCount(argv[2], lines) && parseCount(argv[3], width)) {
     return bench::writePacked(lines, width, argv[4]);
   }
+  if (command == "programs" && argc == 4 && parseCount(argv[2], lines)) {
+    return bench::writePrograms(lines, argv[3]);
+  }
   if (command == "sed" && argc == 2) {
     return bench::writeSedScript();
   }
@@ -95,7 +100,8 @@ int main(int argc, char** argv) {
     return bench::prepareInThisProcess(argv[2], argv[3], lines);
   }
   return fail(
-      "usage: bench_data program LINES FILE | compound LINES FILE | packed LINES WIDTH FILE | sed < DUMP > SCRIPT"
+      "usage: bench_data program LINES FILE | compound LINES FILE | packed LINES WIDTH FILE"
+      " | programs COUNT FOLDER | sed < DUMP > SCRIPT"
       " | longer < DUMP > TEXT | copy FILE OUT | interleave RUNS -- [<IN] [>OUT] COMMAND ARGS... [-- ...]"
       " | prepare RUNS TABLE PROGRAM [LINES]");
 }

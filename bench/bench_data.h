@@ -22,6 +22,9 @@ int writeCompoundProgram(unsigned long lines, const char* name);
 // The header, then `lines` body lines of `width` characters, ":Disp " over
 // and over.
 int writePacked(unsigned long lines, unsigned long width, const char* name);
+// `count` programs of typical lines, of 2 to 20 KB (150 to 1,570 body
+// lines, spread evenly by a fixed step), as FOLDER/P0001.TXT and on.
+int writePrograms(unsigned long count, const char* folder);
 // The sed script of the table dump on standard input, on standard output.
 int writeSedScript();
 // The table dump on standard input with every foreign word longer than its

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <iostream>
 #include <iterator>
@@ -192,6 +193,16 @@ std::optional<wordswap::CommandTable> readDump() {
 }  // namespace
 
 int writeProgram(unsigned long lines, const char* name) { return writeProgramOf(kTemplates, lines, name); }
+
+int writePrograms(unsigned long count, const char* folder) {
+  for (unsigned long k = 0; k < count; ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/P%04lu.TXT", k + 1);
+    const unsigned long lines = 150 + (k * 7919) % 1421;
+    if (const int status = writeProgram(lines, (std::string(folder) + name).c_str())) return status;
+  }
+  return 0;
+}
 
 int writeCompoundProgram(unsigned long lines, const char* name) {
   return writeProgramOf(kCompoundTemplates, lines, name);
