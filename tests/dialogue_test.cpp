@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/process.h"
+#include "frontend/script_command_line.h"
 #include "frontend/version.h"
 #include "support/transcripts.h"
 
@@ -70,10 +71,20 @@ std::string endOfInputReport(const std::string& address) {
 
 TEST(HelpSwitch, ShowsTheHelpScreenAndEndsWithStatus0) {
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"/?"}, {"/help"}, {"/HELP"}, {"/Help"}, {"  /?"}, {"--help"},
-        {"--HELP"}, {"-h"}, {"-H"}, {"  --Help"}}) {
+       {std::vector<std::string>{"/?"}, {"/help"}, {"/HELP"}, {"/Help"}, {"  /?"}, {"--HELP"}, {"-H"},
+        {"  --Help"}, {"  -h"}}) {
     SCOPED_TRACE(args[0]);
     expectRun(run(args, ""), kHelpScreen, 0);
+  }
+}
+
+// --help and -h, written exactly so, give the usage of the options for
+// scripts, on standard output, as a POSIX user expects of a tool with
+// options; the other spellings stay the dialogue's help screen.
+TEST(HelpSwitch, DashDashHelpAndDashHWrittenExactlyShowTheOptions) {
+  for (const std::string option : {"--help", "-h"}) {
+    SCOPED_TRACE(option);
+    expectRun(run({option}, ""), std::string(scriptHelpText()), 0);
   }
 }
 
@@ -91,7 +102,7 @@ TEST(HelpSwitch, TextThatOnlyBeginsWithTheSwitchIsAFileName) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"/? "}, kBadName},       {{"/?", ""}, kBadName},  {{"/help", "me"}, kNotFound},
       {{"/", "?"}, kBadName},    {{"-h", "x"}, kNotFound}, {{"--version", "x"}, kNotFound},
-      {{"-v"}, kNotFound},       {{"--he"}, kNotFound}};
+      {{"-x"}, kNotFound},       {{"--he"}, kNotFound}};
   for (const auto& [args, report] : cases) {
     SCOPED_TRACE(args[0]);
     expectRun(run(args, "2\r"), kMenu + kLanguagePrompt + "2\r\n" + kProgress + report, 255);

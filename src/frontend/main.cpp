@@ -1,8 +1,13 @@
 // Program entry: the command line, the dialogue, and the exit status of the run.
 #include <new>
+#include <string_view>
+#include <vector>
 
 #include "frontend/command_line.h"
 #include "frontend/dialogue.h"
+#include "frontend/script_command_line.h"
+#include "frontend/script_run.h"
+#include "runtime/files/host_file.h"
 #include "runtime/console/terminal.h"
 #include "runtime/failures/ending_signals.h"
 #include "runtime/failures/endings.h"
@@ -12,6 +17,16 @@ int main(int argc, char** argv) {
   // A closed pipe and the file-size limit are failed writes, SIGINT is the
   // break key while a question is asked, and the ending signals clean up.
   wordswap::settleSignalsAtStart();
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  if (wordswap::asksForScriptMode(arguments)) {
+    return wordswap::runScript(arguments);
+  }
+  // --help and -h, written exactly so, show the options of the mode for
+  // scripts; /? and the other spellings, the dialogue's help screen.
+  if (wordswap::asksForUsage(arguments)) {
+    const std::string_view help = wordswap::scriptHelpText();
+    return wordswap::writeAll(1, std::span(help.data(), help.size())) == 0 ? 0 : 1;
+  }
   try {
     try {
       wordswap::runDialogue(wordswap::commandLineOf(argc, argv));

@@ -1,14 +1,17 @@
 #include "runtime/files/file_channels.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <memory>
 #include <optional>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 #include "runtime/failures/run_error.h"
 #include "runtime/files/channel_opening.h"
@@ -42,6 +45,10 @@ struct Channel {
 
 // The channel table: slot n holds channel n while it is open.
 std::array<std::unique_ptr<Channel>, kMaxChannel + 1> channelTable;
+
+NewFileFlush newFileFlush = NewFileFlush::EachBeforeRename;
+// The folders of the new files put in place without a flush of their own.
+std::vector<std::string> unflushedFolders;
 
 bool validChannelNumber(int channel) noexcept { return channel >= 1 && channel <= kMaxChannel; }
 
@@ -178,6 +185,25 @@ void openFile(int channel, std::string_view name, FileMode mode, Creation creati
   slot = std::move(opened);
 }
 
+void openStandardStream(int channel, FileMode mode) {
+  if (!validChannelNumber(channel) || mode == FileMode::RecordAccess) {
+    throw RunError(err::BadFileNameOrNumber);
+  }
+  auto& slot = channelTable[static_cast<std::size_t>(channel)];
+  if (slot) {
+    throw RunError(err::FileAlreadyOpen);
+  }
+  const bool input = mode == FileMode::LineInput;
+  const std::string name = "-";
+  auto opened = std::make_unique<Channel>(Channel{name, 0, 0, newAccess(mode)});
+  const int descriptor = ::fcntl(input ? STDIN_FILENO : STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (descriptor < 0) {
+    raiseHostError(errno, FileAction::Open, name);
+  }
+  attachFile(*opened, HostFile(descriptor, name), ReplacementFile());
+  slot = std::move(opened);
+}
+
 void readLine(int channel, std::string& line) { openReader(channel).readLine(line); }
 
 std::size_t readLineViews(int channel, std::span<std::string_view> lines, std::string& storage) {
@@ -238,7 +264,12 @@ void closeChannel(int channel, OutputFate fate) {
     return;
   }
   if (auto* writer = std::get_if<LineWriter>(&ch->access)) {
-    writer->close(fate);
+    if (writer->close(fate, newFileFlush == NewFileFlush::EachBeforeRename)) {
+      const std::string folder = hostNameAsGiven(ch->path).directory;
+      if (std::find(unflushedFolders.begin(), unflushedFolders.end(), folder) == unflushedFolders.end()) {
+        unflushedFolders.push_back(folder);
+      }
+    }
   }
   // A reader's file closes with the channel.
 }
@@ -246,6 +277,26 @@ void closeChannel(int channel, OutputFate fate) {
 }  // namespace
 
 void closeFile(int channel) { closeChannel(channel, OutputFate::Keep); }
+
+void setNewFileFlush(NewFileFlush policy) noexcept { newFileFlush = policy; }
+
+// One flush of each file system the folders lie on: syncfs where the host
+// has it, else sync, which flushes them all.
+void flushNewFiles() {
+  std::vector<std::string> folders;
+  folders.swap(unflushedFolders);
+#ifdef __linux__
+  for (const std::string& folder : folders) {
+    int error = 0;
+    const HostFile opened = openHostFile(folder.empty() ? std::string("/") : folder, O_RDONLY | O_DIRECTORY, error);
+    if (!opened.isOpen() || ::syncfs(opened.descriptor()) != 0) {
+      raiseHostError(opened.isOpen() ? errno : error, FileAction::Write, folder);
+    }
+  }
+#else
+  if (!folders.empty()) ::sync();
+#endif
+}
 
 void closeAllFiles(OutputFate fate) {
   std::optional<RunError> firstFailure;

@@ -43,6 +43,11 @@ enum class NameRule { Program, AsGiven };
 void openFile(int channel, std::string_view name, FileMode mode,
               Creation creation = Creation::CreateMissing, NameRule rule = NameRule::Program);
 
+// Opens the channel on the standard input (LineInput) or the standard
+// output (LineOutput), as a descriptor of its own: closing the channel
+// leaves the stream itself open.
+void openStandardStream(int channel, FileMode mode);
+
 // The next text line of a LineInput channel, without its terminator, into
 // `line` (its capacity is reused). A line ends at a CR, at CR LF, or at an
 // LF that does not directly follow a CR; zero bytes are dropped and a
@@ -90,6 +95,17 @@ void readRecord(int channel, Record& record);
 // buffer first (and is closed even when that fails), and one opened with
 // ReplaceOnClose then puts its new file in place.
 void closeFile(int channel);
+
+// How a ReplaceOnClose output reaches the disk: each new file before its
+// rename takes the place of the old one (the default), or, for a run that
+// converts many files, a new file that replaces no file is renamed at once,
+// and flushNewFiles flushes all such files together at the end. A file
+// that replaces one is always flushed before its rename.
+enum class NewFileFlush { EachBeforeRename, NewOnesTogether };
+void setNewFileFlush(NewFileFlush policy) noexcept;
+// Flushes the new files put in place without a flush of their own since
+// the last call; raises RunError with the folder concerned.
+void flushNewFiles();
 
 // What closeAllFiles does with a ReplaceOnClose channel: put its new file
 // in place (the run completes) or remove it, leaving the old file.

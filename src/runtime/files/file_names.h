@@ -11,7 +11,10 @@ struct HostName {
   std::string directory;  // without a trailing slash ("" for the root); absolute by the name rule
   std::string leaf;       // the last component; empty for the root itself
 
-  std::string path() const { return leaf.empty() && directory.empty() ? "/" : directory + "/" + leaf; }
+  std::string path() const {
+    if (directory == ".") return leaf;  // a bare name taken as given
+    return leaf.empty() && directory.empty() ? "/" : directory + "/" + leaf;
+  }
 };
 
 // Applies the name rule. Raises 68 for a drive letter, 64 for a bad name

@@ -1,5 +1,6 @@
 #include "runtime/files/line_writer.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -120,13 +121,15 @@ void LineWriter::writeLines(std::string_view lines) {
   handOver(lines.data(), lines.size());
 }
 
-void LineWriter::close(OutputFate fate) {
+bool LineWriter::close(OutputFate fate, bool flushNew) {
   const bool replaces = replacement_.isPending();
   if (replaces && fate == OutputFate::Discard) {
     replacement_.discard();  // the old file stays
     file_.close();
-    return;
+    return false;
   }
+  struct stat target {};
+  const bool flush = replaces && (flushNew || ::lstat(replacement_.target().c_str(), &target) == 0);
   int error = 0;
   if (end_ > 0) {
     error = writeAll(file_.descriptor(), std::span(buffer_.data(), end_));
@@ -134,7 +137,7 @@ void LineWriter::close(OutputFate fate) {
   // The new file reaches the disk before it takes the old one's name: the
   // rename may be made durable before the data, and a crash soon after the
   // run must not leave an empty or partial file where a good one was.
-  if (error == 0 && replaces && ::fsync(file_.descriptor()) != 0) {
+  if (error == 0 && flush && ::fsync(file_.descriptor()) != 0) {
     error = errno;
   }
   const int closeError = file_.close();
@@ -149,6 +152,7 @@ void LineWriter::close(OutputFate fate) {
       raiseHostError(renameError, FileAction::Create, replacement_.target());
     }
   }
+  return replaces && !flush;
 }
 
 }  // namespace wordswap

@@ -39,7 +39,10 @@ class LineWriter {
   // puts its new file on disk and in place, or with OutputFate::Discard
   // removes it and writes nothing. The file is closed even when a step
   // fails; then the first failure is raised.
-  void close(OutputFate fate);
+  // With `flushNew` false, a new file that replaces no file is put in place
+  // without being flushed first, and the result is true: the caller
+  // flushes it later.
+  bool close(OutputFate fate, bool flushNew = true);
 
  private:
   void handOver(const char* data, std::size_t size);
