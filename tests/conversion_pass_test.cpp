@@ -266,6 +266,38 @@ TEST_F(ConversionPass, TheProgramFileIsNeverTempTxtItself) {
   }
 }
 
+// A table that the current folder does not hold is looked for in the
+// folders of the table search; one there is refused, not passed over,
+// when it is damaged; a table in the current folder comes first.
+TEST_F(ConversionPass, TheTableIsFoundByTheSearchWhenTheCurrentFolderHasNone) {
+  ::unlink((dir_ / "FRENCH.bin").c_str());
+  fs::create_directories(dir_ / "tables");
+  fs::create_directories(dir_ / "more");
+  dir_.write("tables/french.bin", tableFileBytes({{"Disp", "TROUVE"}}));
+  dir_.write("more/FRENCH.bin", tableFileBytes({{"Disp", "PLUS"}}));
+  dir_.write("PROG.TXT", kHeader + "Disp\r\n");
+  ProcessOptions options;
+  options.args = {"PROG.TXT"};
+  options.input = "2\r";
+  options.workingDir = dir_.path();
+  options.environment["WORDSWAP_TABLES"] = (dir_ / "tables").string() + ":" + (dir_ / "more").string();
+  ProcessResult result = runProcess(wordswapExecutable(), options);
+  EXPECT_EQ(result.exitStatus, 0) << result.output;
+  EXPECT_EQ(result.output, kDone);
+  EXPECT_EQ(output(), kHeader + "TROUVE\r\n");
+
+  dir_.write("tables/french.bin", tableFileBytes({{"Disp", "TROUVE"}}).substr(0, 300));
+  result = runProcess(wordswapExecutable(), options);
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(result.output, kMenu + report("Input past end of file", "0201:0003"));
+  EXPECT_EQ(output(), kHeader + "TROUVE\r\n");
+
+  dir_.write("FRENCH.bin", table_);
+  result = runProcess(wordswapExecutable(), options);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(output(), kHeader + "AFF\r\n");
+}
+
 // The program file's name is looked up as typed first, then without regard
 // to case; the output is exactly temp.txt, and a file whose name differs
 // from it only in case is the user's, never touched.

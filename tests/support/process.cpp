@@ -198,6 +198,18 @@ ProcessResult runProcess(const std::string& executable, const ProcessOptions& op
 
   std::vector<std::string> argv;
   std::vector<char*> argvPointers = argumentVector(executable, options.args, argv);
+  // The environment, made before the fork.
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view entry(*variable);
+    if (!options.environment.contains(std::string(entry.substr(0, entry.find('='))))) variables.emplace_back(entry);
+  }
+  for (const auto& [name, value] : options.environment) {
+    if (value) variables.push_back(name + "=" + *value);
+  }
+  std::vector<char*> environmentPointers;
+  for (std::string& variable : variables) environmentPointers.push_back(variable.data());
+  environmentPointers.push_back(nullptr);
 
   // Standard output and error go through pipes, which no file-size limit
   // of the child touches.
@@ -247,7 +259,7 @@ ProcessResult runProcess(const std::string& executable, const ProcessOptions& op
     if (options.signalAtExclusiveCreate != 0) {
       ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
     }
-    ::execv(executable.c_str(), argvPointers.data());
+    ::execve(executable.c_str(), argvPointers.data(), environmentPointers.data());
     ::_exit(127);
   }
   ::close(outputPipe[1]);

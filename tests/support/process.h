@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <functional>
 #include <optional>
 #include <string>
@@ -59,6 +60,9 @@ struct ProcessOptions {
   // to then, and its output up to then must fit into the pipe.
   int signalAtExclusiveCreate = 0;
   std::vector<int> ignoredSignals;  // ignored as the run starts, as nohup does
+  // Variables of the run's environment, beside the test's own: a value sets
+  // one, nothing unsets it.
+  std::map<std::string, std::optional<std::string>> environment;
   std::chrono::milliseconds timeout{20000};
 };
 
