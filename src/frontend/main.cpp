@@ -8,7 +8,6 @@
 #include "frontend/script_command_line.h"
 #include "frontend/script_run.h"
 #include "runtime/files/host_file.h"
-#include "runtime/console/terminal.h"
 #include "runtime/failures/ending_signals.h"
 #include "runtime/failures/endings.h"
 #include "runtime/failures/run_error.h"
@@ -27,16 +26,12 @@ int main(int argc, char** argv) {
     const std::string_view help = wordswap::scriptHelpText();
     return wordswap::writeAll(1, std::span(help.data(), help.size())) == 0 ? 0 : 1;
   }
+  // The dialogue's run ends in one of the endings, which end the process.
   try {
-    try {
-      wordswap::runDialogue(wordswap::commandLineOf(argc, argv));
-    } catch (const wordswap::RunError& error) {
-      wordswap::reportRunError(error);
-    } catch (const std::bad_alloc&) {
-      wordswap::reportRunError(wordswap::RunError(wordswap::err::OutOfMemory));
-    }
-  } catch (const wordswap::ProgramExit& exit) {
-    wordswap::restoreTerminal();
-    return exit.status;
+    wordswap::runDialogue(wordswap::commandLineOf(argc, argv));
+  } catch (const wordswap::RunError& error) {
+    wordswap::reportRunError(error);
+  } catch (const std::bad_alloc&) {
+    wordswap::reportRunError(wordswap::RunError(wordswap::err::OutOfMemory));
   }
 }

@@ -26,12 +26,6 @@ enum class OnFailure : std::uint8_t {
   Report,         // the failure always ends the run with the report
 };
 
-// Thrown by the endings; only the program entry catches it and returns the
-// status from main. Never derived from RunError, so no step swallows it.
-struct ProgramExit {
-  int status;
-};
-
 // Arms the run-wide skip-on-failure switch: off at start, armed once.
 void armSkipOnFailure() noexcept;
 
