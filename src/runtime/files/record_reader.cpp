@@ -6,14 +6,11 @@
 #include <cerrno>
 #include <utility>
 
-#include "runtime/failures/run_error.h"
 #include "runtime/files/file_channels.h"
 
 namespace wordswap {
 namespace {
 
-constexpr std::size_t kRecordLengthBytes = 2;
-constexpr std::size_t kLongestRecordWord = kRecordSize - kRecordLengthBytes;
 constexpr std::size_t kRecordsAhead = kBlockSize / kRecordSize;  // a language table in two block reads
 
 }  // namespace
@@ -66,29 +63,6 @@ void RecordReader::readRecord(Record& record) {
   const RecordBytes held = recordBytes(single);
   std::copy_n(held.bytes, kRecordSize, record.bytes.begin());
   record.inFile = held.inFile;
-  ++record_;
-}
-
-void RecordReader::readString(std::string& word) {
-  // The record: its two length bytes, then the word.
-  char single[kRecordSize];
-  const RecordBytes record = recordBytes(single);
-  atEnd_ = record.inFile < kRecordLengthBytes;
-  const std::size_t length = static_cast<unsigned char>(record.bytes[0]) |
-                             static_cast<std::size_t>(static_cast<unsigned char>(record.bytes[1])) << 8;
-  if (length > kLongestRecordWord) {
-    throw RunError(err::BadRecordLength);
-  }
-  if (length == 0) {
-    word.clear();
-    return;
-  }
-  if (record.inFile < kRecordLengthBytes + length) {
-    atEnd_ = true;  // the missing bytes read as zeros
-  }
-  const char* const text = record.bytes + kRecordLengthBytes;
-  word.clear();  // out of storage below leaves the word empty
-  word.append(text, length);
   ++record_;
 }
 
