@@ -1,14 +1,13 @@
 // Fuzz target: the record reader over any file content, against a model of
-// the record rules (a 16-bit length, least significant byte first, then the
-// word; 126 at most; missing bytes read as zeros; an empty word or a bad
-// length leaves the reading position where it is).
+// raw records (record n is the file's bytes from n * 128 on, at most 128 of
+// them, and zeros after them; every read moves on to the next record,
+// whatever the record holds, also past the end of the file).
+#include <algorithm>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "fuzz/check.h"
 #include "fuzz/scratch_file.h"
-#include "runtime/failures/run_error.h"
 #include "runtime/files/file_channels.h"
 
 namespace {
@@ -16,25 +15,16 @@ namespace {
 struct ModelRecords {
   std::string_view bytes;
   std::size_t position = 0;  // the record at which the next read starts
-  bool atEnd = false;
 
-  unsigned char byteAt(std::size_t offset) {
-    if (offset >= bytes.size()) {
-      atEnd = true;
-      return 0;
-    }
-    return static_cast<unsigned char>(bytes[offset]);
-  }
-
-  // The word, or the error number of a failing read.
-  int read(std::string& word) {
+  wordswap::Record read() {
+    wordswap::Record record;
     const std::size_t start = position * wordswap::kRecordSize;
-    const std::size_t length = byteAt(start) | static_cast<std::size_t>(byteAt(start + 1)) << 8;
-    if (length + 2 > wordswap::kRecordSize) return wordswap::err::BadRecordLength;
-    word.clear();
-    for (std::size_t i = 0; i < length; ++i) word += static_cast<char>(byteAt(start + 2 + i));
-    if (length != 0) ++position;
-    return 0;
+    if (start < bytes.size()) {
+      record.inFile = std::min<std::size_t>(bytes.size() - start, wordswap::kRecordSize);
+      std::copy_n(bytes.data() + start, record.inFile, record.bytes.begin());
+    }
+    ++position;
+    return record;
   }
 };
 
@@ -48,20 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ModelRecords model{bytes};
   wordswap::openFile(5, "table.bin", wordswap::FileMode::RecordAccess);
-  FUZZ_CHECK(!wordswap::atEndOfFile(5));
-  std::string word = "before";
-  std::string expected = word;
+  wordswap::Record record;
   for (int read = 0; read < 560; ++read) {
-    const int expectedError = model.read(expected);
-    int error = 0;
-    try {
-      wordswap::readStringRecord(5, word);
-    } catch (const wordswap::RunError& raised) {
-      error = raised.number();
-    }
-    FUZZ_CHECK(error == expectedError);
-    FUZZ_CHECK(word == expected);
-    FUZZ_CHECK(wordswap::atEndOfFile(5) == model.atEnd);
+    const wordswap::Record expected = model.read();
+    record.bytes.fill('\x55');  // every byte must be written by the read
+    record.inFile = 999;
+    wordswap::readRecord(5, record);
+    FUZZ_CHECK(record.inFile == expected.inFile);
+    FUZZ_CHECK(record.bytes == expected.bytes);
   }
   wordswap::closeFile(5);
   return 0;

@@ -32,15 +32,18 @@ void makeReadOnly(const std::filesystem::path& file) { ASSERT_EQ(::chmod(file.c_
 TEST_F(ChannelFailures, ChannelNumbersOutsideOneTo255AndEmptyNamesAreBad) {
   dir.write("in.txt", "x\r\n");
   std::string text = "kept";
+  Record record;
+  record.inFile = 7;
   for (const int channel : {0, -1, 256, 1000}) {
     EXPECT_EQ(raisedNumber([&] { openFile(channel, "in.txt", FileMode::LineInput); }), err::BadFileNameOrNumber);
     EXPECT_EQ(raisedNumber([&] { readLine(channel, text); }), err::BadFileNameOrNumber);
     EXPECT_EQ(raisedNumber([&] { writeLine(channel, "x"); }), err::BadFileNameOrNumber);
     EXPECT_EQ(raisedNumber([&] { atEndOfFile(channel); }), err::BadFileNameOrNumber);
-    EXPECT_EQ(raisedNumber([&] { readStringRecord(channel, text); }), err::BadFileNameOrNumber);
+    EXPECT_EQ(raisedNumber([&] { readRecord(channel, record); }), err::BadFileNameOrNumber);
     EXPECT_EQ(raisedNumber([&] { closeFile(channel); }), 0);
   }
   EXPECT_EQ(text, "kept");
+  EXPECT_EQ(record.inFile, 7u);
   EXPECT_EQ(raisedNumber([] { openFile(1, "", FileMode::LineInput); }), err::BadFileNameOrNumber);
   EXPECT_EQ(raisedNumber([] { openFile(1, "", FileMode::LineOutput); }), err::BadFileNameOrNumber);
   // Operations on a channel never opened; closing it does nothing.
@@ -129,14 +132,18 @@ TEST_F(ChannelFailures, OperationsTheModeDoesNotAllow) {
   openFile(2, "out.txt", FileMode::LineOutput);
   openFile(5, "in.txt", FileMode::RecordAccess);
   std::string text = "kept";
+  Record record;
+  record.inFile = 7;
   EXPECT_EQ(raisedNumber([] { writeLine(1, "x"); }), err::BadFileMode);
   EXPECT_EQ(raisedNumber([] { writeLine(5, "x"); }), err::BadFileMode);
   EXPECT_EQ(raisedNumber([&] { readLine(2, text); }), err::InputPastEndOfFile);
   EXPECT_EQ(raisedNumber([&] { readLine(5, text); }), err::BadFileMode);
   EXPECT_EQ(raisedNumber([] { atEndOfFile(2); }), err::BadFileMode);
-  EXPECT_EQ(raisedNumber([&] { readStringRecord(1, text); }), err::BadFileMode);
-  EXPECT_EQ(raisedNumber([&] { readStringRecord(2, text); }), err::BadFileMode);
+  EXPECT_EQ(raisedNumber([] { atEndOfFile(5); }), err::BadFileMode);  // records have no end flag
+  EXPECT_EQ(raisedNumber([&] { readRecord(1, record); }), err::BadFileMode);
+  EXPECT_EQ(raisedNumber([&] { readRecord(2, record); }), err::BadFileMode);
   EXPECT_EQ(text, "kept");
+  EXPECT_EQ(record.inFile, 7u);
   closeAllFiles();
   EXPECT_EQ(dir.read("in.txt"), "x\r\n");
   EXPECT_EQ(dir.read("out.txt"), "");

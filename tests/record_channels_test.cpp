@@ -1,18 +1,25 @@
-// Record channels: length-prefixed words in 128-byte records, bad lengths, and the end of the file.
+// Record channels: each 128-byte record as the file holds it, how much of it lay in the file, and the end of the file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "runtime/files/file_channels.h"
+#include "runtime/files/host_file.h"
 #include "support/channel_fixture.h"
 
 namespace wordswap {
 namespace {
 
 using testing::InScratchFolder;
+using testing::raisedError;
 using testing::raisedNumber;
 using namespace std::string_literals;
 
@@ -26,77 +33,86 @@ std::string record(unsigned length, const std::string& text) {
 }
 std::string record(const std::string& word) { return record(static_cast<unsigned>(word.size()), word); }
 
+// What a read gives: the 128 bytes and how many of them lay in the file.
+struct Read {
+  std::string bytes;
+  std::size_t inFile;
+  bool operator==(const Read&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Read& read) {
+  return out << "inFile " << read.inFile << ", bytes " << ::testing::PrintToString(read.bytes);
+}
+
+// A record that lay wholly in the file.
+Read whole(const std::string& bytes) { return {bytes, 128}; }
+// The last bytes of a file, the rest of the record zeros.
+Read cutShort(const std::string& bytes) { return {bytes + std::string(128 - bytes.size(), '\0'), bytes.size()}; }
+const Read kPastTheEnd{std::string(128, '\0'), 0};
+
 class RecordChannels : public InScratchFolder {
  protected:
   void open(const std::string& bytes) {
     dir.write("t.bin", bytes);
     openFile(5, "t.bin", FileMode::RecordAccess, Creation::ExistingOnly);
   }
-  std::string next() {
-    std::string word = "unset";
-    readStringRecord(5, word);
-    return word;
+  static Read next() {
+    Record record;
+    record.bytes.fill('?');  // every byte must be written
+    readRecord(5, record);
+    return {std::string(record.bytes.data(), record.bytes.size()), record.inFile};
   }
 };
 
-TEST_F(RecordChannels, WordsAreReadRecordByRecord) {
-  const std::string longest(126, 'w');
-  open(record("Disp") + record("\x01\xFF\r\n"s) + record(longest) + record("Text"));
-  EXPECT_EQ(next(), "Disp");
-  EXPECT_FALSE(atEndOfFile(5));
-  EXPECT_EQ(next(), "\x01\xFF\r\n"s);
-  EXPECT_EQ(next(), longest);
-  EXPECT_EQ(next(), "Text");
-  EXPECT_FALSE(atEndOfFile(5));  // only a read that runs into the end sets it
-  EXPECT_EQ(next(), "");
-  EXPECT_TRUE(atEndOfFile(5));
+// The channel judges nothing: a bad length or a length of 0 is a record
+// like any other, and every read moves on to the next record.
+TEST_F(RecordChannels, RecordsAreGivenOneByOneAsTheFileHoldsThem) {
+  const std::string longest = record(std::string(126, 'w'));
+  const std::string tooLong = record(0xFFFF, "zz");
+  const std::string padded = "\3\0abc"s + std::string(123, '\xAA');  // padding is given too
+  open(record("Disp") + record("\x01\xFF\r\n"s) + longest + tooLong + record("") + padded + record("Text"));
+  EXPECT_EQ(next(), whole(record("Disp")));
+  EXPECT_EQ(next(), whole(record("\x01\xFF\r\n"s)));
+  EXPECT_EQ(next(), whole(longest));
+  EXPECT_EQ(next(), whole(tooLong));
+  EXPECT_EQ(next(), whole(record("")));
+  EXPECT_EQ(next(), whole(padded));
+  EXPECT_EQ(next(), whole(record("Text")));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(next(), kPastTheEnd);  // past the end, again and again, and no failure
+  }
 }
 
-TEST_F(RecordChannels, TheLengthIsLittleEndian) {
-  open(record(0x0003, "abcdef"));
-  EXPECT_EQ(next(), "abc");
-  closeFile(5);
-  open(record(0x0100, "abc"));  // 256
-  EXPECT_EQ(raisedNumber([this] { next(); }), err::BadRecordLength);
-}
-
-TEST_F(RecordChannels, AnEmptyWordDoesNotMoveTheReadingPosition) {
-  open(record("a") + record("") + record("b"));
-  EXPECT_EQ(next(), "a");
-  EXPECT_EQ(next(), "");
-  EXPECT_EQ(next(), "");
-  EXPECT_FALSE(atEndOfFile(5));
-}
-
-TEST_F(RecordChannels, ALengthOver126RaisesBadRecordLengthWithoutMoving) {
-  for (const unsigned length : {127u, 128u, 0xFFFFu}) {
-    open(record("ok") + record(length, "zz") + record("after"));
-    EXPECT_EQ(next(), "ok");
-    std::string word = "kept";
-    EXPECT_EQ(raisedNumber([&] { readStringRecord(5, word); }), err::BadRecordLength) << length;
-    EXPECT_EQ(word, "kept");
-    EXPECT_EQ(raisedNumber([&] { readStringRecord(5, word); }), err::BadRecordLength);  // the same record again
+TEST_F(RecordChannels, ARecordCutShortByTheEndOfTheFileGivesTheBytesThereAndZeros) {
+  const struct {
+    const char* what;
+    std::string tail;
+  } cases[] = {
+      {"a word cut short", "\5\0abc"s},
+      {"a short last record, its word whole", "\2\0xy"s},
+      {"half a length", "\x03"},
+      {"all but the last byte", record("ab").substr(0, 127)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    open(record("first") + c.tail);
+    EXPECT_EQ(next(), whole(record("first")));
+    EXPECT_EQ(next(), cutShort(c.tail));
+    EXPECT_EQ(next(), kPastTheEnd);
     closeFile(5);
   }
 }
 
-TEST_F(RecordChannels, MissingBytesAtTheEndReadAsZerosAndSetTheEndFlag) {
-  open(record("first") + "\x05\x00" "abc"s);  // a word cut short by the end of the file
-  EXPECT_EQ(next(), "first");
-  EXPECT_EQ(next(), "abc\0\0"s);
-  EXPECT_TRUE(atEndOfFile(5));
-  EXPECT_EQ(next(), "");  // at the end: the empty word, no failure
-  EXPECT_TRUE(atEndOfFile(5));
-  closeFile(5);
-
-  open("\x03");  // half a length: its high byte reads as zero, its text as zeros
-  EXPECT_EQ(next(), "\0\0\0"s);
-  EXPECT_TRUE(atEndOfFile(5));
+TEST_F(RecordChannels, AnEmptyFileHoldsNoRecordAtAll) {
+  open("");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(next(), kPastTheEnd);
+  }
 }
 
 // Files of more records than a read-ahead block holds read just as short
-// ones do: every word, the end met at the right record, cut words, bad
-// lengths far in.
+// ones do: every record, the end met at the right record, records cut
+// short, bad lengths far in, on both sides of the block boundaries (every
+// 512 records is one, whatever the block size).
 std::string numberedWord(int i) {
   return std::to_string(i) + std::string(static_cast<std::size_t>(i % 120), static_cast<char>('a' + i % 26));
 }
@@ -109,115 +125,89 @@ std::string numberedRecords(int count) {
 }
 
 TEST_F(RecordChannels, ManyRecordsReadThroughToTheEnd) {
-  struct Case {
-    int whole;            // whole records first
-    std::string tail;     // then these bytes
-    std::string cutWord;  // what the tail reads as ("" when the end came first)
+  const struct {
+    int whole;         // whole records first
+    std::string tail;  // then these bytes
+  } cases[] = {
+      {1024, ""},                       // the end falls on a 64 KiB boundary
+      {1100, "\5\0abc"s},               // a word cut short by the end
+      {513, "\x03"},                    // half a length just past a block
+      {511, record("x").substr(0, 3)},  // a record cut short just before a block
+      {700, "\2\0xy"s},                 // a short last record, its word whole
   };
-  const Case cases[] = {
-      {1024, "", ""},                         // the end falls on a 64 KiB boundary
-      {1100, "\x05\x00" "abc"s, "abc\0\0"s},  // a word cut short by the end
-      {513, "\x03", "\0\0\0"s},               // half a length just past a block
-      {700, "\x02\x00" "xy"s, "xy"},          // a short last record, its word whole
-  };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.whole);
     open(numberedRecords(c.whole) + c.tail);
     for (int i = 0; i < c.whole; ++i) {
-      ASSERT_EQ(next(), numberedWord(i)) << i;
-      ASSERT_FALSE(atEndOfFile(5)) << i;
+      ASSERT_EQ(next(), whole(record(numberedWord(i)))) << i;
     }
-    if (!c.cutWord.empty()) {
-      EXPECT_EQ(next(), c.cutWord);
-      EXPECT_EQ(atEndOfFile(5), c.tail.size() < 2 + c.cutWord.size());
+    if (!c.tail.empty()) {
+      EXPECT_EQ(next(), cutShort(c.tail));
     }
     for (int i = 0; i < 2; ++i) {
-      EXPECT_EQ(next(), "");  // past the end, again and again
-      EXPECT_TRUE(atEndOfFile(5));
+      EXPECT_EQ(next(), kPastTheEnd);
     }
     closeFile(5);
   }
 }
 
-TEST_F(RecordChannels, ABadLengthFarInIsRaisedAtItsRecordOnly) {
+TEST_F(RecordChannels, ABadLengthFarInIsJustTheBytesOfItsRecord) {
+  const std::string tooLong = record(0xFFFF, "zz");
   for (const int at : {511, 512, 700}) {
     SCOPED_TRACE(at);
-    open(numberedRecords(at) + record(0xFFFF, "zz") + record("after"));
+    open(numberedRecords(at) + tooLong + record("after"));
     for (int i = 0; i < at; ++i) {
-      ASSERT_EQ(next(), numberedWord(i)) << i;
+      ASSERT_EQ(next(), whole(record(numberedWord(i)))) << i;
     }
-    std::string word = "kept";
-    EXPECT_EQ(raisedNumber([&] { readStringRecord(5, word); }), err::BadRecordLength);
-    EXPECT_EQ(raisedNumber([&] { readStringRecord(5, word); }), err::BadRecordLength);
-    EXPECT_EQ(word, "kept");
-    EXPECT_FALSE(atEndOfFile(5));
+    EXPECT_EQ(next(), whole(tooLong));
+    EXPECT_EQ(next(), whole(record("after")));
+    EXPECT_EQ(next(), kPastTheEnd);
     closeFile(5);
   }
 }
 
-// A record as the file holds it: every byte, how many lay in the file,
-// zeros after them; the reading position moves on whatever the record
-// holds, and the end flag stays as readStringRecord left it.
-TEST_F(RecordChannels, ARecordIsGivenAsTheFileHoldsIt) {
-  const std::string bad = record(0xFFFF, "zz");
-  open(record("Disp") + bad + numberedRecords(600) + "\x05\x00" "ab"s);
-  Record got;
-  readRecord(5, got);
-  EXPECT_EQ(std::string(got.bytes.data(), got.bytes.size()), record("Disp"));
-  EXPECT_EQ(got.inFile, 128u);
-  readRecord(5, got);
-  EXPECT_EQ(std::string(got.bytes.data(), got.bytes.size()), bad);
-  for (int i = 0; i < 600; ++i) {
-    readRecord(5, got);
-    ASSERT_EQ(std::string(got.bytes.data(), got.bytes.size()), record(numberedWord(i))) << i;
+// What is not a regular file is read a record at a time, as it comes; a
+// read the host refuses raises, leaving the record as it was.
+TEST_F(RecordChannels, AFileThatIsNotRegularIsReadARecordAtATime) {
+  openFile(5, "/dev/zero", FileMode::RecordAccess, Creation::ExistingOnly);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(next(), whole(std::string(128, '\0')));
   }
-  readRecord(5, got);
-  EXPECT_EQ(got.inFile, 4u);
-  EXPECT_EQ(std::string(got.bytes.data(), got.bytes.size()), record(5, "ab"));
-  EXPECT_FALSE(atEndOfFile(5));
-  readRecord(5, got);
-  EXPECT_EQ(got.inFile, 0u);
-  EXPECT_EQ(std::string(got.bytes.data(), got.bytes.size()), std::string(128, '\0'));
-  EXPECT_FALSE(atEndOfFile(5));
   closeFile(5);
 
-  open(record("ab"));
-  std::string word;
-  readStringRecord(5, word);
-  EXPECT_EQ(word, "ab");
-  readRecord(5, got);  // at the end, as a record wholly beyond it
-  EXPECT_EQ(got.inFile, 0u);
-  readStringRecord(5, word);  // the reading position moved past that record too
-  EXPECT_EQ(word, "");
-  EXPECT_TRUE(atEndOfFile(5));
-}
-
-TEST_F(RecordChannels, AnEmptyFileGivesTheEmptyWordEveryTime) {
-  open("");
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(next(), "");
-    EXPECT_TRUE(atEndOfFile(5));
-  }
+  ASSERT_EQ(::mkfifo((dir / "PIPE.BIN").c_str(), 0600), 0);
+  HostFile writer(::open((dir / "PIPE.BIN").c_str(), O_RDWR | O_CLOEXEC));  // so that opening it does not wait
+  ASSERT_TRUE(writer.isOpen());
+  openFile(5, "pipe.bin", FileMode::RecordAccess, Creation::ExistingOnly);
+  Record kept;
+  kept.bytes.fill('k');
+  kept.inFile = 7;
+  const std::optional<RunError> error = raisedError([&] { readRecord(5, kept); });
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->errnoValue(), ESPIPE);  // a pipe has no positions
+  EXPECT_EQ(std::string(kept.bytes.data(), kept.bytes.size()), std::string(128, 'k'));
+  EXPECT_EQ(kept.inFile, 7u);
 }
 
 TEST_F(RecordChannels, AMissingFileIsCreatedEmptyUnlessOnlyExistingOnesMayBeOpened) {
   EXPECT_EQ(raisedNumber([] { openFile(5, "PORT.BIN", FileMode::RecordAccess, Creation::ExistingOnly); }),
             err::FileNotFound);
   EXPECT_FALSE(dir.exists("PORT.BIN"));
-  EXPECT_EQ(raisedNumber([] { atEndOfFile(5); }), err::BadFileNameOrNumber);
+  Record record;
+  EXPECT_EQ(raisedNumber([&] { readRecord(5, record); }), err::BadFileNameOrNumber);
 
   openFile(5, "PORT.BIN", FileMode::RecordAccess);
   EXPECT_TRUE(dir.exists("PORT.BIN"));
-  EXPECT_EQ(next(), "");
+  EXPECT_EQ(next(), kPastTheEnd);
   closeFile(5);
   EXPECT_EQ(dir.read("PORT.BIN"), "");
 }
 
-TEST_F(RecordChannels, AReadOnlyFileIsOpenedForReadingOnly) {
+TEST_F(RecordChannels, AReadOnlyFileIsOpenedForReading) {
   dir.write("FRENCH.bin", record("Afficher"));
   ASSERT_EQ(::chmod((dir / "FRENCH.bin").c_str(), 0444), 0);
   openFile(5, "french.BIN", FileMode::RecordAccess, Creation::ExistingOnly);
-  EXPECT_EQ(next(), "Afficher");
+  EXPECT_EQ(next(), whole(record("Afficher")));
   closeFile(5);
   EXPECT_EQ(dir.read("FRENCH.bin"), record("Afficher"));
 }
@@ -230,10 +220,10 @@ TEST_F(RecordChannels, AFileIsOpenedForReadingOnly) {
   ASSERT_GE(watch, 0);
   ASSERT_GE(::inotify_add_watch(watch, dir.path().c_str(), IN_CLOSE_WRITE | IN_CLOSE_NOWRITE | IN_MODIFY), 0);
   openFile(5, "french.bin", FileMode::RecordAccess, Creation::ExistingOnly);
-  EXPECT_EQ(next(), "Afficher");
+  EXPECT_EQ(next(), whole(record("Afficher")));
   closeFile(5);
   openFile(5, "NEW.BIN", FileMode::RecordAccess);  // created
-  EXPECT_EQ(next(), "");
+  EXPECT_EQ(next(), kPastTheEnd);
   closeFile(5);
 
   std::vector<std::string> events;

@@ -166,8 +166,10 @@ TEST_F(TableLoader, LoadsEveryWordWholeAndPrintsBothProgressLines) {
     EXPECT_EQ(commandTable()[i].english, table[i].english) << "entry " << i + 1;
     EXPECT_EQ(commandTable()[i].foreign, table[i].foreign) << "entry " << i + 1;
   }
-  // The table stays open on channel 5 until the run ends.
-  EXPECT_NO_THROW(atEndOfFile(5));
+  // The table stays open on channel 5 until the run ends, read up to its end.
+  Record after;
+  EXPECT_NO_THROW(readRecord(5, after));
+  EXPECT_EQ(after.inFile, 0u);
   EXPECT_EQ(folderContents(), std::vector<std::string>{"FRENCH.bin"});
 }
 

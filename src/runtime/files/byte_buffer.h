@@ -8,10 +8,10 @@
 
 namespace wordswap {
 
-// The buffers of the line reader, the line writer and the record reader
-// are 64 KiB each while a real program is a few dozen: filling them with
-// zeros first would give the process every page of them, most of which a
-// run never writes. The bytes past what the channel has put there hold
+// The buffers of the line reader and the line writer are 64 KiB each (the
+// record reader's 8 KiB) while a real program is a few dozen: filling them
+// with zeros first would give the process every page of them, most of
+// which a run never writes. The bytes past what the channel has put there hold
 // whatever they held, and nothing reads them.
 class ByteBuffer {
  public:

@@ -230,20 +230,7 @@ void writeLines(int channel, std::string_view lines) {
   }
 }
 
-bool atEndOfFile(int channel) {
-  Channel& ch = openChannel(channel);
-  if (auto* reader = std::get_if<LineReader>(&ch.access)) {
-    return reader->atEnd();
-  }
-  if (const auto* records = std::get_if<RecordReader>(&ch.access)) {
-    return records->atEnd();
-  }
-  throw RunError(err::BadFileMode);
-}
-
-void readStringRecord(int channel, std::string& word) {
-  openAccess<RecordReader>(channel).readString(word);
-}
+bool atEndOfFile(int channel) { return openAccess<LineReader>(channel).atEnd(); }
 
 void readRecord(int channel, Record& record) {
   openAccess<RecordReader>(channel).readRecord(record);

@@ -72,10 +72,9 @@ void writeLine(int channel, std::string_view text);
 inline constexpr std::string_view kLineEnd = "\r\n";
 void writeLines(int channel, std::string_view lines);
 
+// Whether a LineInput channel is at its end; consumes nothing. Any other
+// mode raises 54 "Bad file mode".
 bool atEndOfFile(int channel);
-
-// The word at the reading position of a RecordAccess channel, into `word`.
-void readStringRecord(int channel, std::string& word);
 
 // A record of a RecordAccess channel as the file holds it: its 128 bytes,
 // zero bytes where the file ends before them, and how many of them lay in
@@ -87,8 +86,8 @@ struct Record {
 
 // The record at the reading position of a RecordAccess channel, into
 // `record`, whatever it holds; the reading position moves to the next
-// record, and atEndOfFile is left as it was. On failure `record` is
-// unchanged and the position stays.
+// record. Judging what the record holds is the caller's. On failure
+// `record` is unchanged and the position stays.
 void readRecord(int channel, Record& record);
 
 // Closes the channel if it is open; a LineOutput channel writes out its

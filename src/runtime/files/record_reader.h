@@ -1,9 +1,8 @@
-// A channel's 128-byte records read from a host file, each a length and a word.
+// A channel's 128-byte records read from a host file, each as the file holds it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "runtime/files/byte_buffer.h"
 #include "runtime/files/file_channels.h"
@@ -20,17 +19,10 @@ class RecordReader {
   // `readsAhead` for a regular file.
   RecordReader(HostFile file, bool readsAhead);
 
-  // The word of the record at the reading position into `word`, and the
-  // position moved past it; raises RunError on failure.
-  void readString(std::string& word);
-
   // The bytes of the record at the reading position into `record`, and the
   // position moved past it, whatever the record holds; raises RunError on
   // failure.
   void readRecord(Record& record);
-
-  // Whether the latest readString ran into the end of the file.
-  bool atEnd() const noexcept { return atEnd_; }
 
  private:
   struct RecordBytes;
@@ -38,7 +30,6 @@ class RecordReader {
 
   HostFile file_;
   std::uint64_t record_ = 0;  // where the next read starts, from 0
-  bool atEnd_ = false;
   // When reading ahead, block_ holds the bytes from record blockFirst_ on,
   // of which the first blockBytes_ were in the file when the block was read
   // and the rest are zeros.
