@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -442,12 +443,16 @@ TEST_F(ConversionPass, TheSameInputAlwaysGivesTheSameOutput) {
   EXPECT_EQ(output(), first);
 }
 
+// The signals that end a run: each removes the new file and ends the run by
+// itself. SIGINT is not among them: the dialogue does not ask for it.
+constexpr int kEndingSignals[] = {SIGHUP, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+
 // A run ended by a signal in the middle of the pass removes the new file it
 // was writing and leaves the old temp.txt; the program file is a FIFO that
 // holds the pass there until the signal comes.
 TEST_F(ConversionPass, ASignalDuringThePassKeepsTheOldTempTxtAndLeavesNoFile) {
   const std::string old = "an old conversion\r\n";
-  for (const int signalNumber : {SIGTERM, SIGHUP, SIGQUIT}) {
+  for (const int signalNumber : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU}) {
     SCOPED_TRACE(signalNumber);
     dir_.write("temp.txt", old);
     const fs::path fifo = dir_ / "PROG.TXT";
@@ -484,7 +489,7 @@ TEST_F(ConversionPass, ASignalDuringThePassKeepsTheOldTempTxtAndLeavesNoFile) {
 // signal sent there.
 TEST_F(ConversionPass, ASignalTheMomentTheNewFileIsCreatedLeavesNoFile) {
   const std::string old = "an old conversion\r\n";
-  for (const int signalNumber : {SIGHUP, SIGTERM, SIGQUIT}) {
+  for (const int signalNumber : kEndingSignals) {
     SCOPED_TRACE(signalNumber);
     dir_.write("temp.txt", old);
     ProcessOptions options;
@@ -493,6 +498,42 @@ TEST_F(ConversionPass, ASignalTheMomentTheNewFileIsCreatedLeavesNoFile) {
     EXPECT_EQ(result.signal, signalNumber);
     EXPECT_EQ(result.output, kTablesLoaded);
     EXPECT_EQ(output(), old);
+    EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
+  }
+}
+
+// A crash signal is not caught: it ends the run at once, with no clean-up,
+// so the new file stays beside the old temp.txt, which is kept.
+TEST_F(ConversionPass, ACrashSignalIsNotCaught) {
+  const std::string old = "an old conversion\r\n";
+  dir_.write("temp.txt", old);
+  ProcessOptions options;
+  options.signalAtExclusiveCreate = SIGABRT;
+  const auto result = convert(kHeader + "Disp\r\n", "PROG.TXT", options);
+  EXPECT_EQ(result.signal, SIGABRT);
+  EXPECT_EQ(output(), old);
+  const std::set<std::string> left = names();
+  EXPECT_TRUE(
+      std::any_of(left.begin(), left.end(), [](const std::string& name) { return name.starts_with(".temp.txt."); }));
+}
+
+// A signal that the run was started with ignored (nohup, a background
+// job) stays ignored, as does SIGINT outside a question: sent the moment the
+// new file is created, it leaves the run to complete.
+TEST_F(ConversionPass, ASignalIgnoredAtTheStartAndSigintInThePassLeaveTheRunToComplete) {
+  for (const int signalNumber : {SIGHUP, SIGQUIT, SIGTERM, SIGUSR1, SIGALRM, SIGXCPU, SIGINT}) {
+    SCOPED_TRACE(signalNumber);
+    dir_.write("temp.txt", "an old conversion\r\n");
+    ProcessOptions options;
+    if (signalNumber != SIGINT) {
+      options.ignoredSignals = {signalNumber};
+    }
+    options.signalAtExclusiveCreate = signalNumber;
+    const auto result = convert(kHeader + "Disp\r\n", "PROG.TXT", options);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.output, kDone);
+    EXPECT_EQ(output(), kHeader + "AFF\r\n");
     EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
   }
 }

@@ -327,7 +327,7 @@ TEST_F(TerminalSession, AnAnswerOnTheBottomLineScrollsTheScreenAndTheLabelsStayB
 }
 
 TEST_F(TerminalSession, SignalsThatEndTheRunPutTheTerminalBack) {
-  const std::pair<int, const char*> signals[] = {{SIGTERM, "143"}, {SIGHUP, "129"}};
+  const std::pair<int, const char*> signals[] = {{SIGTERM, "143"}, {SIGHUP, "129"}, {SIGUSR1, "138"}, {SIGALRM, "142"}};
   for (const auto& [signalNumber, status] : signals) {
     SCOPED_TRACE(signalNumber);
     start("prog.txt");

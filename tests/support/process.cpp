@@ -225,6 +225,9 @@ ProcessResult runProcess(const std::string& executable, const ProcessOptions& op
       ::close(STDIN_FILENO);
     }
     ::signal(SIGPIPE, SIG_DFL);  // as a shell starts a program, whatever the tests do
+    for (const int signalNumber : options.ignoredSignals) {
+      ::signal(signalNumber, SIG_IGN);
+    }
     if (options.closedOutput) {
       ::close(STDOUT_FILENO);
     }
@@ -294,7 +297,8 @@ BackgroundRun startInBackground(const std::vector<std::string>& args, int output
     ::close(inputPipe[0]);
     ::close(inputPipe[1]);
     ::setsid();
-    for (const int signalNumber : {SIGHUP, SIGQUIT, SIGTERM}) {
+    for (const int signalNumber :
+         {SIGHUP, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGINT}) {
       ::signal(signalNumber, SIG_DFL);
     }
     if (!workingDir.empty() && ::chdir(workingDir.c_str()) != 0) {

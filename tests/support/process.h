@@ -58,6 +58,7 @@ struct ProcessOptions {
   // it takes another step (0: none). The run is traced from call to call up
   // to then, and its output up to then must fit into the pipe.
   int signalAtExclusiveCreate = 0;
+  std::vector<int> ignoredSignals;  // ignored as the run starts, as nohup does
   std::chrono::milliseconds timeout{20000};
 };
 
@@ -75,8 +76,8 @@ ProcessResult runProcess(const std::string& executable, const ProcessOptions& op
 
 // The program started in the background, in a session of its own, with
 // standard input a pipe that the test writes, standard output `outputFd`,
-// in `workingDir` (empty: the current folder), and SIGHUP, SIGQUIT and
-// SIGTERM at their default actions.
+// in `workingDir` (empty: the current folder), and the signals that end a
+// run (SIGHUP, SIGQUIT, SIGTERM, SIGUSR1, ...) at their default actions.
 struct BackgroundRun {
   pid_t pid = -1;
   int input = -1;  // write end of the child's standard input

@@ -25,8 +25,9 @@ char screenRestore[64];
 volatile sig_atomic_t screenRestoreLength = 0;
 volatile sig_atomic_t screenRestoreFd = -1;
 
-// SIGINT is not among the signals that restore it: the console takes it as
-// the break key while a question is asked, and the run ignores it otherwise.
+// Whether the restore at exit and on the ending signals is arranged. While
+// a question is asked SIGINT is the break key, whose ending restores the
+// terminal itself.
 bool restoreArranged = false;
 
 void setAttributes(int fd, const termios& settings) noexcept {

@@ -1,18 +1,35 @@
 #include "runtime/failures/ending_signals.h"
 
-#include <signal.h>
-
 #include <cerrno>
+#include <cstddef>
 #include <iterator>
 
 namespace wordswap {
 namespace {
 
-constexpr int kEndingSignals[] = {SIGHUP, SIGQUIT, SIGTERM, SIGABRT};
+// SIGINT last: it ends the run only once alsoEndOnInterrupt has been called.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2,
+                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGINT};
+constexpr std::size_t kInterrupt = std::size(kEndingSignals) - 1;
+static_assert(kEndingSignals[kInterrupt] == SIGINT);
+
+// The action the run was started with, for each ending signal.
 struct sigaction startingActions[std::size(kEndingSignals)];
+bool startingActionsNoted = false;
+bool interruptEnds = false;
+bool signalsCaught = false;
 
 SignalCleanup cleanups[4];
 volatile sig_atomic_t cleanupCount = 0;
+
+sigset_t endingSignalSet() noexcept {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signalNumber : kEndingSignals) {
+    sigaddset(&set, signalNumber);
+  }
+  return set;
+}
 
 extern "C" void cleanUpOnSignal(int signalNumber) {
   const int savedErrno = errno;
@@ -25,24 +42,83 @@ extern "C" void cleanUpOnSignal(int signalNumber) {
     }
   }
   errno = savedErrno;
-  // Blocked while this handler runs; delivered with the starting action as
-  // the handler returns.
+  // The handler holds every ending signal; this one alone is let through
+  // again, so that the process ends by it with the starting action and not
+  // by another one that came meanwhile.
   ::raise(signalNumber);
+  sigset_t self;
+  sigemptyset(&self);
+  sigaddset(&self, signalNumber);
+  ::pthread_sigmask(SIG_UNBLOCK, &self, nullptr);
 }
 
-void installHandler() noexcept {
-  struct sigaction action {};
-  action.sa_handler = cleanUpOnSignal;
-  sigemptyset(&action.sa_mask);
+bool isCleanUpHandler(const struct sigaction& action) noexcept {
+  return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == cleanUpOnSignal;
+}
+
+// Notes each signal's action as it stands, unless it is the handler of
+// these clean-ups already (as in a process forked after catching them).
+void noteStartingActions() noexcept {
   for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    ::sigaction(kEndingSignals[i], nullptr, &startingActions[i]);
-    if (startingActions[i].sa_handler != SIG_IGN) {
-      ::sigaction(kEndingSignals[i], &action, nullptr);
+    struct sigaction current {};
+    ::sigaction(kEndingSignals[i], nullptr, &current);
+    if (!isCleanUpHandler(current)) {
+      startingActions[i] = current;
     }
   }
+  startingActionsNoted = true;
+}
+
+// Catches ending signal `index`, unless the run was started with it ignored.
+void catchSignal(std::size_t index) noexcept {
+  if (startingActions[index].sa_handler == SIG_IGN) {
+    return;
+  }
+  struct sigaction action {};
+  action.sa_handler = cleanUpOnSignal;
+  action.sa_mask = endingSignalSet();  // one clean-up at a time
+  ::sigaction(kEndingSignals[index], &action, nullptr);
+}
+
+void catchEndingSignals() noexcept {
+  if (!startingActionsNoted) {
+    noteStartingActions();
+  }
+  for (std::size_t i = 0; i < kInterrupt; ++i) {
+    catchSignal(i);
+  }
+  if (interruptEnds) {
+    catchSignal(kInterrupt);
+  }
+  signalsCaught = true;
+}
+
+void ignoreSignal(int signalNumber) noexcept {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signalNumber, &action, nullptr);
 }
 
 }  // namespace
+
+void settleSignalsAtStart() noexcept {
+  noteStartingActions();
+  ignoreSignal(SIGPIPE);
+  ignoreSignal(SIGXFSZ);
+  if (!interruptEnds) {
+    ignoreSignal(SIGINT);
+  }
+  catchEndingSignals();
+}
+
+void alsoEndOnInterrupt() noexcept {
+  if (!startingActionsNoted) {
+    noteStartingActions();
+  }
+  interruptEnds = true;
+  catchSignal(kInterrupt);
+}
 
 void runOnEndingSignal(SignalCleanup cleanup) noexcept {
   const int count = cleanupCount;
@@ -54,19 +130,15 @@ void runOnEndingSignal(SignalCleanup cleanup) noexcept {
   if (count == static_cast<int>(std::size(cleanups))) {
     return;
   }
-  if (count == 0) {
-    installHandler();
+  if (!signalsCaught) {
+    catchEndingSignals();
   }
   cleanups[count] = cleanup;
   cleanupCount = count + 1;  // the slot is filled before the handler can see it
 }
 
 EndingSignalsHeld::EndingSignalsHeld() noexcept {
-  sigset_t held;
-  sigemptyset(&held);
-  for (const int signalNumber : kEndingSignals) {
-    sigaddset(&held, signalNumber);
-  }
+  const sigset_t held = endingSignalSet();
   ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
 }
 

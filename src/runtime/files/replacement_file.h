@@ -11,8 +11,8 @@ namespace wordswap {
 // replace (the target), under a name of its own that begins with a dot
 // (a name the program's name rule never gives), with the permissions any
 // new file gets (0666 less the umask). Until putInPlace succeeds the new
-// file is removed when the object goes, or by SIGHUP, SIGQUIT, SIGTERM or
-// SIGABRT before they end the process, so that the target stays as it was
+// file is removed when the object goes, or by an ending signal before it
+// ends the process (ending_signals.h), so that the target stays as it was
 // and nothing is left behind. The target itself is never opened: a target
 // that is a symbolic link is replaced, its link target left alone.
 class ReplacementFile {

@@ -1,0 +1,110 @@
+// The signals that end a run: the hold that keeps them waiting, and SIGINT once the run asks for it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "runtime/failures/ending_signals.h"
+#include "runtime/files/file_channels.h"
+#include "support/channel_fixture.h"
+
+namespace wordswap {
+namespace {
+
+using testing::InScratchFolder;
+
+constexpr int kHeldSignals[] = {SIGHUP,  SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2,
+                                SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGINT};
+
+// Runs `body` in a child process, as if a run of its own: its exit status
+// (100 when it raised a failure), or minus the signal that ended it.
+int endingOf(const std::function<void()>& body) {
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    try {
+      body();
+    } catch (...) {
+      std::_Exit(100);
+    }
+    std::_Exit(0);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) {
+    return -1000;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+class EndingSignals : public InScratchFolder {
+ protected:
+  std::set<std::string> names() const {
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      found.insert(entry.path().filename().string());
+    }
+    return found;
+  }
+};
+
+// Every ending signal, SIGINT among them, waits while the hold lasts and
+// ends the process as soon as it is over.
+TEST_F(EndingSignals, TheHoldKeepsEachSignalWaitingUntilItEnds) {
+  for (const int signalNumber : kHeldSignals) {
+    SCOPED_TRACE(signalNumber);
+    const std::string mark = "held " + std::to_string(signalNumber);
+    EXPECT_EQ(endingOf([&] {
+                ::signal(signalNumber, SIG_DFL);
+                {
+                  const EndingSignalsHeld held;
+                  ::raise(signalNumber);
+                  dir.write(mark, "");
+                }
+                std::_Exit(1);
+              }),
+              -signalNumber);
+    EXPECT_TRUE(dir.exists(mark));
+  }
+}
+
+// SIGINT is ignored outside a question until the run asks for it to end
+// the run; then it cleans up as the ending signals do. A run started with
+// it ignored goes on ignoring it.
+TEST_F(EndingSignals, AnInterruptEndsTheRunOnlyOnceAskedAndNeverWhenIgnoredAtStart) {
+  dir.write("temp.txt", "old");
+  EXPECT_EQ(endingOf([] {
+              settleSignalsAtStart();
+              openFile(2, "temp.txt", FileMode::LineOutput, Creation::ReplaceOnClose);
+              writeLine(2, "new");
+              ::raise(SIGINT);
+              alsoEndOnInterrupt();
+              ::raise(SIGINT);
+              std::_Exit(1);
+            }),
+            -SIGINT);
+  EXPECT_EQ(dir.read("temp.txt"), "old");
+  EXPECT_EQ(names(), (std::set<std::string>{"temp.txt"}));
+
+  EXPECT_EQ(endingOf([] {
+              ::signal(SIGINT, SIG_IGN);
+              settleSignalsAtStart();
+              alsoEndOnInterrupt();
+              openFile(2, "temp.txt", FileMode::LineOutput, Creation::ReplaceOnClose);
+              ::raise(SIGINT);
+              writeLine(2, "new");
+              closeFile(2);
+            }),
+            0);
+  EXPECT_EQ(dir.read("temp.txt"), "new\r\n");
+  EXPECT_EQ(names(), (std::set<std::string>{"temp.txt"}));
+}
+
+}  // namespace
+}  // namespace wordswap
