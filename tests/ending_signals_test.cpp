@@ -1,4 +1,5 @@
-// The signals that end a run: the hold that keeps them waiting, and SIGINT once the run asks for it.
+// The signals that end a run: the hold that keeps them waiting, SIGINT once asked for, and every waiting new file
+// removed.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -104,6 +105,45 @@ TEST_F(EndingSignals, AnInterruptEndsTheRunOnlyOnceAskedAndNeverWhenIgnoredAtSta
             0);
   EXPECT_EQ(dir.read("temp.txt"), "new\r\n");
   EXPECT_EQ(names(), (std::set<std::string>{"temp.txt"}));
+}
+
+// New files are made one after another for as long as a run lasts, several
+// may wait at once, and some are put in place while others wait: a signal
+// removes every one still waiting, and only those.
+TEST_F(EndingSignals, EveryWaitingNewFileIsRemovedHoweverManyCameBefore) {
+  constexpr int kWaiting = 40;
+  for (int i = 1; i <= kWaiting; i += 2) {
+    dir.write("out" + std::to_string(i) + ".txt", "old");
+  }
+  EXPECT_EQ(endingOf([] {
+              for (int i = 0; i < 1000; ++i) {
+                openFile(1, "done.txt", FileMode::LineOutput, Creation::ReplaceOnClose);
+                writeLine(1, std::to_string(i));
+                closeFile(1);
+              }
+              for (int channel = 1; channel <= kWaiting; ++channel) {
+                openFile(channel, "out" + std::to_string(channel) + ".txt", FileMode::LineOutput,
+                         Creation::ReplaceOnClose);
+                writeLine(channel, "new");
+              }
+              for (const int channel : {1, 20, kWaiting}) {  // the oldest, one between, the latest
+                closeFile(channel);
+              }
+              ::raise(SIGUSR2);
+              std::_Exit(1);
+            }),
+            -SIGUSR2);
+  std::set<std::string> expected{"done.txt"};
+  for (int i = 1; i <= kWaiting; ++i) {
+    const std::string name = "out" + std::to_string(i) + ".txt";
+    const bool putInPlace = i == 1 || i == 20 || i == kWaiting;
+    if (putInPlace || i % 2 == 1) {
+      expected.insert(name);
+      EXPECT_EQ(dir.read(name), putInPlace ? "new\r\n" : "old") << name;
+    }
+  }
+  EXPECT_EQ(dir.read("done.txt"), "999\r\n");
+  EXPECT_EQ(names(), expected);
 }
 
 }  // namespace

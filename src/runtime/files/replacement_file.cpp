@@ -1,61 +1,75 @@
 #include "runtime/files/replacement_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <stdio.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
-#include <cstring>
+#include <memory>
 #include <utility>
 
 #include "runtime/failures/ending_signals.h"
 
 namespace wordswap {
+
+// A new file's path, in the list of those waiting while it waits.
+struct ReplacementFile::PendingFile {
+  std::string path;
+  std::atomic<PendingFile*> next{nullptr};
+};
+static_assert(std::atomic<ReplacementFile::PendingFile*>::is_always_lock_free);
+
 namespace {
 
-// A signal that ends the process while a new file waits removes it, so
-// that an interrupted run leaves the folder as it found it (SIGKILL alone
-// cannot be caught). The clean-up reads only this static copy of the path
-// and uses only unlink. One new file waits at a time: the run has one
-// temp.txt.
-char pendingPath[4096];
-volatile sig_atomic_t pathPending = 0;
+// The new files that wait to be put in place or removed. An ending signal
+// removes every one of them before it ends the process, so that a run it
+// cuts short leaves the folders as it found them (SIGKILL alone cannot be
+// caught). The list is changed only while the ending signals are held, so
+// that the clean-up never finds it half changed; the clean-up reads the
+// list and calls only unlink.
+std::atomic<ReplacementFile::PendingFile*> pendingFiles{nullptr};
 
 void removePendingOnSignal() noexcept {
-  if (pathPending != 0) {
-    ::unlink(pendingPath);
+  for (const auto* file = pendingFiles.load(); file != nullptr; file = file->next.load()) {
+    ::unlink(file->path.c_str());
   }
 }
 
-// The clean-up's copy of a new file's path; a path too long for it is left
-// to the ordinary endings.
-void watchPath(const std::string& path) noexcept {
-  if (pathPending != 0 || path.size() >= sizeof pendingPath) {
-    return;
-  }
+// Puts a new file in the list; the ending signals are held by the caller.
+void watch(ReplacementFile::PendingFile& file) noexcept {
   runOnEndingSignal(removePendingOnSignal);
-  std::memcpy(pendingPath, path.c_str(), path.size() + 1);
-  pathPending = 1;
+  file.next.store(pendingFiles.load());
+  pendingFiles.store(&file);
 }
 
-// Called once the path is renamed or removed: a signal in between finds
-// the name gone, which is harmless, while one just before still removes it.
-void unwatchPath(const std::string& path) noexcept {
-  if (pathPending != 0 && path == pendingPath) {
-    pathPending = 0;
+// Takes a new file out of the list once it is renamed or removed: a signal
+// in between finds the name gone, which is harmless, while one just before
+// still removes it.
+void forget(ReplacementFile::PendingFile& file) noexcept {
+  const EndingSignalsHeld held;
+  for (std::atomic<ReplacementFile::PendingFile*>* link = &pendingFiles; auto* next = link->load();
+       link = &next->next) {
+    if (next == &file) {
+      link->store(file.next.load());
+      return;
+    }
   }
 }
 
 }  // namespace
 
+ReplacementFile::ReplacementFile() noexcept = default;
+
+ReplacementFile::~ReplacementFile() noexcept { discard(); }
+
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : newPath_(std::exchange(other.newPath_, {})), target_(std::exchange(other.target_, {})) {}
+    : pending_(std::move(other.pending_)), target_(std::exchange(other.target_, {})) {}
 
 ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
   if (this != &other) {
     discard();
-    newPath_ = std::exchange(other.newPath_, {});
+    pending_ = std::move(other.pending_);
     target_ = std::exchange(other.target_, {});
   }
   return *this;
@@ -77,11 +91,12 @@ ReplacementFile ReplacementFile::create(const std::string& directory, const std:
   const EndingSignalsHeld held;
   constexpr int kTries = 100;
   for (int n = 0; n < kTries; ++n) {
-    std::string path = stem + std::to_string(n);
-    file = openHostFile(path, O_WRONLY | O_CREAT | O_EXCL, error, 0666);
+    auto pending = std::make_unique<PendingFile>();
+    pending->path = stem + std::to_string(n);
+    file = openHostFile(pending->path, O_WRONLY | O_CREAT | O_EXCL, error, 0666);
     if (file.isOpen()) {
-      created.newPath_ = std::move(path);
-      watchPath(created.newPath_);
+      watch(*pending);
+      created.pending_ = std::move(pending);
       return created;
     }
     if (error != EEXIST) {
@@ -95,21 +110,21 @@ int ReplacementFile::putInPlace() noexcept {
   if (!isPending()) {
     return 0;
   }
-  if (::rename(newPath_.c_str(), target_.c_str()) != 0) {
+  if (::rename(pending_->path.c_str(), target_.c_str()) != 0) {
     const int error = errno;
     discard();
     return error;
   }
-  unwatchPath(newPath_);
-  newPath_.clear();
+  forget(*pending_);
+  pending_.reset();
   return 0;
 }
 
 void ReplacementFile::discard() noexcept {
   if (isPending()) {
-    ::unlink(newPath_.c_str());
-    unwatchPath(newPath_);
-    newPath_.clear();
+    ::unlink(pending_->path.c_str());
+    forget(*pending_);
+    pending_.reset();
   }
 }
 

@@ -1,6 +1,7 @@
 // A new file written beside the one it is to replace, put in its place by one rename once complete, removed otherwise.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "runtime/files/host_file.h"
@@ -13,12 +14,13 @@ namespace wordswap {
 // new file gets (0666 less the umask). Until putInPlace succeeds the new
 // file is removed when the object goes, or by an ending signal before it
 // ends the process (ending_signals.h), so that the target stays as it was
-// and nothing is left behind. The target itself is never opened: a target
-// that is a symbolic link is replaced, its link target left alone.
+// and nothing is left behind; any number of new files may wait at once.
+// The target itself is never opened: a target that is a symbolic link is
+// replaced, its link target left alone.
 class ReplacementFile {
  public:
-  ReplacementFile() noexcept = default;
-  ~ReplacementFile() noexcept { discard(); }
+  ReplacementFile() noexcept;
+  ~ReplacementFile() noexcept;
   ReplacementFile(ReplacementFile&& other) noexcept;
   ReplacementFile& operator=(ReplacementFile&& other) noexcept;
   ReplacementFile(const ReplacementFile&) = delete;
@@ -32,7 +34,7 @@ class ReplacementFile {
                                 int& error);
 
   // Whether a new file waits to be put in place or removed.
-  bool isPending() const noexcept { return !newPath_.empty(); }
+  bool isPending() const noexcept { return pending_ != nullptr; }
 
   // The path of the file to be replaced.
   const std::string& target() const noexcept { return target_; }
@@ -45,8 +47,11 @@ class ReplacementFile {
   // Removes the new file now; the target stays as it was.
   void discard() noexcept;
 
+  // A new file as the clean-up of the ending signals knows it.
+  struct PendingFile;
+
  private:
-  std::string newPath_;
+  std::unique_ptr<PendingFile> pending_;  // the new file, while it waits
   std::string target_;
 };
 
