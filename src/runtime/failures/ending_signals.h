@@ -23,8 +23,9 @@ namespace wordswap {
 void settleSignalsAtStart() noexcept;
 
 // From now on SIGINT ends the run as the ending signals do, except while a
-// question is asked, where it stays the break key. A run started with
-// SIGINT ignored keeps ignoring it.
+// question is asked, where it stays the break key (so it is called between
+// questions, not during one). A run started with SIGINT ignored keeps
+// ignoring it.
 void alsoEndOnInterrupt() noexcept;
 
 // A clean-up that a signal handler may call: it may touch only static data
