@@ -1,7 +1,6 @@
 #include "tool_files.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/failures/ending_signals.h"
 #include "runtime/files/host_file.h"
 
 namespace wordswap::tool {
@@ -23,26 +23,6 @@ bool writeWhole(int fd, std::string_view bytes) {
   }
   return true;
 }
-
-// Keeps the interrupt signals from ending the tool between creating the
-// temporary file and renaming it; they arrive once the object goes.
-class SignalsHeld {
- public:
-  SignalsHeld() noexcept {
-    sigset_t held;
-    sigemptyset(&held);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-      sigaddset(&held, signal);
-    }
-    sigprocmask(SIG_BLOCK, &held, &previous_);
-  }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t previous_{};
-};
 
 }  // namespace
 
@@ -129,7 +109,9 @@ bool replaceFile(const std::string& name, std::string_view bytes) {
     mode = 0666 & ~mask;
   }
 
-  const SignalsHeld held;
+  // An interrupt or another ending signal waits while the temporary file
+  // exists, so that it cannot be left behind; it arrives once it is gone.
+  const EndingSignalsHeld held;
   std::string temporary = folder + "." + base + ".XXXXXX";
   HostFile fd(::mkostemp(temporary.data(), O_CLOEXEC));
   if (fd.descriptor() < 0) {

@@ -9,15 +9,15 @@ namespace wordswap {
 
 namespace {
 
-// Room kept free around the gap when a line is loaded, so that ordinary
+// Spare bytes kept in the gap when a line is loaded, so that ordinary
 // replacements never grow the buffer.
-constexpr std::size_t kGapSlack = 256;
+constexpr std::size_t kGapSpare = 256;
 
 }  // namespace
 
 void GapBuffer::load(std::string_view line) {
   const std::size_t length = line.size();
-  if (buffer_.size() < length + kGapSlack) buffer_.resize(std::max(length + kGapSlack, 2 * buffer_.size()));
+  if (buffer_.size() < length + kGapSpare) buffer_.resize(std::max(length + kGapSpare, 2 * buffer_.size()));
   gapStart_ = 0;
   gapEnd_ = buffer_.size() - length;
   if (length != 0) std::memcpy(buffer_.data() + gapEnd_, line.data(), length);
@@ -88,7 +88,7 @@ void GapBuffer::replaceAtGap(std::size_t erasedLength, std::string_view inserted
   if (gapEnd_ - gapStart_ < inserted.size()) {
     const std::size_t oldSize = buffer_.size();
     const std::size_t tail = oldSize - gapEnd_;
-    buffer_.resize(std::max(2 * oldSize, gapStart_ + inserted.size() + tail + kGapSlack));
+    buffer_.resize(std::max(2 * oldSize, gapStart_ + inserted.size() + tail + kGapSpare));
     const std::size_t newEnd = buffer_.size() - tail;
     std::memmove(buffer_.data() + newEnd, buffer_.data() + gapEnd_, tail);
     gapEnd_ = newEnd;

@@ -13,9 +13,9 @@ namespace {
 // lines of a 64 KiB read buffer make, unless their words grow far more
 // than real words do, so that such a buffer is looked through once.
 constexpr std::size_t kBlockTarget = std::size_t{256} * 1024;
-// The room a line the builder makes may take.
-constexpr std::size_t kFirstBlockRoom = std::size_t{96} * 1024;
-constexpr std::size_t kBuiltRoom = OnePassBuilder::kMostLine + OnePassBuilder::kMostGrowth + kCopyOverrun;
+// The most bytes a line the builder makes may take.
+constexpr std::size_t kFirstBlockCapacity = std::size_t{96} * 1024;
+constexpr std::size_t kBuiltCapacity = OnePassBuilder::kMostLine + OnePassBuilder::kMostGrowth + kCopyOverrun;
 
 // Whether `line` lies in `buffer`, from `from` on.
 bool liesIn(std::string_view buffer, std::string_view line, std::size_t from) {
@@ -33,7 +33,7 @@ LineTranslator::LineTranslator(const CommandTable& table, TranslatorMode mode)
       edges_(entries_, prefilter_),
       builder_(entries_, edges_),
       rewriter_(entries_, prefilter_, edges_),
-      built_(std::make_unique_for_overwrite<char[]>(kBuiltRoom)) {}
+      built_(std::make_unique_for_overwrite<char[]>(kBuiltCapacity)) {}
 
 // A short line's words are found by the prefilter and given to the
 // builder; a line it does not build, and any longer line, goes to the
@@ -106,7 +106,7 @@ void LineTranslator::putMatchedLine(std::string_view buffer, std::string_view li
   // goes on far enough after it: with memcpy instead, typical lines take
   // 6% more instructions (callgrind, 2026-12-26).
   const bool readPast = buffer.size() - (lineStart + line.size()) >= kCopyOverrun;
-  char* const out = roomFor(line.size() + OnePassBuilder::kMostGrowth + lineEnd.size() + kCopyOverrun);
+  char* const out = spaceAtEnd(line.size() + OnePassBuilder::kMostGrowth + lineEnd.size() + kCopyOverrun);
   OnePassBuilder::Result built{OnePassBuilder::Outcome::Unchanged};
   if (count != 0) built = builder_.build(line, found, count, out, readPast);
   std::size_t size = line.size();
@@ -131,24 +131,24 @@ void LineTranslator::putMatchedLine(std::string_view buffer, std::string_view li
 }
 
 void LineTranslator::putLine(std::string_view line, std::string_view lineEnd) {
-  char* const out = roomFor(line.size() + lineEnd.size());
+  char* const out = spaceAtEnd(line.size() + lineEnd.size());
   if (!line.empty()) std::memcpy(out, line.data(), line.size());
   if (!lineEnd.empty()) std::memcpy(out + line.size(), lineEnd.data(), lineEnd.size());
   blockSize_ += line.size() + lineEnd.size();
 }
 
 // The end of the block, with room for `size` bytes after it.
-inline char* LineTranslator::roomFor(std::size_t size) {
-  if (blockRoom_ - blockSize_ < size) [[unlikely]] growBlock(size);
+inline char* LineTranslator::spaceAtEnd(std::size_t size) {
+  if (blockCapacity_ - blockSize_ < size) [[unlikely]] growBlock(size);
   return block_.get() + blockSize_;
 }
 
 void LineTranslator::growBlock(std::size_t size) {
-  const std::size_t room = std::max({2 * blockRoom_, blockSize_ + size, kFirstBlockRoom});
-  std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(room);
+  const std::size_t capacity = std::max({2 * blockCapacity_, blockSize_ + size, kFirstBlockCapacity});
+  std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(capacity);
   if (blockSize_ != 0) std::memcpy(larger.get(), block_.get(), blockSize_);
   block_ = std::move(larger);
-  blockRoom_ = room;
+  blockCapacity_ = capacity;
 }
 
 }  // namespace wordswap

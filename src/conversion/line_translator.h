@@ -66,7 +66,7 @@ class LineTranslator {
  private:
   void putMatchedLine(std::string_view buffer, std::string_view line, std::size_t& next, std::string_view lineEnd);
   void putLine(std::string_view line, std::string_view lineEnd);
-  char* roomFor(std::size_t size);
+  char* spaceAtEnd(std::size_t size);
   void growBlock(std::size_t size);
 
   TranslatorMode mode_;
@@ -79,10 +79,10 @@ class LineTranslator {
   BufferMatches matches_;
   std::unique_ptr<char[]> built_;  // a line the builder made
   std::string working_;            // a line the rewriter made
-  // The block of translateLines: block_[0, blockSize_) of blockRoom_.
+  // The block of translateLines: block_[0, blockSize_) of blockCapacity_.
   std::unique_ptr<char[]> block_;
   std::size_t blockSize_ = 0;
-  std::size_t blockRoom_ = 0;
+  std::size_t blockCapacity_ = 0;
 };
 
 }  // namespace wordswap

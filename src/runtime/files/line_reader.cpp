@@ -240,7 +240,7 @@ void LineReader::takeLine() {
 }
 
 // Whether no line is left; reads ahead, consumes nothing.
-[[gnu::noinline]] bool LineReader::noLineLeft() {
+[[gnu::noinline]] bool LineReader::isExhausted() {
   if (atEnd_) {
     return true;
   }
@@ -257,7 +257,7 @@ void LineReader::takeLine() {
 // Any other line than a plain one (see takePlainLine), or the end of the
 // data; kept out of line so that the common case stays small.
 [[gnu::noinline]] void LineReader::readOtherLine(std::string& line) {
-  if (noLineLeft()) {
+  if (isExhausted()) {
     throw RunError(err::InputPastEndOfFile);
   }
   // takeLine moves the reading place only once the line is complete, so a
@@ -300,7 +300,7 @@ bool LineReader::atEnd() {
   if (!atEnd_ && begin_ < end_ && buffer_[begin_] != kCtrlZ) {
     return false;
   }
-  return noLineLeft();
+  return isExhausted();
 }
 
 }  // namespace wordswap

@@ -42,7 +42,7 @@ class LineReader {
   std::size_t takePlainViews(std::string_view* lines, std::size_t most);
   bool takePlainLine(std::string& line);
   void takeLine();
-  bool noLineLeft();
+  bool isExhausted();
   void readOtherLine(std::string& line);
 
   HostFile file_;

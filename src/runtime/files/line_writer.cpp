@@ -58,7 +58,7 @@ inline void copyBytes(char* to, const char* from, std::size_t size) noexcept {
 }  // namespace
 
 // Hands bytes to the host, raising what it refused.
-void LineWriter::handOver(const char* data, std::size_t size) {
+void LineWriter::writeToFile(const char* data, std::size_t size) {
   if (const int error = writeAll(file_.descriptor(), std::span(data, size))) {
     raiseHostError(error, FileAction::Write, file_.path());
   }
@@ -68,7 +68,7 @@ void LineWriter::handOver(const char* data, std::size_t size) {
 void LineWriter::putBytes(const char* data, std::size_t size) {
   while (size > 0) {
     if (end_ == 0 && size >= kBlockSize) {
-      handOver(data, kBlockSize);
+      writeToFile(data, kBlockSize);
       data += kBlockSize;
       size -= kBlockSize;
       continue;
@@ -80,7 +80,7 @@ void LineWriter::putBytes(const char* data, std::size_t size) {
     size -= part;
     if (end_ == kBlockSize) {
       end_ = 0;
-      handOver(buffer_.data(), kBlockSize);
+      writeToFile(buffer_.data(), kBlockSize);
     }
   }
 }
@@ -116,9 +116,9 @@ void LineWriter::writeLines(std::string_view lines) {
   }
   if (end_ > 0) {
     const std::size_t waiting = std::exchange(end_, 0);
-    handOver(buffer_.data(), waiting);
+    writeToFile(buffer_.data(), waiting);
   }
-  handOver(lines.data(), lines.size());
+  writeToFile(lines.data(), lines.size());
 }
 
 bool LineWriter::close(OutputFate fate, bool flushNew) {

@@ -45,7 +45,7 @@ class LineWriter {
   bool close(OutputFate fate, bool flushNew = true);
 
  private:
-  void handOver(const char* data, std::size_t size);
+  void writeToFile(const char* data, std::size_t size);
   void putBytes(const char* data, std::size_t size);
   void writeFillingLine(std::string_view text);
 
