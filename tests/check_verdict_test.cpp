@@ -6,6 +6,7 @@
 
 #include "runtime/failures/run_error.h"
 #include "support/process.h"
+#include "support/table_tool.h"
 #include "support/transcripts.h"
 #include "tables/table_file.h"
 
@@ -14,18 +15,11 @@
 namespace wordswap {
 namespace {
 
+using testing::plainTable;
 using testing::ProcessOptions;
 using testing::ProcessResult;
 using testing::runProcess;
 using testing::ScratchDir;
-
-CommandTable plainTable() {
-  CommandTable table;
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    table[i] = {"Cmd" + std::to_string(i + 1) + "q", "Fgn" + std::to_string(i + 1) + "q"};
-  }
-  return table;
-}
 
 // The table with the length field of `record` (from 1) set.
 std::string withLength(std::size_t record, unsigned length) {

@@ -10,6 +10,7 @@
 
 #include "conversion/translation_rule.h"
 #include "support/process.h"
+#include "support/table_tool.h"
 #include "tables/table_text.h"
 
 #ifdef WORDSWAP_TABLE_EXE
@@ -21,15 +22,9 @@ namespace fs = std::filesystem;
 using testing::ProcessOptions;
 using testing::ProcessResult;
 using testing::runProcess;
+using testing::runTableTool;
 using testing::ScratchDir;
 using testing::sourceDir;
-
-ProcessResult tool(const ScratchDir& folder, std::vector<std::string> args) {
-  ProcessOptions options;
-  options.args = std::move(args);
-  options.workingDir = folder.path();
-  return runProcess(WORDSWAP_TABLE_EXE, options);
-}
 
 // The table of a sample text, "FRENCH" for examples/tables/FRENCH.txt.
 CommandTable sampleTable(std::string_view code) {
@@ -70,11 +65,11 @@ TEST(SampleTables, EveryLanguageBuildsAndPassesCheck) {
     }
     EXPECT_EQ(english, firstEnglish);  // every language has the same English words
 
-    const ProcessResult built = tool(folder, {"build", source.string(), std::string(language.tableName)});
+    const ProcessResult built = runTableTool(folder, {"build", source.string(), std::string(language.tableName)});
     ASSERT_EQ(built.exitStatus, 0) << built.errors;
     EXPECT_EQ(built.errors, "");
     for (const std::string& checkedFile : {std::string(language.tableName), source.string()}) {
-      const ProcessResult checked = tool(folder, {"check", checkedFile});
+      const ProcessResult checked = runTableTool(folder, {"check", checkedFile});
       EXPECT_EQ(checked.exitStatus, 0);
       EXPECT_EQ(checked.output, checkedFile + ": 273 entries, no problems found\n");
     }
@@ -130,7 +125,7 @@ TEST(SampleTables, TheRuleConvertsAFunctionAndItsHyperbolicKinWhereverTheyStand)
 TEST(SampleTables, TheConverterConvertsAFunctionAndItsHyperbolicKinAsTheRuleDoes) {
   ScratchDir folder;
   const fs::path source = sourceDir() / "examples" / "tables" / "FRENCH.txt";
-  ASSERT_EQ(tool(folder, {"build", source.string(), "FRENCH.bin"}).exitStatus, 0);
+  ASSERT_EQ(runTableTool(folder, {"build", source.string(), "FRENCH.bin"}).exitStatus, 0);
   const std::string header = "\\START92\\\r\n\\COMMENT=\r\n\\NAME=trig\r\n\\FILE=TRIG.89P\r\n()\r\n";
   std::string program = header;
   std::string expected = header;

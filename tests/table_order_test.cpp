@@ -1,6 +1,8 @@
 // The harmless order of a table's entries: what moves, what keeps its place, and rings that no order satisfies.
 #include <gtest/gtest.h>
 
+#include "support/table_tool.h"
+
 #include <numeric>
 #include <string>
 #include <vector>
@@ -11,13 +13,7 @@
 namespace wordswap {
 namespace {
 
-CommandTable plainTable() {
-  CommandTable table;
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    table[i] = {"Cmd" + std::to_string(i + 1) + "q", "Fgn" + std::to_string(i + 1) + "q"};
-  }
-  return table;
-}
+using testing::plainTable;
 
 // 0, 1, 2, ... with the first places given.
 std::vector<std::size_t> orderStartingWith(std::vector<std::size_t> first) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/table_tool.h"
 #include "tables/table_file.h"
 #include "tables/table_text.h"
 
@@ -17,35 +18,13 @@ namespace wordswap {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::folderContents;
+using testing::plainTable;
 using testing::ProcessOptions;
 using testing::ProcessResult;
 using testing::runProcess;
+using testing::runTableTool;
 using testing::ScratchDir;
-
-ProcessResult tool(const ScratchDir& folder, std::vector<std::string> args) {
-  ProcessOptions options;
-  options.args = std::move(args);
-  options.workingDir = folder.path();
-  return runProcess(WORDSWAP_TABLE_EXE, options);
-}
-
-std::vector<std::string> folderContents(const ScratchDir& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder.path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// Entries whose words hold no other entry's words.
-CommandTable plainTable() {
-  CommandTable table;
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    table[i] = {"Cmd" + std::to_string(i + 1) + "q", "Fgn" + std::to_string(i + 1) + "q"};
-  }
-  return table;
-}
 
 // A table whose reverse must be reordered: in the foreign words, AFF lies
 // inside AFFG and SI inside FINSI, while the English words let the
@@ -78,23 +57,23 @@ TEST(TableReverse, SwapsTheWordsAndPutsAWordFoundInsideAnotherAfterIt) {
   ScratchDir folder;
   folder.write("T.bin", encodeTable(tableToReverse()));
   folder.write("T.txt", formatTableText(tableToReverse()));
-  EXPECT_EQ(tool(folder, {"check", "T.bin"}).exitStatus, 0);
+  EXPECT_EQ(runTableTool(folder, {"check", "T.bin"}).exitStatus, 0);
   for (const std::string table : {"T.bin", "T.txt"}) {
     SCOPED_TRACE(table);
-    const ProcessResult result = tool(folder, {"reverse", table, "BACK.bin"});
+    const ProcessResult result = runTableTool(folder, {"reverse", table, "BACK.bin"});
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(folder.read("BACK.bin"), encodeTable(expectedReverse()));
-    const ProcessResult checked = tool(folder, {"check", "BACK.bin"});
+    const ProcessResult checked = runTableTool(folder, {"check", "BACK.bin"});
     EXPECT_EQ(checked.exitStatus, 0);
     EXPECT_EQ(checked.output, "BACK.bin: 273 entries, no problems found\n");
   }
   // Reversed again, the words are those of the table; the order is one
   // that check passes.
-  const ProcessResult again = tool(folder, {"reverse", "BACK.bin", "AGAIN.bin"});
+  const ProcessResult again = runTableTool(folder, {"reverse", "BACK.bin", "AGAIN.bin"});
   EXPECT_EQ(again.exitStatus, 0) << again.errors;
-  EXPECT_EQ(tool(folder, {"check", "AGAIN.bin"}).exitStatus, 0);
+  EXPECT_EQ(runTableTool(folder, {"check", "AGAIN.bin"}).exitStatus, 0);
 }
 
 // What no order makes safe is named, by OUT's entries, on standard error;
@@ -109,7 +88,7 @@ TEST(TableReverse, ReportsWhatNoOrderMakesSafeAndWritesTheTableAllTheSame) {
   table[10] = {"Kq", "Mq"};
   table[11] = {"Mqz", "Kq"};
   folder.write("T.txt", formatTableText(table));
-  const ProcessResult result = tool(folder, {"reverse", "T.txt", "BACK.bin"});
+  const ProcessResult result = runTableTool(folder, {"reverse", "T.txt", "BACK.bin"});
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(result.errors,
@@ -123,7 +102,7 @@ TEST(TableReverse, ReportsWhatNoOrderMakesSafeAndWritesTheTableAllTheSame) {
   EXPECT_EQ(back.table[6].foreign, "Output");
   EXPECT_EQ(back.table[10].english, "Mq");
   EXPECT_EQ(back.table[11].english, "Kq");
-  EXPECT_EQ(tool(folder, {"check", "BACK.bin"}).exitStatus, 1);
+  EXPECT_EQ(runTableTool(folder, {"check", "BACK.bin"}).exitStatus, 1);
 }
 
 // OUT that is TABLE, by any name or link, is refused and nothing is written.
@@ -136,7 +115,7 @@ TEST(TableReverse, RefusesToWriteOntoTheTableItReverses) {
   const std::vector<std::string> before = folderContents(folder);
   for (const std::string out : {"T.bin", "./T.bin", "HARD.bin", "SOFT.bin"}) {
     SCOPED_TRACE(out);
-    const ProcessResult result = tool(folder, {"reverse", "T.bin", out});
+    const ProcessResult result = runTableTool(folder, {"reverse", "T.bin", out});
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.errors, "wordswap-table: " + out + ": is the table to reverse; nothing is written\n");
@@ -163,13 +142,13 @@ TEST(TableReverse, RefusesATableThatCannotBeRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.table);
-    const ProcessResult result = tool(folder, {"reverse", c.table, "OUT.bin"});
+    const ProcessResult result = runTableTool(folder, {"reverse", c.table, "OUT.bin"});
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.errors, c.errors);
     EXPECT_FALSE(folder.exists("OUT.bin"));
   }
-  const ProcessResult usage = tool(folder, {"reverse", "BAD.bin"});
+  const ProcessResult usage = runTableTool(folder, {"reverse", "BAD.bin"});
   EXPECT_EQ(usage.exitStatus, 2);
   EXPECT_EQ(usage.errors.substr(0, usage.errors.find('\n') + 1),
             "wordswap-table: reverse: wrong number of arguments\n");

@@ -11,6 +11,7 @@
 
 #include "frontend/version.h"
 #include "support/process.h"
+#include "support/table_tool.h"
 #include "tables/table_file.h"
 #include "tables/table_text.h"
 
@@ -20,36 +21,14 @@ namespace wordswap {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::folderContents;
+using testing::plainTable;
 using testing::ProcessOptions;
 using testing::ProcessResult;
-using testing::ScratchDir;
 using testing::runProcess;
+using testing::runTableTool;
+using testing::ScratchDir;
 using testing::sourceDir;
-
-ProcessResult tool(const ScratchDir& folder, std::vector<std::string> args) {
-  ProcessOptions options;
-  options.args = std::move(args);
-  options.workingDir = folder.path();
-  return runProcess(WORDSWAP_TABLE_EXE, options);
-}
-
-std::vector<std::string> folderContents(const ScratchDir& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder.path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// Words that raise no finding of check.
-CommandTable plainTable() {
-  CommandTable table;
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    table[i] = {"Cmd" + std::to_string(i + 1) + "q", "Fgn" + std::to_string(i + 1) + "q"};
-  }
-  return table;
-}
 
 // Words of every kind of byte; the control bytes of the first two foreign
 // words are findings of check.
@@ -77,7 +56,7 @@ TEST(TableTool, DumpThenBuildGivesTheSameWords) {
   table[40] = '\x55';
   folder.write("FRENCH.bin", table);
 
-  const ProcessResult dumped = tool(folder, {"dump", "FRENCH.bin"});
+  const ProcessResult dumped = runTableTool(folder, {"dump", "FRENCH.bin"});
   ASSERT_EQ(dumped.exitStatus, 0) << dumped.errors;
   EXPECT_EQ(dumped.errors, "");
   EXPECT_EQ(dumped.output, formatTableText(oddTable()));
@@ -86,7 +65,7 @@ TEST(TableTool, DumpThenBuildGivesTheSameWords) {
   EXPECT_EQ(dumped.output.substr(0, firstLines.size()), firstLines);
 
   folder.write("words.txt", dumped.output);
-  const ProcessResult built = tool(folder, {"build", "words.txt", "NEW.bin"});
+  const ProcessResult built = runTableTool(folder, {"build", "words.txt", "NEW.bin"});
   ASSERT_EQ(built.exitStatus, 0) << built.errors;
   EXPECT_EQ(built.output, "");
   EXPECT_EQ(built.errors, kOddTableFindings);
@@ -135,7 +114,7 @@ TEST(TableTool, BuildErrorsNameTheLineAndLeaveTheTableAlone) {
   for (const auto& c : cases) {
     folder.write("FRENCH.bin", before);
     folder.write("words.txt", c.text);
-    const ProcessResult result = tool(folder, {"build", "words.txt", "FRENCH.bin"});
+    const ProcessResult result = runTableTool(folder, {"build", "words.txt", "FRENCH.bin"});
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(result.errors, c.errors);
     EXPECT_EQ(result.output, "");
@@ -144,7 +123,7 @@ TEST(TableTool, BuildErrorsNameTheLineAndLeaveTheTableAlone) {
   }
   // Nothing is created for a text with errors.
   folder.write("words.txt", "x\n");
-  EXPECT_EQ(tool(folder, {"build", "words.txt", "OTHER.bin"}).exitStatus, 2);
+  EXPECT_EQ(runTableTool(folder, {"build", "words.txt", "OTHER.bin"}).exitStatus, 2);
   EXPECT_FALSE(folder.exists("OTHER.bin"));
 }
 
@@ -152,23 +131,23 @@ TEST(TableTool, BuildRefusesFilesItCannotReadOrReplace) {
   ScratchDir folder;
   folder.write("words.txt", formatTableText(plainTable()));
 
-  ProcessResult result = tool(folder, {"build", "missing.txt", "T.bin"});
+  ProcessResult result = runTableTool(folder, {"build", "missing.txt", "T.bin"});
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_EQ(result.errors, "wordswap-table: missing.txt: No such file or directory\n");
 
   folder.write("RO.bin", "old");
   ::chmod((folder / "RO.bin").c_str(), 0444);
-  result = tool(folder, {"build", "words.txt", "RO.bin"});
+  result = runTableTool(folder, {"build", "words.txt", "RO.bin"});
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_EQ(result.errors, "wordswap-table: RO.bin: is read-only; it is left as it is\n");
   EXPECT_EQ(folder.read("RO.bin"), "old");
 
   fs::create_directory(folder / "DIR.bin");
-  result = tool(folder, {"build", "words.txt", "DIR.bin"});
+  result = runTableTool(folder, {"build", "words.txt", "DIR.bin"});
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_EQ(result.errors, "wordswap-table: DIR.bin: is a folder, not a file\n");
 
-  result = tool(folder, {"build", "words.txt", "nofolder/T.bin"});
+  result = runTableTool(folder, {"build", "words.txt", "nofolder/T.bin"});
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_EQ(result.errors,
             "wordswap-table: nofolder/T.bin: cannot create a temporary file next to it: No such "
@@ -203,12 +182,12 @@ TEST(TableTool, ATextMayBeginWithAByteOrderMarkAndHoldEmptyLines) {
       "T.txt: lines 6 and 7: entries 2 and 3: \"If\" (entry 2) occurs inside the later \"EndIf\" (entry 3), which "
       "it would change first\n";
 
-  ProcessResult result = tool(folder, {"check", "T.txt"});
+  ProcessResult result = runTableTool(folder, {"check", "T.txt"});
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.errors, note);
   EXPECT_EQ(result.output, finding);
 
-  result = tool(folder, {"build", "T.txt", "T.bin"});
+  result = runTableTool(folder, {"build", "T.txt", "T.bin"});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(result.errors, note + "wordswap-table: " + finding);
@@ -226,7 +205,7 @@ TEST(TableTool, BuildRefusesToWriteOntoItsOwnText) {
   const std::vector<std::string> before = folderContents(folder);
   for (const std::string table : {"words.txt", "./words.txt", "HARD.bin", "SOFT.bin"}) {
     SCOPED_TRACE(table);
-    const ProcessResult result = tool(folder, {"build", "words.txt", table});
+    const ProcessResult result = runTableTool(folder, {"build", "words.txt", table});
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.errors, "wordswap-table: " + table + ": is the text the table is built from; it is left as it is\n");
@@ -242,7 +221,7 @@ TEST(TableTool, DumpRefusesATableTheConverterWouldRefuse) {
   bytes[4 * 128] = 0;
   bytes[4 * 128 + 1] = 0;
   folder.write("BAD.bin", bytes.substr(0, 300 * 128));
-  const ProcessResult result = tool(folder, {"dump", "BAD.bin"});
+  const ProcessResult result = runTableTool(folder, {"dump", "BAD.bin"});
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(result.errors,
@@ -251,7 +230,7 @@ TEST(TableTool, DumpRefusesATableTheConverterWouldRefuse) {
             "wordswap-table: BAD.bin: record 301 (foreign word of entry 28): the file ends before "
             "the word is complete; the converter stops before it, at record 5\n");
 
-  const ProcessResult missing = tool(folder, {"dump", "NONE.bin"});
+  const ProcessResult missing = runTableTool(folder, {"dump", "NONE.bin"});
   EXPECT_EQ(missing.exitStatus, 2);
   EXPECT_EQ(missing.errors, "wordswap-table: NONE.bin: No such file or directory\n");
 }
@@ -269,7 +248,7 @@ TEST(TableTool, CheckListsRefusalsAndHazardsOneLineEach) {
   bytes[299 * 128] = '\x7F';  // record 300
   folder.write("T.bin", bytes);
 
-  const ProcessResult result = tool(folder, {"check", "T.bin"});
+  const ProcessResult result = runTableTool(folder, {"check", "T.bin"});
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.errors, "");
   EXPECT_EQ(result.output,
@@ -288,12 +267,12 @@ TEST(TableTool, CheckListsRefusalsAndHazardsOneLineEach) {
             "later English word \"Disp\" (entry 40), which would change it again\n");
 
   folder.write("GOOD.bin", encodeTable(plainTable()));
-  const ProcessResult good = tool(folder, {"check", "GOOD.bin"});
+  const ProcessResult good = runTableTool(folder, {"check", "GOOD.bin"});
   EXPECT_EQ(good.exitStatus, 0);
   EXPECT_EQ(good.output, "GOOD.bin: 273 entries, no problems found\n");
 
   folder.write("EMPTY.bin", "");
-  const ProcessResult empty = tool(folder, {"check", "EMPTY.bin"});
+  const ProcessResult empty = runTableTool(folder, {"check", "EMPTY.bin"});
   EXPECT_EQ(empty.exitStatus, 1);
   EXPECT_EQ(empty.output,
             "EMPTY.bin: record 1 (English word of entry 1): the file ends before the word is "
@@ -324,7 +303,7 @@ TEST(TableTool, CheckFindsControlBytesBytesAfterTheTableAndPairsOfEntries) {
   const std::string tab =
       "record 280 (foreign word of entry 7): \"Fgn\\t7\" holds the control byte \\t; the converter "
       "would write it into converted programs\n";
-  ProcessResult result = tool(folder, {"check", "T.bin"});
+  ProcessResult result = runTableTool(folder, {"check", "T.bin"});
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.errors, "");
   EXPECT_EQ(result.output,
@@ -338,7 +317,7 @@ TEST(TableTool, CheckFindsControlBytesBytesAfterTheTableAndPairsOfEntries) {
   // The text of the same table, after two comment lines.
   table[4].english = std::string("Cmd5q\0\0\0\0\0", 10);
   folder.write("T.txt", "# a table\n#\n" + formatTableText(table));
-  result = tool(folder, {"check", "T.txt"});
+  result = runTableTool(folder, {"check", "T.txt"});
   EXPECT_EQ(result.exitStatus, 1);
   const std::string lines =
       "line 7: record 5 (English word of entry 5): \"Cmd5q\\x00\\x00\\x00\\x00\\x00\" holds a NUL "
@@ -351,7 +330,7 @@ TEST(TableTool, CheckFindsControlBytesBytesAfterTheTableAndPairsOfEntries) {
   }
   EXPECT_EQ(result.output, expected);
 
-  result = tool(folder, {"build", "T.txt", "NEW.bin"});
+  result = runTableTool(folder, {"build", "T.txt", "NEW.bin"});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.output, "");
   std::string complaints = expected;
@@ -363,7 +342,7 @@ TEST(TableTool, CheckFindsControlBytesBytesAfterTheTableAndPairsOfEntries) {
 
   // A text with errors is checked as build reads it.
   folder.write("BAD.TXT", "a\tb\n");
-  result = tool(folder, {"check", "BAD.TXT"});
+  result = runTableTool(folder, {"check", "BAD.TXT"});
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.output, "BAD.TXT: line 2: the text ends after 1 entry; a table holds exactly 273\n");
 }
@@ -388,18 +367,18 @@ TEST(TableTool, UsageAndHelp) {
       {{"reverse", "a", "b", "c"}, "wordswap-table: reverse: wrong number of arguments\n"},
   };
   for (const auto& c : cases) {
-    const ProcessResult result = tool(folder, c.args);
+    const ProcessResult result = runTableTool(folder, c.args);
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.errors, c.errors + synopsis + more);
   }
-  const ProcessResult help = tool(folder, {"--help"});
+  const ProcessResult help = runTableTool(folder, {"--help"});
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_EQ(help.errors, "");
   EXPECT_EQ(help.output.substr(0, synopsis.size()), synopsis);
   EXPECT_NE(help.output.find("\\xHH"), std::string::npos);
 
-  const ProcessResult version = tool(folder, {"--version"});
+  const ProcessResult version = runTableTool(folder, {"--version"});
   EXPECT_EQ(version.exitStatus, 0);
   EXPECT_EQ(version.output, "wordswap-table " + std::string(kVersion) + "\n");
 }
