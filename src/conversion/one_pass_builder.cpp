@@ -61,25 +61,14 @@ OnePassBuilder::Result OnePassBuilder::buildMany(std::string_view line, FoundWor
   for (std::size_t k = 0; k < count; ++k) {
     const std::size_t index = words[k].entry;
     const PackedEntry& packed = packed_[index];
-    if (packed.replacesOnce) return {Outcome::NotBuilt};
     const Replaced occurrence{words[k].start, std::size_t{words[k].start} + packed.englishSize, index};
     std::size_t at = 0;  // where it goes among those replaced
     while (at < placed && replaced[at].start < occurrence.start) ++at;
     const Replaced* const previous = at > 0 ? &replaced[at - 1] : nullptr;
     const Replaced* const next = at < placed ? &replaced[at] : nullptr;
-    if ((previous != nullptr && previous->end > occurrence.start) ||
-        (next != nullptr && next->start < occurrence.end)) {
-      continue;  // gone
-    }
-    // The guard row must look at bytes of the given line only.
-    if ((previous != nullptr && previous->end + packed.looksBefore > occurrence.start) ||
-        (next != nullptr && next->start < occurrence.end + packed.looksAfter)) {
-      return {Outcome::NotBuilt};
-    }
-    if (rowKeeps(packed, line, occurrence.start)) continue;
-    if (!packed.endsLine && edges_.of(index).mayForm(neighboursOf(line, occurrence, previous, next))) {
-      return {Outcome::NotBuilt};
-    }
+    const Verdict verdict = verdictOn(line, occurrence, previous, next);
+    if (verdict == Verdict::NotBuilt) return {Outcome::NotBuilt};
+    if (verdict != Verdict::Replaced) continue;
     for (std::size_t m = placed; m > at; --m) replaced[m] = replaced[m - 1];
     replaced[at] = occurrence;
     ++placed;
@@ -87,6 +76,28 @@ OnePassBuilder::Result OnePassBuilder::buildMany(std::string_view line, FoundWor
   }
   if (placed == 0) return {Outcome::Unchanged};
   return {Outcome::Built, assemble(line, replaced, placed, out, readPast)};
+}
+
+// What the rule makes of `occurrence` at its entry's turn, the occurrences
+// replaced so far right around it being `previous` and `next`.
+OnePassBuilder::Verdict OnePassBuilder::verdictOn(std::string_view line, const Replaced& occurrence,
+                                                  const Replaced* previous, const Replaced* next) {
+  const PackedEntry& packed = packed_[occurrence.entry];
+  if (packed.replacesOnce) return Verdict::NotBuilt;
+  if ((previous != nullptr && previous->end > occurrence.start) ||
+      (next != nullptr && next->start < occurrence.end)) {
+    return Verdict::Gone;
+  }
+  // The guard row must look at bytes of the given line only.
+  if ((previous != nullptr && previous->end + packed.looksBefore > occurrence.start) ||
+      (next != nullptr && next->start < occurrence.end + packed.looksAfter)) {
+    return Verdict::NotBuilt;
+  }
+  if (rowKeeps(packed, line, occurrence.start)) return Verdict::Kept;
+  if (!packed.endsLine && edges_.of(occurrence.entry).mayForm(neighboursOf(line, occurrence, previous, next))) {
+    return Verdict::NotBuilt;
+  }
+  return Verdict::Replaced;
 }
 
 // The bytes around the foreign word put in for `occurrence`: the line's,

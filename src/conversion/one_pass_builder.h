@@ -76,7 +76,13 @@ class OnePassBuilder {
     std::size_t entry;
   };
 
+  // What the rule does with one occurrence: replace it, find it gone (an
+  // earlier replacement covered part of it), keep it by its guard row, or
+  // do what one pass cannot follow.
+  enum class Verdict { Replaced, Gone, Kept, NotBuilt };
+
   Result buildOne(std::string_view line, FoundWord word, char* out, bool readPast);
+  Verdict verdictOn(std::string_view line, const Replaced& occurrence, const Replaced* previous, const Replaced* next);
   Result buildMany(std::string_view line, FoundWord* words, std::size_t count, char* out, bool readPast);
   bool rowKeeps(const PackedEntry& packed, std::string_view line, std::size_t start) const;
   static Neighbours neighboursInLine(std::string_view line, std::size_t start, std::size_t end) {
