@@ -84,6 +84,9 @@ mkdir -p longer
 ./bench_data longer <table.txt >longer/table.txt
 "$tabletool" build longer/table.txt longer/FRENCH.bin >/dev/null
 
+# Many programs for one run: 1,000 of 2 to 20 KB.
+./bench_data programs 1000 many
+
 lines_small=100000
 lines_typical=1000000
 bytes_typical=$(stat -c %s TYPICAL.TXT)
@@ -176,6 +179,40 @@ if [[ $scratch != "$ondisk" ]]; then
   t_disk_cat=$(sed -n 2p <<<"$disk_times")
 fi
 
+# A run that converts many programs at once, against cp of the same files
+# into a folder: each into an empty folder (hyperfine's --prepare, not
+# timed), in rounds of both, and the median of every round's medians.
+batch_rounds=${BENCH_BATCH_ROUNDS:-8}
+echo "bench: timing 1,000 programs in one run, $batch_rounds rounds" >&2
+# The medians of wordswap's run and cp's in the folder $1, a line each.
+time_batch() {
+  (
+    cd "$1" || exit 1
+    : >batch.csv
+    for ((round = 1; round <= batch_rounds; round++)); do
+      hyperfine --shell sh --warmup 1 --runs 5 --style basic --export-csv round.csv \
+        --prepare 'rm -rf out && mkdir out' -n batch "$(printf '%q' "$wordswap") -l fr -d out many/*.TXT" \
+        --prepare 'rm -rf out && mkdir out' -n cp "cp many/*.TXT out/" >/dev/null 2>&1 || exit 1
+      tail -n +2 round.csv >>batch.csv
+    done
+    for name in batch cp; do
+      awk -F, -v name="$name" '$1 == name { print $4 }' batch.csv | sort -g |
+        awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+    done
+  )
+}
+batch_times=$(time_batch .) || die "the runs of many programs failed"
+t_batch=$(sed -n 1p <<<"$batch_times")
+t_batch_cp=$(sed -n 2p <<<"$batch_times")
+if [[ $scratch != "$ondisk" ]]; then
+  rm -rf "$ondisk/many"
+  cp -r many "$ondisk/"
+  batch_disk_times=$(time_batch "$ondisk") || die "the runs of many programs on disk failed"
+  t_batch_disk=$(sed -n 1p <<<"$batch_disk_times")
+  t_batch_disk_cp=$(sed -n 2p <<<"$batch_disk_times")
+  rm -rf "$ondisk/many" "$ondisk/out"
+fi
+
 # The translator's preparation as a run meets it: the first build in a
 # fresh process, alone and with the first 64 body lines of the 20 KB
 # program, and the same again in the same process (warm), medians of many
@@ -245,11 +282,17 @@ x() { calc "sprintf(\"%.2fx\", $1)"; }
   reported "wordswap / dd bs=64K copy, 1,000,000 lines" "$(x "$r_dd")"
   reported "wordswap / dd bs=64K copy, 1,000,000 lines of two to four words ($(size "$bytes_compound")), foreign words longer" \
     "$(x "$r_compound")"
-  row "20 KB program, whole run / cat, medians of $real_runs interleaved runs" "$(x "$r_real")" "at most 1.4x" \
-    "$(calc "$r_real <= 1.4")"
+  row "20 KB program, whole run / cat, medians of $real_runs interleaved runs" "$(x "$r_real")" "at most 1.15x" \
+    "$(calc "$r_real <= 1.15")"
   if [[ -n ${t_disk:-} ]]; then
     reported "the same on disk, temp.txt flushed to disk before its rename (cat's output is not)" \
       "$(x "$(calc "$t_disk / $t_disk_cat")")"
+  fi
+  row "1,000 programs of 2 to 20 KB in one run (-d) / cp of them into a folder, medians of $batch_rounds rounds" \
+    "$(x "$(calc "$t_batch / $t_batch_cp")")" "at most 4x" "$(calc "$t_batch / $t_batch_cp <= 4")"
+  if [[ -n ${t_batch_disk:-} ]]; then
+    reported "the same on disk, the new files flushed together at the end (cp's are not)" \
+      "$(x "$(calc "$t_batch_disk / $t_batch_disk_cp")")"
   fi
   row "translator preparation, first in a fresh process: build and first 64 lines (build alone), medians of $prepare_runs processes" \
     "$us_prepared µs ($us_build µs)" "at most 50 µs" "$(calc "$us_prepared <= 50")"
@@ -268,6 +311,8 @@ x() { calc "sprintf(\"%.2fx\", $1)"; }
     "dd $(ms "$t_dd"); two to four words: wordswap $(ms "$t_compound"), dd $(ms "$t_dd_compound")." \
     "The $bytes_real-byte program: wordswap $(ms2 "$t_real"), cat $(ms2 "$t_real_cat") (medians)${t_disk:+; on disk\
  wordswap $(ms2 "$t_disk"), cat $(ms2 "$t_disk_cat")}." \
+    "1,000 programs: wordswap $(ms "$t_batch"), cp $(ms "$t_batch_cp")${t_batch_disk:+; on disk wordswap\
+ $(ms "$t_batch_disk"), cp $(ms "$t_batch_disk_cp")}." \
     "The translator's first preparation takes $faults_prepared minor page faults ($faults_build for the build) (medians)."
   echo
   if [[ $scratch == /dev/shm/* ]]; then
