@@ -15,14 +15,43 @@ void CandidateRewriter::rewrite(std::string_view line, std::string& out) {
   addCandidates(line, 0);
   line_.load(line);
   for (std::size_t index = nextCandidate(0); index < entries_.size(); index = nextCandidate(index + 1)) {
-    const EntryResult result = applyEntry(entries_[index], line_);
+    bool mayHaveFormed = false;
+    const EntryResult result = apply(index, mayHaveFormed);
     if (result.endedLine) break;
-    if (result.replacements != 0 && edges_.of(index).mayFormAtAll()) {
+    if (mayHaveFormed) {
       line_.moveGapTo(0);
       addCandidates(line_.afterGap(), index + 1);
     }
   }
   line_.copyTo(out);
+}
+
+// The loop of the rule's applyEntry; only where the search goes on after a
+// replacement differs, as the edge bytes allow.
+EntryResult CandidateRewriter::apply(std::size_t index, bool& mayHaveFormed) {
+  const Entry& entry = entries_[index];
+  const EdgeBytes& edges = edges_.of(index);
+  EntryResult result;
+  const std::size_t length = entry.english.size();
+  const std::size_t bound = replacementBound(line_.size());
+  bool onward = entry.replacesOnce;
+  line_.moveGapTo(0);
+  for (;;) {
+    const std::size_t at = leftmostUnprotected(entry, line_);
+    if (at == std::string_view::npos) return result;
+    line_.moveGapTo(at);
+    line_.replaceAtGap(length, entry.foreign);
+    ++result.replacements;
+    if (entry.endsLine) {
+      result.endedLine = true;
+      return result;
+    }
+    onward = onward || result.replacements >= bound;
+    const Neighbours around{at > 0 ? static_cast<unsigned char>(line_.at(at - 1)) : -1, line_.byteAfterGap()};
+    if (!edges.mayForm(around)) continue;  // nothing new before the gap: the search goes on from it
+    mayHaveFormed = true;
+    if (!onward) line_.moveGapTo(at + 1 >= length ? at + 1 - length : 0);
+  }
 }
 
 void CandidateRewriter::addCandidates(std::string_view text, std::size_t firstEntry) {

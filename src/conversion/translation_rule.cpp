@@ -20,8 +20,8 @@ bool protectedInBuffer(const GuardRow& row, const GapBuffer& line, std::size_t a
   return rowProtects(row, {before, beforeCount}, {after, afterCount});
 }
 
-// The leftmost occurrence of the entry's word from the gap on that its
-// guard row does not protect, or npos.
+}  // namespace
+
 std::size_t leftmostUnprotected(const Entry& entry, const GapBuffer& line) {
   for (std::size_t from = 0;; ++from) {
     from = line.findAfterGap(entry.english, from);
@@ -30,8 +30,6 @@ std::size_t leftmostUnprotected(const Entry& entry, const GapBuffer& line) {
     if (entry.guard == nullptr || !protectedInBuffer(*entry.guard, line, at)) return at;
   }
 }
-
-}  // namespace
 
 const GuardRow* guardRowFor(std::string_view english) {
   for (const GuardRow& row : kGuardRows) {

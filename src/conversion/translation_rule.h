@@ -124,6 +124,10 @@ struct EntryResult {
 // Applies one entry to the working line held in `line`.
 EntryResult applyEntry(const Entry& entry, GapBuffer& line);
 
+// Where the leftmost occurrence of the entry's English word lies, from the
+// gap on, that its guard row does not protect; npos when there is none.
+std::size_t leftmostUnprotected(const Entry& entry, const GapBuffer& line);
+
 // The working line after `entries`, applied in their order to `line`.
 std::string applyEntries(std::string_view line, std::span<const Entry> entries);
 
