@@ -108,14 +108,14 @@ inline bool OnePassBuilder::rowKeeps(const PackedEntry& packed, std::string_view
   const std::size_t end = start + packed.englishSize;
   const std::size_t from = start - std::min<std::size_t>(start, packed.looksBefore);
   const std::size_t to = std::min<std::size_t>(line.size(), end + packed.looksAfter);
-  return rowProtects(*packed.guard, line.substr(from, start - from), line.substr(end, to - end));
+  return rowProtects(*packed.guard, {line.data() + from, start - from}, {line.data() + end, to - end});
 }
 
 // The commonest line, with one word: its three pieces copied straight.
 // Through buildMany instead, typical lines take 14% more instructions and
 // a whole 20 KB run 7% more (callgrind, 2026-12-26).
-inline OnePassBuilder::Result OnePassBuilder::buildOne(std::string_view line, FoundWord word, char* out,
-                                                       bool readPast) {
+[[gnu::always_inline]] inline OnePassBuilder::Result OnePassBuilder::buildOne(std::string_view line, FoundWord word,
+                                                                              char* out, bool readPast) {
   const PackedEntry& packed = packed_[word.entry];
   if (packed.replacesOnce) return {Outcome::NotBuilt};
   const std::size_t start = word.start;

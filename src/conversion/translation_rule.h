@@ -81,10 +81,20 @@ const GuardRow* guardRowFor(std::string_view english);
 // before it and `after` right after it (as much of the line as there is;
 // only the last and first few bytes are looked at).
 inline bool rowProtects(const GuardRow& row, std::string_view before, std::string_view after) {
+  // The pieces are a few bytes long: compared in place, without a call.
+  const auto startsWith = [](std::string_view text, std::string_view piece) {
+    if (piece.empty() || text.size() < piece.size()) return false;
+    for (std::size_t k = 0; k < piece.size(); ++k) {
+      if (text[k] != piece[k]) return false;
+    }
+    return true;
+  };
   for (const std::string_view piece : row.followedBy) {
-    if (!piece.empty() && after.starts_with(piece)) return true;
+    if (startsWith(after, piece)) return true;
   }
-  return !row.precededBy.empty() && before.ends_with(row.precededBy);
+  const std::string_view preceding = row.precededBy;
+  return !preceding.empty() && before.size() >= preceding.size() &&
+         startsWith(before.substr(before.size() - preceding.size()), preceding);
 }
 
 // Whether a guard row protects the occurrence of `english` at `at` (from
