@@ -23,7 +23,8 @@ int writeCompoundProgram(unsigned long lines, const char* name);
 // and over.
 int writePacked(unsigned long lines, unsigned long width, const char* name);
 // `count` programs of typical lines, of 2 to 20 KB (150 to 1,570 body
-// lines, spread evenly by a fixed step), as FOLDER/P0001.TXT and on.
+// lines, spread evenly by a fixed step), as FOLDER/P0001.TXT and on; the
+// folder is made when missing.
 int writePrograms(unsigned long count, const char* folder);
 // The sed script of the table dump on standard input, on standard output.
 int writeSedScript();

@@ -7,7 +7,9 @@
 // between two backslashes: the store arrow as \->\, an inverse function as
 // cos\^-1\(x).
 #include <fcntl.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
@@ -195,6 +197,9 @@ std::optional<wordswap::CommandTable> readDump() {
 int writeProgram(unsigned long lines, const char* name) { return writeProgramOf(kTemplates, lines, name); }
 
 int writePrograms(unsigned long count, const char* folder) {
+  if (::mkdir(folder, 0777) != 0 && errno != EEXIST) {
+    return fail(std::string("cannot make ") + folder);
+  }
   for (unsigned long k = 0; k < count; ++k) {
     char name[32];
     std::snprintf(name, sizeof name, "/P%04lu.TXT", k + 1);
