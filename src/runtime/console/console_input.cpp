@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "runtime/console/answer_reading.h"
+#include "runtime/console/break_signal.h"
 #include "runtime/console/console_output.h"
 #include "runtime/console/line_editor.h"
 #include "runtime/console/terminal.h"
@@ -15,32 +16,6 @@
 
 namespace wordswap {
 namespace {
-
-// Set by SIGINT while an answer is read; the reading loop takes it as the
-// break key.
-volatile std::sig_atomic_t breakSignalled = 0;
-
-void onBreakSignal(int) { breakSignalled = 1; }
-
-// While a question is asked, SIGINT is the break key: its handler interrupts
-// a waiting read (no SA_RESTART). Before and after, the disposition that
-// the run had (ignored) is back.
-class BreakSignalWhileReading {
- public:
-  BreakSignalWhileReading() {
-    breakSignalled = 0;
-    struct sigaction action {};
-    action.sa_handler = onBreakSignal;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, &previous_);
-  }
-  ~BreakSignalWhileReading() { ::sigaction(SIGINT, &previous_, nullptr); }
-  BreakSignalWhileReading(const BreakSignalWhileReading&) = delete;
-  BreakSignalWhileReading& operator=(const BreakSignalWhileReading&) = delete;
-
- private:
-  struct sigaction previous_ {};
-};
 
 // Redirected standard input, taken byte by byte as keys. A carriage return
 // is Enter; a line feed right after one is dropped, any other line feed is
@@ -55,15 +30,18 @@ struct RedirectedInput {
 };
 RedirectedInput redirected;
 
-// The next byte; key::Break when SIGINT interrupts the wait.
+// The next byte; key::Break when SIGINT comes while it is waited for.
 Key readRedirectedByte() {
   for (;;) {
+    if (breakSignalled()) {
+      return key::Break;
+    }
+    if (waitForInput(STDIN_FILENO, -1) == WaitResult::Interrupted) {
+      continue;
+    }
     unsigned char byte = 0;
     const ssize_t count = ::read(STDIN_FILENO, &byte, 1);
     if (count < 0 && errno == EINTR) {
-      if (breakSignalled) {
-        return key::Break;
-      }
       continue;
     }
     // A closed standard input has no input left, like one at its end.
@@ -96,10 +74,10 @@ Key readRedirectedKey() {
 
 // The key source: the keyboard, or redirected standard input.
 Key nextKey() {
-  const Key key = breakSignalled       ? key::Break
+  const Key key = breakSignalled()     ? key::Break
                   : inputIsTerminal() ? readTerminalKey()
                                       : readRedirectedKey();
-  return breakSignalled ? key::Break : key;
+  return breakSignalled() ? key::Break : key;
 }
 
 // The display: what a key's outcome shows, when the answer is shown at all.

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "runtime/console/answer_screen.h"
+#include "runtime/console/break_signal.h"
 #include "runtime/console/console_output.h"
 #include "runtime/console/key_decoder.h"
 #include "runtime/console/raw_mode.h"
@@ -119,16 +120,16 @@ ReadResult readKey(Key& key) noexcept {
         pendingBytes.erase(0, decoded.length);
         return ReadResult::Key;
       }
-      pollfd ready{STDIN_FILENO, POLLIN, 0};
-      const int polled =
-          ::poll(&ready, 1, static_cast<int>(kEscapeSequenceTimeout.count()));
-      if (polled == 0) {
+      const WaitResult waited = waitForInput(STDIN_FILENO, static_cast<int>(kEscapeSequenceTimeout.count()));
+      if (waited == WaitResult::TimedOut) {
         moreMayCome = false;
         continue;
       }
-      if (polled < 0 && errno == EINTR) {
+      if (waited == WaitResult::Interrupted) {
         return ReadResult::Interrupted;
       }
+    } else if (waitForInput(STDIN_FILENO, -1) == WaitResult::Interrupted) {
+      return ReadResult::Interrupted;
     }
     char byte = 0;
     const ssize_t count = ::read(STDIN_FILENO, &byte, 1);
@@ -138,8 +139,7 @@ ReadResult readKey(Key& key) noexcept {
     } else if (count < 0 && errno == EINTR) {
       return ReadResult::Interrupted;
     } else if (count < 0 && errno == EAGAIN) {
-      pollfd ready{STDIN_FILENO, POLLIN, 0};
-      ::poll(&ready, 1, -1);
+      continue;  // waited for again
     } else if (!pendingBytes.empty()) {
       moreMayCome = false;  // decide what has come
     } else {
