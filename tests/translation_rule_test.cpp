@@ -246,7 +246,7 @@ TEST(GuardRows, EachRowJudgesTheOccurrenceItself) {
 // word, since no piece holds the word's first byte, and what Text's row
 // looks at before it cannot be the end of another Text.
 TEST(GuardRows, WhatARowLooksAtNeverReachesAnotherOccurrenceOfItsWord) {
-  for (const GuardRow& row : kGuardRows) {
+  for (const GuardRow& row : guardRows()) {
     for (const std::string_view piece : row.followedBy) {
       EXPECT_EQ(piece.find(row.english.front()), std::string_view::npos) << "row " << row.number;
     }

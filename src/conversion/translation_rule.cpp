@@ -1,11 +1,55 @@
-// The translation rule, entry after entry.
+// The translation rule as code: the twelve guard rows, which entries apply, and each entry applied as the rule reads.
 #include "conversion/translation_rule.h"
+
+#include <algorithm>
 
 namespace wordswap {
 
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
+
+// In these literals "\\" is one backslash character: rows 1, 8 and 10
+// protect the cos of cosh(, cosh\ (an inverse, cosh\^-1\) and cos\^;
+// rows 2, 9 and 11 the cosh of cosh\^-1\(.
+constexpr std::array<GuardRow, 12> kGuardRows{{
+    {1, "cos", {"\\^", "h(", "h\\"}, ""},
+    {2, "cosh", {"\\", "", ""}, ""},
+    {3, "Cycle", {"P", "", ""}, ""},
+    {4, "Disp", {"G", "H", "T"}, ""},
+    {5, "Line", {"H", "T", "V"}, ""},
+    {6, "rand", {"M", "N", "P"}, ""},
+    {7, "Send", {"Ca", "Ch", ""}, ""},
+    {8, "sin", {"\\^", "h(", "h\\"}, ""},
+    {9, "sinh", {"\\", "", ""}, ""},
+    {10, "tan", {"\\^", "h(", "h\\"}, ""},
+    {11, "tanh", {"\\", "", ""}, ""},
+    {12, "Text", {"", "", ""}, "Pxl"},
+}};
+
+// The most bytes a row looks at after an occurrence, and before it.
+constexpr std::size_t kMostLookedAfter = [] {
+  std::size_t most = 0;
+  for (const GuardRow& row : kGuardRows) {
+    for (const std::string_view piece : row.followedBy) most = std::max(most, piece.size());
+  }
+  return most;
+}();
+constexpr std::size_t kMostLookedBefore = [] {
+  std::size_t most = 0;
+  for (const GuardRow& row : kGuardRows) most = std::max(most, row.precededBy.size());
+  return most;
+}();
+
+// Whether `text` starts with `piece`, which is not empty. The pieces are a
+// few bytes long: compared in place, without a call.
+bool startsWith(std::string_view text, std::string_view piece) {
+  if (piece.empty() || text.size() < piece.size()) return false;
+  for (std::size_t k = 0; k < piece.size(); ++k) {
+    if (text[k] != piece[k]) return false;
+  }
+  return true;
+}
 
 // Whether the row protects the occurrence at `at` of the working line in
 // `line`: the bytes it looks at are copied out, wherever the gap lies.
@@ -29,6 +73,17 @@ std::size_t leftmostUnprotected(const Entry& entry, const GapBuffer& line) {
     const std::size_t at = line.gapStart() + from;
     if (entry.guard == nullptr || !protectedInBuffer(*entry.guard, line, at)) return at;
   }
+}
+
+std::span<const GuardRow> guardRows() { return kGuardRows; }
+
+bool rowProtects(const GuardRow& row, std::string_view before, std::string_view after) {
+  for (const std::string_view piece : row.followedBy) {
+    if (startsWith(after, piece)) return true;
+  }
+  const std::string_view preceding = row.precededBy;
+  return !preceding.empty() && before.size() >= preceding.size() &&
+         startsWith(before.substr(before.size() - preceding.size()), preceding);
 }
 
 const GuardRow* guardRowFor(std::string_view english) {

@@ -1,7 +1,6 @@
 // The translation rule: which entries apply, the twelve guard rows, the "Texto" stop, and translateLine as the rule reads.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <span>
@@ -14,7 +13,8 @@
 
 namespace wordswap {
 
-// What a body line becomes, in full:
+// What a body line becomes, in full (the rule's code, the twelve guard
+// rows among it, is translation_rule.cpp):
 //
 // Every entry E to F of the table whose two words differ (and whose
 // English word is not empty) is applied to the working line in table
@@ -42,37 +42,8 @@ struct GuardRow {
   std::string_view precededBy;                 // empty for a row that looks only ahead
 };
 
-// In these literals "\\" is one backslash character: rows 1, 8 and 10
-// protect the cos of cosh(, cosh\ (an inverse, cosh\^-1\) and cos\^;
-// rows 2, 9 and 11 the cosh of cosh\^-1\(.
-inline constexpr std::array<GuardRow, 12> kGuardRows{{
-    {1, "cos", {"\\^", "h(", "h\\"}, ""},
-    {2, "cosh", {"\\", "", ""}, ""},
-    {3, "Cycle", {"P", "", ""}, ""},
-    {4, "Disp", {"G", "H", "T"}, ""},
-    {5, "Line", {"H", "T", "V"}, ""},
-    {6, "rand", {"M", "N", "P"}, ""},
-    {7, "Send", {"Ca", "Ch", ""}, ""},
-    {8, "sin", {"\\^", "h(", "h\\"}, ""},
-    {9, "sinh", {"\\", "", ""}, ""},
-    {10, "tan", {"\\^", "h(", "h\\"}, ""},
-    {11, "tanh", {"\\", "", ""}, ""},
-    {12, "Text", {"", "", ""}, "Pxl"},
-}};
-
-// The most bytes a row looks at after an occurrence, and before it.
-inline constexpr std::size_t kMostLookedAfter = [] {
-  std::size_t most = 0;
-  for (const GuardRow& row : kGuardRows) {
-    for (const std::string_view piece : row.followedBy) most = std::max(most, piece.size());
-  }
-  return most;
-}();
-inline constexpr std::size_t kMostLookedBefore = [] {
-  std::size_t most = 0;
-  for (const GuardRow& row : kGuardRows) most = std::max(most, row.precededBy.size());
-  return most;
-}();
+// The twelve rows, numbered 1 to 12 (translation_rule.cpp).
+std::span<const GuardRow> guardRows();
 
 // The row of the English word `english`, or nullptr: a word has one row at most.
 const GuardRow* guardRowFor(std::string_view english);
@@ -80,22 +51,7 @@ const GuardRow* guardRowFor(std::string_view english);
 // Whether `row` protects an occurrence of its word that has `before` right
 // before it and `after` right after it (as much of the line as there is;
 // only the last and first few bytes are looked at).
-inline bool rowProtects(const GuardRow& row, std::string_view before, std::string_view after) {
-  // The pieces are a few bytes long: compared in place, without a call.
-  const auto startsWith = [](std::string_view text, std::string_view piece) {
-    if (piece.empty() || text.size() < piece.size()) return false;
-    for (std::size_t k = 0; k < piece.size(); ++k) {
-      if (text[k] != piece[k]) return false;
-    }
-    return true;
-  };
-  for (const std::string_view piece : row.followedBy) {
-    if (startsWith(after, piece)) return true;
-  }
-  const std::string_view preceding = row.precededBy;
-  return !preceding.empty() && before.size() >= preceding.size() &&
-         startsWith(before.substr(before.size() - preceding.size()), preceding);
-}
+bool rowProtects(const GuardRow& row, std::string_view before, std::string_view after);
 
 // Whether a guard row protects the occurrence of `english` at `at` (from
 // 0) in `line`.
