@@ -71,7 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (std::string_view word : kGuardedWords) {
     for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
-      FUZZ_CHECK(wordswap::occurrenceProtected(word, line, at) ==
+      const wordswap::GuardRow* row = wordswap::guardRowFor(word);
+      const bool protects = row != nullptr && wordswap::rowProtects(*row, std::string_view(line).substr(0, at),
+                                                                    std::string_view(line).substr(at + word.size()));
+      FUZZ_CHECK(protects ==
                  wordswap::testing::referenceProtects(line, at + 1, word));
     }
   }

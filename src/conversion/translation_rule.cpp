@@ -93,11 +93,6 @@ const GuardRow* guardRowFor(std::string_view english) {
   return nullptr;
 }
 
-bool occurrenceProtected(std::string_view english, std::string_view line, std::size_t at) {
-  const GuardRow* row = guardRowFor(english);
-  return row != nullptr && rowProtects(*row, line.substr(0, at), line.substr(at + english.size()));
-}
-
 std::vector<Entry> entriesThatApply(const CommandTable& table, std::string& words) {
   std::size_t count = 0;
   std::size_t bytes = 0;

@@ -53,10 +53,6 @@ const GuardRow* guardRowFor(std::string_view english);
 // only the last and first few bytes are looked at).
 bool rowProtects(const GuardRow& row, std::string_view before, std::string_view after);
 
-// Whether a guard row protects the occurrence of `english` at `at` (from
-// 0) in `line`.
-bool occurrenceProtected(std::string_view english, std::string_view line, std::size_t at);
-
 // The foreign word whose replacement ends the line.
 inline constexpr std::string_view kEndingWord = "Texto";
 
