@@ -142,6 +142,7 @@ TEST_F(ScriptMode, TheTableSearchTakesTheFirstFolderThatHoldsTheName) {
 
   options.environment["XDG_DATA_HOME"] = (dir_ / "data").string();
   dir_.write(data, tableFileBytes({{"Disp", "DATA"}}).substr(0, 10 * 128) + "\xFF");
+  dir_.write("temp.txt", "old output");
   ProcessResult result = script({"-l", "fr", "-o", "-", "PROG.TXT"}, options);
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.errors, "wordswap: " + (dir_ / data).string() + ": damaged table: record 11 has length 255 (at most 126)\n");
@@ -155,7 +156,8 @@ TEST_F(ScriptMode, TheTableSearchTakesTheFirstFolderThatHoldsTheName) {
   EXPECT_EQ(result.errors, "wordswap: FRENCH.bin: table not found (looked in: ., " +
                                (dir_ / "home/.local/share/wordswap/tables").string() + ", " +
                                (dir_ / "nowhere/wordswap/tables").string() + ", " + installed.string() + ")\n");
-  EXPECT_FALSE(dir_.exists("temp.txt"));
+  EXPECT_EQ(dir_.read("temp.txt"), "old output");
+  EXPECT_EQ(names(), (std::set<std::string>{"PROG.TXT", "data", "mine", "shared", "temp.txt"}));
 }
 
 // A file that fails keeps its own old output, says so in one line naming
@@ -222,6 +224,9 @@ TEST_F(ScriptMode, BadUsageSaysWhyWithTheUsageLineAndConvertsNothing) {
       {{"-l", "fr", "-o", "x", "PROG.TXT", "PROG.TXT"}, "several files need -d FOLDER"},
       {{"-l", "fr"}, "no program file given"},
       {{"-v", "PROG.TXT"}, "give -l LANGUAGE or -t TABLE"},
+      {{"-l", "fr", "-d", "out", "PROG.TXT", "./PROG.TXT"},
+       "two files named PROG.TXT would convert to the same file in out"},
+      {{"-l", "fr", "-d", "out", "-"}, "standard input (-) cannot be converted with -d"},
   };
   for (const auto& [args, problem] : cases) {
     SCOPED_TRACE(problem);
