@@ -55,4 +55,14 @@ inline void copyBlocks(char* to, const char* from, std::size_t size) {
   for (std::size_t k = 16; k < size; k += 16) std::memcpy(to + k, from + k, 16);
 }
 
+// Copies `size` bytes: sixteen at a time when `inBlocks` allows it (both
+// sides have kCopyOverrun bytes to spare), else exactly.
+inline void copyPiece(char* to, const char* from, std::size_t size, bool inBlocks) {
+  if (inBlocks) {
+    copyBlocks(to, from, size);
+  } else if (size != 0) {
+    std::memcpy(to, from, size);
+  }
+}
+
 }  // namespace wordswap

@@ -57,6 +57,7 @@ EntryResult CandidateRewriter::apply(std::size_t index, bool& mayHaveFormed) {
 void CandidateRewriter::addCandidates(std::string_view text, std::size_t firstEntry) {
   prefilter_.forEachWord(text, [&](std::size_t entry, std::size_t) {
     if (entry >= firstEntry) candidates_[entry / 64] |= std::uint64_t{1} << (entry % 64);
+    return true;
   });
 }
 

@@ -13,8 +13,9 @@ namespace {
 // lines of a 64 KiB read buffer make, unless their words grow far more
 // than real words do, so that such a buffer is looked through once.
 constexpr std::size_t kBlockTarget = std::size_t{256} * 1024;
-// The most bytes a line the builder makes may take.
+// The block's size when it is first made.
 constexpr std::size_t kFirstBlockCapacity = std::size_t{96} * 1024;
+// The most bytes a line the builder makes may take.
 constexpr std::size_t kBuiltCapacity = OnePassBuilder::kMostLine + OnePassBuilder::kMostGrowth + kCopyOverrun;
 
 // Whether `line` lies in `buffer`, from `from` on.
@@ -115,11 +116,7 @@ void LineTranslator::putMatchedLine(std::string_view buffer, std::string_view li
       size = built.size;
       break;
     case OnePassBuilder::Outcome::Unchanged:
-      if (readPast) {
-        copyBlocks(out, line.data(), line.size());
-      } else if (!line.empty()) {
-        std::memcpy(out, line.data(), line.size());
-      }
+      copyPiece(out, line.data(), line.size(), readPast);
       break;
     case OnePassBuilder::Outcome::NotBuilt:
       rewriter_.rewrite(line, working_);

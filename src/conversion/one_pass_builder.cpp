@@ -1,21 +1,11 @@
 // The one-pass builder.
 #include "conversion/one_pass_builder.h"
 
-#include <cstring>
 #include <utility>
 
 namespace wordswap {
 
 namespace {
-
-// Copies `size` bytes, sixteen at a time when `inBlocks` allows it.
-void copyPiece(char* to, const char* from, std::size_t size, bool inBlocks) {
-  if (inBlocks) {
-    copyBlocks(to, from, size);
-  } else if (size != 0) {
-    std::memcpy(to, from, size);
-  }
-}
 
 // The words in the order the rule takes them: by entry, then from the left.
 void sortForTheRule(FoundWord* words, std::size_t count) {
@@ -41,10 +31,8 @@ OnePassBuilder::OnePassBuilder(std::span<const Entry> entries, ForeignWordEdges&
     packed.replacesOnce = entry.replacesOnce;
     packed.guard = entry.guard;
     if (entry.guard != nullptr) {
-      packed.looksBefore = static_cast<std::uint8_t>(entry.guard->precededBy.size());
-      for (const std::string_view piece : entry.guard->followedBy) {
-        packed.looksAfter = std::max(packed.looksAfter, static_cast<std::uint8_t>(piece.size()));
-      }
+      packed.looksBefore = static_cast<std::uint8_t>(bytesLookedBefore(*entry.guard));
+      packed.looksAfter = static_cast<std::uint8_t>(bytesLookedAfter(*entry.guard));
     }
     packed_.push_back(packed);
     foreignWords_ += entry.foreign;

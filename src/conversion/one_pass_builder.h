@@ -111,9 +111,10 @@ inline bool OnePassBuilder::rowKeeps(const PackedEntry& packed, std::string_view
   return rowProtects(*packed.guard, {line.data() + from, start - from}, {line.data() + end, to - end});
 }
 
-// The commonest line, with one word: its three pieces copied straight.
-// Through buildMany instead, typical lines take 14% more instructions and
-// a whole 20 KB run 7% more (callgrind, 2026-12-26).
+// The commonest line, with one word: its three pieces copied straight,
+// `readPast` asked once (through copyPiece, typical lines take 0.5% more
+// instructions). Through buildMany instead, typical lines take 14% more
+// instructions and a whole 20 KB run 7% more (callgrind, 2026-12-26).
 [[gnu::always_inline]] inline OnePassBuilder::Result OnePassBuilder::buildOne(std::string_view line, FoundWord word,
                                                                               char* out, bool readPast) {
   const PackedEntry& packed = packed_[word.entry];

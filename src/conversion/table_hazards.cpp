@@ -72,7 +72,7 @@ bool foreignHoldsLater(const CommandPair& earlier, const CommandPair& later) {
 }  // namespace
 
 bool isApplied(const CommandPair& pair) {
-  return !pair.english.empty() && !pair.foreign.empty() && pair.english != pair.foreign;
+  return !pair.foreign.empty() && entryApplies(pair.english, pair.foreign);
 }
 
 bool protectedInside(std::string_view english, std::string_view word) {

@@ -20,8 +20,9 @@ struct TableFinding {
   std::string message;  // e.g. "entries 30 and 40: ..."
 };
 
-// Whether the converter applies an entry: both words present (a damaged
-// record leaves one empty) and different.
+// Whether the converter applies an entry (entryApplies) of a table it
+// takes: both words present and different. An empty word is a damaged
+// record, for which the converter refuses the table.
 bool isApplied(const CommandPair& pair);
 
 // Whether every occurrence of `english` inside the longer `word` is one

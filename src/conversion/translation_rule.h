@@ -42,6 +42,14 @@ struct GuardRow {
   std::string_view precededBy;                 // empty for a row that looks only ahead
 };
 
+// How many bytes a row looks at after an occurrence, and before it.
+constexpr std::size_t bytesLookedAfter(const GuardRow& row) {
+  std::size_t most = 0;
+  for (const std::string_view piece : row.followedBy) most = piece.size() > most ? piece.size() : most;
+  return most;
+}
+constexpr std::size_t bytesLookedBefore(const GuardRow& row) { return row.precededBy.size(); }
+
 // The twelve rows, numbered 1 to 12 (translation_rule.cpp).
 std::span<const GuardRow> guardRows();
 

@@ -137,30 +137,15 @@ std::size_t WordPrefilter::overflowSlotOf(std::uint16_t pair) const {
 
 bool WordPrefilter::findWords(std::string_view line, FoundWord* found, std::size_t& count) const {
   count = 0;
-  bool fits = true;
-  const auto add = [&](std::size_t entry, std::size_t start) {
-    fits = count < kMostFoundWords;
-    if (fits) found[count++] = {static_cast<std::uint16_t>(entry), static_cast<std::uint16_t>(start)};
-    return fits;
-  };
-  if (byteWords_) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      for (std::size_t k = byteStart_[bytes[i]]; k < byteStart_[bytes[i] + 1]; ++k) {
-        if (!add(filedWords_[k].entry, i)) return false;
-      }
-    }
-  }
-  checkCandidates(line, [&](const FiledWord& word, std::size_t at, bool there) {
-    return !there || add(word.entry, at - word.pairOffset);
+  return forEachWord(line, [&](std::size_t entry, std::size_t start) {
+    if (count == kMostFoundWords) return false;
+    found[count++] = {static_cast<std::uint16_t>(entry), static_cast<std::uint16_t>(start)};
+    return true;
   });
-  return fits;
 }
 
 bool WordPrefilter::holdsWordFrom(std::string_view text, std::size_t firstEntry) const {
-  bool held = false;
-  forEachWord(text, [&](std::size_t entry, std::size_t) { held = held || entry >= firstEntry; });
-  return held;
+  return !forEachWord(text, [&](std::size_t entry, std::size_t) { return entry < firstEntry; });
 }
 
 }  // namespace wordswap

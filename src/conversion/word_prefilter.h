@@ -47,9 +47,9 @@ class WordPrefilter {
   bool wordsFitMatches() const { return wordsFitMatches_; }
 
   // Calls onWord(entry, start) for every occurrence of an English word in
-  // `text`, in no particular order.
+  // `text`, in no particular order, until it gives false; false then.
   template <class OnWord>
-  void forEachWord(std::string_view text, OnWord&& onWord) const;
+  bool forEachWord(std::string_view text, OnWord&& onWord) const;
 
   // The words of `line` into `found`; false when they are more than
   // kMostFoundWords.
@@ -75,10 +75,10 @@ class WordPrefilter {
 
   // Calls onCheck(word, pairAt, there) for each word of two bytes or more
   // checked at a candidate position of `text`, `pairAt` where its pair
-  // lies and `there` whether it occurs there; stops when onCheck gives
-  // false.
+  // lies and `there` whether it occurs there, until onCheck gives false;
+  // false then.
   template <class OnCheck>
-  void checkCandidates(std::string_view text, OnCheck&& onCheck) const;
+  bool checkCandidates(std::string_view text, OnCheck&& onCheck) const;
 
  private:
   // The slot of a pair from this one on is found in overflowPairs_.
@@ -184,31 +184,33 @@ bool WordPrefilter::checkPosition(const unsigned char* bytes, std::size_t size, 
 }
 
 template <class OnCheck>
-void WordPrefilter::checkCandidates(std::string_view text, OnCheck&& onCheck) const {
+bool WordPrefilter::checkCandidates(std::string_view text, OnCheck&& onCheck) const {
   const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
-  if (size < 2 || filedWords_.empty()) return;
+  if (size < 2 || filedWords_.empty()) return true;
   const std::size_t positions = size - 1;
   for (std::size_t base = 0; base < positions; base += 64) {
     for (std::uint64_t candidates = candidatesFrom(bytes, base, positions); candidates != 0;
          candidates &= candidates - 1) {
       const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(candidates));
-      if (!checkPosition(bytes, size, at, onCheck)) return;
+      if (!checkPosition(bytes, size, at, onCheck)) return false;
     }
   }
+  return true;
 }
 
 template <class OnWord>
-void WordPrefilter::forEachWord(std::string_view text, OnWord&& onWord) const {
+bool WordPrefilter::forEachWord(std::string_view text, OnWord&& onWord) const {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   if (byteWords_) {
     for (std::size_t i = 0; i < text.size(); ++i) {
-      for (std::size_t k = byteStart_[bytes[i]]; k < byteStart_[bytes[i] + 1]; ++k) onWord(filedWords_[k].entry, i);
+      for (std::size_t k = byteStart_[bytes[i]]; k < byteStart_[bytes[i] + 1]; ++k) {
+        if (!onWord(std::size_t{filedWords_[k].entry}, i)) return false;
+      }
     }
   }
-  checkCandidates(text, [&](const FiledWord& word, std::size_t at, bool there) {
-    if (there) onWord(word.entry, at - word.pairOffset);
-    return true;
+  return checkCandidates(text, [&](const FiledWord& word, std::size_t at, bool there) {
+    return !there || onWord(std::size_t{word.entry}, at - word.pairOffset);
   });
 }
 
