@@ -27,6 +27,17 @@ std::string faultText(const RecordWord& read, std::size_t inFile) {
   return text + ", but a word needs 1 to 126 bytes";
 }
 
+// The same for record `record` in a few words, e.g. "record 11 has length
+// 255 (at most 126)".
+std::string refusalOf(const RecordWord& read, std::size_t inFile, std::size_t record) {
+  const std::string number = std::to_string(record);
+  if (read.errorNumber == err::InputPastEndOfFile) {
+    return inFile == 0 ? "the file ends before record " + number : "the file ends inside record " + number;
+  }
+  return "record " + number + " has length " + std::to_string(read.length) +
+         (read.length == 0 ? "" : " (at most " + std::to_string(kMaxWordLength) + ")");
+}
+
 }  // namespace
 
 std::string encodeTable(const CommandTable& table) {
@@ -61,19 +72,6 @@ RecordWord decodeRecord(std::string_view inFile) {
   return read;
 }
 
-std::string refusalOf(std::string_view inFile, std::size_t record) {
-  const RecordWord read = decodeRecord(inFile);
-  const std::string number = std::to_string(record);
-  if (read.errorNumber == err::BadRecordLength) {
-    return "record " + number + " has length " + std::to_string(read.length) +
-           (read.length == 0 ? "" : " (at most " + std::to_string(kMaxWordLength) + ")");
-  }
-  if (read.errorNumber == err::InputPastEndOfFile) {
-    return inFile.empty() ? "the file ends before record " + number : "the file ends inside record " + number;
-  }
-  return {};
-}
-
 std::string recordName(std::size_t record) {
   const bool english = record <= kCommandCount;
   const std::size_t entry = english ? record : record - kCommandCount;
@@ -99,7 +97,7 @@ DecodedTable decodeTable(std::string_view bytes) {
     } else {
       message += "; the converter stops before it, at record " + std::to_string(decoded.faults.front().record);
     }
-    decoded.faults.push_back({record, read.errorNumber, std::move(message)});
+    decoded.faults.push_back({record, read.errorNumber, std::move(message), refusalOf(read, inFile.size(), record)});
     if (inFile.size() < kTableRecordSize) {
       break;  // the file ends in this record: every later one lies beyond it
     }

@@ -38,12 +38,6 @@ struct RecordWord {
 };
 RecordWord decodeRecord(std::string_view inFile);
 
-// Why the converter refuses record `record` (from 1) of which `inFile` lies
-// in the file, in a few words: "record 11 has length 255 (at most 126)",
-// "record 11 has length 0", "the file ends inside record 11", or "the file
-// ends before record 11"; empty for a record it takes.
-std::string refusalOf(std::string_view inFile, std::size_t record);
-
 // "record 300 (foreign word of entry 27)" for a record number from 1.
 std::string recordName(std::size_t record);
 
@@ -54,6 +48,10 @@ struct TableFault {
   // e.g. "record 300 (foreign word of entry 27): length 0, but a word needs
   // 1 to 126 bytes; the converter stops with 59 "Bad record length""
   std::string message;
+  // The same in a few words: "record 11 has length 255 (at most 126)",
+  // "record 11 has length 0", "the file ends inside record 11", or "the
+  // file ends before record 11".
+  std::string refusal;
 };
 
 // The words of a table file's bytes, each record read by decodeRecord. The

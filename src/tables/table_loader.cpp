@@ -74,9 +74,7 @@ CommandTable readTableFile(const std::string& path, std::string& refusal) {
   bytes.resize(static_cast<std::size_t>(read));
   DecodedTable decoded = decodeTable(bytes);
   if (!decoded.faults.empty()) {
-    const std::size_t record = decoded.faults.front().record;
-    const std::size_t start = (record - 1) * kTableRecordSize;
-    refusal = refusalOf(start < bytes.size() ? std::string_view(bytes).substr(start, kTableRecordSize) : "", record);
+    refusal = std::move(decoded.faults.front().refusal);
     return {};
   }
   return std::move(decoded.table);

@@ -37,8 +37,8 @@ std::optional<std::string> findTableFile(std::string_view fileName, bool program
 // The table in the file at `path`, taken as given, read whole, each record
 // as decodeRecord reads it, for a run that converts several files. Raises
 // RunError (with the errno and the path) when the file cannot be opened or
-// read; for a table the converter refuses, fills `refusal` with why, as
-// refusalOf gives it, instead.
+// read; for a table the converter refuses, fills `refusal` with why (its
+// first TableFault's refusal), instead.
 CommandTable readTableFile(const std::string& path, std::string& refusal);
 
 }  // namespace wordswap
