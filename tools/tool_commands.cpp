@@ -112,20 +112,21 @@ std::vector<std::string> tableFileProblems(const TableBytes& read) {
   return problems;
 }
 
-// The table of a table file or of a text (a name ending in .txt), or
-// nothing after complaints: what would make the converter refuse the file,
-// or the lines of the text that cannot be read.
-std::optional<CommandTable> readSoundTable(const std::string& name) {
-  if (namesTableText(name)) {
-    std::optional<ParsedText> parsed = readTableText(name);
-    if (!parsed) {
-      return std::nullopt;
-    }
-    for (const std::string& error : textErrors(*parsed)) {
-      complainAbout(name, error);
-    }
-    return parsed->errors.empty() ? std::optional<CommandTable>(std::move(parsed->table)) : std::nullopt;
+// A text every line of which can be read, or nothing after complaints.
+std::optional<ParsedText> readSoundText(const std::string& name) {
+  std::optional<ParsedText> parsed = readTableText(name);
+  if (!parsed) {
+    return std::nullopt;
   }
+  for (const std::string& error : textErrors(*parsed)) {
+    complainAbout(name, error);
+  }
+  return parsed->errors.empty() ? std::move(parsed) : std::nullopt;
+}
+
+// The table of a table file that the converter takes, or nothing after
+// complaints: what would make the converter refuse the file.
+std::optional<CommandTable> readSoundTableFile(const std::string& name) {
   std::optional<TableBytes> read = readTable(name);
   if (!read) {
     return std::nullopt;
@@ -136,20 +137,24 @@ std::optional<CommandTable> readSoundTable(const std::string& name) {
   return read->decoded.faults.empty() ? std::optional<CommandTable>(std::move(read->decoded.table)) : std::nullopt;
 }
 
+// The table of a table file or of a text (a name ending in .txt), or
+// nothing after complaints.
+std::optional<CommandTable> readSoundTable(const std::string& name) {
+  if (!namesTableText(name)) {
+    return readSoundTableFile(name);
+  }
+  std::optional<ParsedText> parsed = readSoundText(name);
+  return parsed ? std::optional<CommandTable>(std::move(parsed->table)) : std::nullopt;
+}
+
 }  // namespace
 
 int dump(const std::string& file) {
-  const std::optional<TableBytes> read = readTable(file);
-  if (!read) {
+  const std::optional<CommandTable> table = readSoundTableFile(file);
+  if (!table) {
     return kFailed;
   }
-  if (!read->decoded.faults.empty()) {
-    for (const TableFault& fault : read->decoded.faults) {
-      complainAbout(file, fault.message);
-    }
-    return kFailed;
-  }
-  return writeOutput(formatTableText(read->decoded.table)) ? kAllWell : kFailed;
+  return writeOutput(formatTableText(*table)) ? kAllWell : kFailed;
 }
 
 int build(const std::string& textFile, const std::string& tableFile) {
@@ -157,14 +162,8 @@ int build(const std::string& textFile, const std::string& tableFile) {
     complainAbout(tableFile, "is the text the table is built from; it is left as it is");
     return kFailed;
   }
-  const std::optional<ParsedText> parsed = readTableText(textFile);
+  const std::optional<ParsedText> parsed = readSoundText(textFile);
   if (!parsed) {
-    return kFailed;
-  }
-  if (!parsed->errors.empty()) {
-    for (const std::string& error : textErrors(*parsed)) {
-      complainAbout(textFile, error);
-    }
     return kFailed;
   }
   for (const std::string& finding : findingsOf(parsed->table, &parsed->entryLines)) {
