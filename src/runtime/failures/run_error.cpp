@@ -11,33 +11,34 @@ namespace {
 // The number whose text is also that of every number without a text.
 constexpr int kUnprintable = 255;
 
-// The texts of the ordinary failures, by number: those the program raises,
-// and those of the same table that its operations cannot meet.
+// The texts of the ordinary failures, by number: those the program raises
+// (by their names), and those of the same table that its operations cannot
+// meet (by number alone).
 constexpr std::array<std::pair<int, std::string_view>, 25> kErrorTexts{{
     {5, "Illegal function call"},
-    {6, "Overflow"},
-    {7, "Out of memory"},
-    {13, "Type mismatch"},
+    {err::Overflow, "Overflow"},
+    {err::OutOfMemory, "Out of memory"},
+    {err::TypeMismatch, "Type mismatch"},
     {14, "Out of string space"},
     {24, "Device timeout"},
     {25, "Device fault"},
     {27, "Out of paper"},
-    {52, "Bad file name or number"},
-    {53, "File not found"},
-    {54, "Bad file mode"},
-    {55, "File already open"},
-    {57, "Device I/O error"},
-    {59, "Bad record length"},
-    {61, "Disk full"},
-    {62, "Input past end of file"},
-    {64, "Bad file name"},
-    {67, "Too many files"},
-    {68, "Device unavailable"},
-    {70, "Permission denied"},
+    {err::BadFileNameOrNumber, "Bad file name or number"},
+    {err::FileNotFound, "File not found"},
+    {err::BadFileMode, "Bad file mode"},
+    {err::FileAlreadyOpen, "File already open"},
+    {err::DeviceIoError, "Device I/O error"},
+    {err::BadRecordLength, "Bad record length"},
+    {err::DiskFull, "Disk full"},
+    {err::InputPastEndOfFile, "Input past end of file"},
+    {err::BadFileName, "Bad file name"},
+    {err::TooManyFiles, "Too many files"},
+    {err::DeviceUnavailable, "Device unavailable"},
+    {err::PermissionDenied, "Permission denied"},
     {71, "Disk not ready"},
     {72, "Disk-media error"},
-    {75, "Path/File access error"},
-    {76, "Path not found"},
+    {err::PathFileAccessError, "Path/File access error"},
+    {err::PathNotFound, "Path not found"},
     {kUnprintable, "Unprintable error"},
 }};
 
