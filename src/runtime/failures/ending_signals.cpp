@@ -16,7 +16,6 @@ static_assert(kEndingSignals[kInterrupt] == SIGINT);
 // The action the run was started with, for each ending signal.
 struct sigaction startingActions[std::size(kEndingSignals)];
 bool startingActionsNoted = false;
-bool interruptEnds = false;
 bool signalsCaught = false;
 
 SignalCleanup cleanups[4];
@@ -84,11 +83,8 @@ void catchEndingSignals() noexcept {
   if (!startingActionsNoted) {
     noteStartingActions();
   }
-  for (std::size_t i = 0; i < kInterrupt; ++i) {
+  for (std::size_t i = 0; i < kInterrupt; ++i) {  // SIGINT only by alsoEndOnInterrupt
     catchSignal(i);
-  }
-  if (interruptEnds) {
-    catchSignal(kInterrupt);
   }
   signalsCaught = true;
 }
@@ -106,9 +102,7 @@ void settleSignalsAtStart() noexcept {
   noteStartingActions();
   ignoreSignal(SIGPIPE);
   ignoreSignal(SIGXFSZ);
-  if (!interruptEnds) {
-    ignoreSignal(SIGINT);
-  }
+  ignoreSignal(SIGINT);
   catchEndingSignals();
 }
 
@@ -116,7 +110,6 @@ void alsoEndOnInterrupt() noexcept {
   if (!startingActionsNoted) {
     noteStartingActions();
   }
-  interruptEnds = true;
   catchSignal(kInterrupt);
 }
 
