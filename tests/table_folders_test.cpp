@@ -35,6 +35,14 @@ TEST(TableFolders, TheCurrentFolderThenTheEnvironmentsThenTheInstalledTables) {
             (Folders{".", "/usr/share/wordswap/tables", "/home/u/.local/share/wordswap/tables",
                      "/usr/local/share/wordswap/tables", "/opt/ws/share/wordswap/tables"}));
 
+  // The slashes a folder ends with are not doubled, so a folder named twice
+  // is looked in once.
+  environment.dataHome = "/data/";
+  environment.dataDirs = "/:/data//";
+  environment.wordswapTables = "/data/wordswap/tables/";
+  EXPECT_EQ(tableFolders(environment),
+            (Folders{".", "/data/wordswap/tables", "/wordswap/tables", "/opt/ws/share/wordswap/tables"}));
+
   SearchEnvironment bare;
   EXPECT_EQ(tableFolders(bare), (Folders{".", "/usr/local/share/wordswap/tables", "/usr/share/wordswap/tables"}));
   EXPECT_EQ(searchEnvironmentOfThisRun().executable.empty(), false);

@@ -63,26 +63,6 @@ std::string joinPath(const std::string& directory, std::string_view leaf) {
   return path;
 }
 
-// The entry of `directory` that `component` names: itself when it exists
-// as spelled, else the first case-insensitive match in byte order.
-std::optional<std::string> findEntry(const std::string& directory, std::string_view component) {
-  struct stat status {};
-  if (::lstat(joinPath(directory, component).c_str(), &status) == 0) {
-    return std::string(component);
-  }
-  const Directory listing(::opendir(directory.empty() ? "/" : directory.c_str()));
-  if (!listing) {
-    return std::nullopt;
-  }
-  std::optional<std::string> best;
-  while (const dirent* entry = ::readdir(listing.get())) {
-    const std::string_view entryName(entry->d_name);
-    if (equalsIgnoringCase(entryName, component) && (!best || entryName < *best)) {
-      best = std::string(entryName);
-    }
-  }
-  return best;
-}
 
 // The 8.3 form of a component: a name part longer than 8 goes on as the
 // extension, the extension is cut to 3; nothing for a second dot.
@@ -115,16 +95,16 @@ std::optional<std::string> shortNameForm(std::string_view component) {
 std::string lookUpComponent(const std::string& directory, std::string_view component) {
   const std::optional<std::string> form = shortNameForm(component);
   if (form && *form == component) {
-    return findEntry(directory, component).value_or(std::string(component));
+    return matchingEntry(directory, component).value_or(std::string(component));
   }
   // Not an 8.3 name: a long host name as typed first, then its 8.3 form.
-  if (auto found = findEntry(directory, component)) {
+  if (auto found = matchingEntry(directory, component)) {
     return *found;
   }
   if (!form) {
     badName();
   }
-  return findEntry(directory, *form).value_or(*form);
+  return matchingEntry(directory, *form).value_or(*form);
 }
 
 std::vector<std::string> currentDirectoryComponents() {
@@ -201,6 +181,25 @@ void resolveComponent(std::vector<std::string>& components, std::string_view com
 }
 
 }  // namespace
+
+std::optional<std::string> matchingEntry(const std::string& directory, std::string_view component) {
+  struct stat status {};
+  if (::lstat(joinPath(directory, component).c_str(), &status) == 0) {
+    return std::string(component);
+  }
+  const Directory listing(::opendir(directory.empty() ? "/" : directory.c_str()));
+  if (!listing) {
+    return std::nullopt;
+  }
+  std::optional<std::string> best;
+  while (const dirent* entry = ::readdir(listing.get())) {
+    const std::string_view entryName(entry->d_name);
+    if (equalsIgnoringCase(entryName, component) && (!best || entryName < *best)) {
+      best = std::string(entryName);
+    }
+  }
+  return best;
+}
 
 HostName hostNameAsGiven(std::string_view path) {
   const std::size_t slash = path.rfind('/');

@@ -1,6 +1,7 @@
 // The program's file-name rule on this host: separators, dot components, 8.3 forms and case-insensitive lookup.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,11 @@ HostName resolveHostName(std::string_view name);
 // it starts with "/": its folder ("." for a bare name) and its last
 // component (empty when the path ends with "/").
 HostName hostNameAsGiven(std::string_view path);
+
+// The entry of `directory` ("" for the root) that `component` names: the
+// component itself when it exists as spelled, else the first entry in byte
+// order that matches it without regard to letter case; nothing when none
+// does.
+std::optional<std::string> matchingEntry(const std::string& directory, std::string_view component);
 
 }  // namespace wordswap

@@ -1,22 +1,15 @@
 // The folders of the table search, and a name looked up in one.
 #include "runtime/files/table_folders.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 
+#include "runtime/files/file_names.h"
+
 namespace wordswap {
 namespace {
-
-char lowerAscii(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) noexcept {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
 
 bool isAbsolute(std::string_view path) { return path.starts_with('/'); }
 
@@ -66,43 +59,35 @@ SearchEnvironment searchEnvironmentOfThisRun() {
 
 std::vector<std::string> tableFolders(const SearchEnvironment& environment) {
   std::vector<std::string> folders{"."};
-  for (std::string& folder : absoluteEntries(environment.wordswapTables)) folders.push_back(std::move(folder));
+  // Each folder once, without the slashes it may end with.
+  const auto add = [&folders](std::string folder) {
+    folder = withoutTrailingSlashes(std::move(folder));
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(std::move(folder));
+  };
+  // `sub` (starting with "/") in the folder `base`.
+  const auto below = [](std::string base, std::string_view sub) {
+    while (base.ends_with('/')) base.pop_back();
+    return base + std::string(sub);
+  };
+  for (std::string& folder : absoluteEntries(environment.wordswapTables)) add(std::move(folder));
   if (environment.dataHome != nullptr && isAbsolute(environment.dataHome)) {
-    folders.push_back(std::string(environment.dataHome) + "/wordswap/tables");
+    add(below(environment.dataHome, "/wordswap/tables"));
   } else if (environment.home != nullptr && isAbsolute(environment.home)) {
-    folders.push_back(withoutTrailingSlashes(environment.home) + "/.local/share/wordswap/tables");
+    add(below(environment.home, "/.local/share/wordswap/tables"));
   }
   std::vector<std::string> dataDirs = absoluteEntries(environment.dataDirs);
   if (environment.dataDirs == nullptr || *environment.dataDirs == '\0') dataDirs = {"/usr/local/share", "/usr/share"};
-  for (const std::string& folder : dataDirs) folders.push_back(withoutTrailingSlashes(folder) + "/wordswap/tables");
-  const std::string installed = installedTables(environment.executable);
-  if (!installed.empty()) folders.push_back(installed);
-  std::vector<std::string> distinct;
-  for (std::string& folder : folders) {
-    folder = withoutTrailingSlashes(std::move(folder));
-    if (std::find(distinct.begin(), distinct.end(), folder) == distinct.end()) distinct.push_back(std::move(folder));
-  }
-  return distinct;
+  for (std::string& folder : dataDirs) add(below(std::move(folder), "/wordswap/tables"));
+  std::string installed = installedTables(environment.executable);
+  if (!installed.empty()) add(std::move(installed));
+  return folders;
 }
 
 std::optional<std::string> findInFolder(const std::string& folder, std::string_view name) {
   if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
-  const auto pathOf = [&folder](std::string_view entry) {
-    return folder == "." ? std::string(entry) : folder + "/" + std::string(entry);
-  };
-  const std::string exact = pathOf(name);
-  struct stat status {};
-  if (::lstat(exact.c_str(), &status) == 0) return exact;
-  DIR* const listing = ::opendir(folder.c_str());
-  if (listing == nullptr) return std::nullopt;
-  std::optional<std::string> first;
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string_view entryName(entry->d_name);
-    if (equalsIgnoringCase(entryName, name) && (!first || entryName < *first)) first = std::string(entryName);
-  }
-  ::closedir(listing);
-  if (!first) return std::nullopt;
-  return pathOf(*first);
+  const std::optional<std::string> entry = matchingEntry(folder, name);
+  if (!entry) return std::nullopt;
+  return folder == "." ? *entry : folder + "/" + *entry;
 }
 
 }  // namespace wordswap
