@@ -7,7 +7,6 @@
 #include "frontend/dialogue.h"
 #include "frontend/script_command_line.h"
 #include "frontend/script_run.h"
-#include "runtime/files/host_file.h"
 #include "runtime/failures/ending_signals.h"
 #include "runtime/failures/endings.h"
 #include "runtime/failures/run_error.h"
@@ -17,14 +16,10 @@ int main(int argc, char** argv) {
   // break key while a question is asked, and the ending signals clean up.
   wordswap::settleSignalsAtStart();
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  if (wordswap::asksForScriptMode(arguments)) {
-    return wordswap::runScript(arguments);
-  }
   // --help and -h, written exactly so, show the options of the mode for
   // scripts; /? and the other spellings, the dialogue's help screen.
-  if (wordswap::asksForUsage(arguments)) {
-    const std::string_view help = wordswap::scriptHelpText();
-    return wordswap::writeAll(1, std::span(help.data(), help.size())) == 0 ? 0 : 1;
+  if (wordswap::asksForScriptMode(arguments) || wordswap::asksForUsage(arguments)) {
+    return wordswap::runScript(arguments);
   }
   // The dialogue's run ends in one of the endings, which end the process.
   try {
