@@ -61,25 +61,12 @@ std::string whatHappened(const RunError& error) {
   return error.errnoValue() != 0 ? std::string(std::strerror(error.errnoValue())) : std::string(error.text());
 }
 
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-
-std::optional<FileIdentity> identityOf(const std::string& path) {
-  struct stat status {};
-  if (path == "-" || ::stat(path.c_str(), &status) != 0) return std::nullopt;
-  return FileIdentity{status.st_dev, status.st_ino};
-}
-
 // Makes `folder` and the folders above it that are missing; 0 or errno.
 int makeFolders(const std::string& folder) {
   struct stat status {};
   if (::stat(folder.c_str(), &status) == 0) return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
-  const std::size_t slash = folder.find_last_not_of('/') == std::string::npos
-                                ? std::string::npos
-                                : folder.rfind('/', folder.find_last_not_of('/'));
+  const std::size_t last = folder.find_last_not_of('/');
+  const std::size_t slash = last == std::string::npos ? std::string::npos : folder.rfind('/', last);
   if (slash != std::string::npos && slash != 0) {
     if (const int error = makeFolders(folder.substr(0, slash))) return error;
   }
@@ -102,7 +89,8 @@ class ScriptRun {
       }
     }
     for (const std::string& file : options_.files) {
-      if (const std::optional<FileIdentity> identity = identityOf(file)) inputs_.push_back({*identity, file});
+      if (file == "-") continue;
+      if (const std::optional<FileIdentity> identity = identityOfPath(file)) inputs_.push_back({*identity, file});
     }
     armSkipOnFailure();  // a short header is made up as the dialogue's pass makes it up
     setNewFileFlush(NewFileFlush::NewOnesTogether);
@@ -155,22 +143,23 @@ class ScriptRun {
       tell(tablePath_, "damaged table: " + refusal);
       return false;
     }
-    table_ = identityOf(tablePath_);
+    table_ = identityOfPath(tablePath_);
     translator_.emplace(table, translatorModeFrom(std::getenv(kPlainRuleVariable)));
     return true;
   }
 
-  // Why the output of file k may not be written, or nothing: it is a
-  // folder, or one of the program files or the table itself.
-  std::optional<std::string> refusalOf(const std::string& output) const {
+  // Why an output may not be written, or nothing: it is a folder, or one
+  // of the program files or the table itself. `link` is what lstat says of
+  // it, null when it does not exist (or is standard output).
+  std::optional<std::string> refusalOf(const std::string& output, const struct stat* link) const {
     if (output == "-") {
       struct stat status {};
       if (::fstat(STDOUT_FILENO, &status) != 0) return std::nullopt;
-      return refusalOf(FileIdentity{status.st_dev, status.st_ino});
+      return refusalOf(identityOf(status));
     }
-    struct stat link {};
-    if (::lstat(output.c_str(), &link) == 0 && S_ISDIR(link.st_mode)) return std::string(std::strerror(EISDIR));
-    const std::optional<FileIdentity> identity = identityOf(output);
+    if (link == nullptr) return std::nullopt;
+    if (S_ISDIR(link->st_mode)) return std::string(std::strerror(EISDIR));
+    const std::optional<FileIdentity> identity = S_ISLNK(link->st_mode) ? identityOfPath(output) : identityOf(*link);
     return identity ? refusalOf(*identity) : std::nullopt;
   }
 
@@ -185,14 +174,20 @@ class ScriptRun {
   Outcome convert(std::size_t k) {
     const std::string& file = options_.files[k];
     const std::string output = options_.outputFor(k);
-    if (const std::optional<std::string> refused = refusalOf(output)) {
+    struct stat link {};
+    const bool exists = output != "-" && ::lstat(output.c_str(), &link) == 0;
+    if (const std::optional<std::string> refused = refusalOf(output, exists ? &link : nullptr)) {
       tell(output, *refused);
       return Outcome::Failed;
     }
+    // A regular file, a missing one or a symbolic link is replaced by a new
+    // file once it is complete; anything else that exists (a device, a
+    // FIFO) is written in place.
+    const bool inPlace = exists && !S_ISREG(link.st_mode) && !S_ISLNK(link.st_mode);
     bool outputOpened = false;
     try {
       runStep(Operation::RunConversion, 3, OnFailure::Report, [&] { openProgram(file); });
-      runStep(Operation::RunConversion, 5, OnFailure::Report, [&] { openOutput(output); });
+      runStep(Operation::RunConversion, 5, OnFailure::Report, [&] { openOutput(output, inPlace); });
       outputOpened = true;
       translateProgram(*translator_);
       runStep(Operation::RunConversion, 18, OnFailure::Report, [] { closeFile(kOutputChannel); });
@@ -214,16 +209,11 @@ class ScriptRun {
     }
   }
 
-  // A regular file, a missing one or a symbolic link is replaced by a new
-  // file once it is complete; anything else that exists (a device, a FIFO)
-  // is written in place.
-  static void openOutput(const std::string& output) {
+  static void openOutput(const std::string& output, bool inPlace) {
     if (output == "-") {
       openStandardStream(kOutputChannel, FileMode::LineOutput);
       return;
     }
-    struct stat link {};
-    const bool inPlace = ::lstat(output.c_str(), &link) == 0 && !S_ISREG(link.st_mode) && !S_ISLNK(link.st_mode);
     openFile(kOutputChannel, output, FileMode::LineOutput, inPlace ? Creation::ExistingOnly : Creation::ReplaceOnClose,
              NameRule::AsGiven);
   }

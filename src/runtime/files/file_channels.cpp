@@ -36,8 +36,7 @@ static_assert(std::is_same_v<AccessOf<FileMode::LineInput>, LineReader> &&
 // An open channel: what every mode has, and the reader or writer of its mode.
 struct Channel {
   std::string path;
-  dev_t device = 0;
-  ino_t inode = 0;
+  FileIdentity identity;
   ChannelAccess access;
 
   FileMode mode() const noexcept { return static_cast<FileMode>(access.index()); }
@@ -80,13 +79,33 @@ LineReader& openReader(int channel) {
   throw RunError(ch.mode() == FileMode::LineOutput ? err::InputPastEndOfFile : err::BadFileMode);
 }
 
-// Frees the slot of a channel whose output failed.
-void dropChannel(int channel) noexcept { channelTable[static_cast<std::size_t>(channel)].reset(); }
+// The slot of a valid channel number that is to be opened; raises 55
+// "File already open" when the channel is open.
+std::unique_ptr<Channel>& freeSlot(int channel) {
+  auto& slot = channelTable[static_cast<std::size_t>(channel)];
+  if (slot) {
+    throw RunError(err::FileAlreadyOpen);
+  }
+  return slot;
+}
+
+// Writes through the channel's writer; a channel whose output fails is
+// dropped, its slot freed.
+template <class Write>
+void writeThrough(int channel, Write write) {
+  LineWriter& writer = openAccess<LineWriter>(channel);
+  try {
+    write(writer);
+  } catch (const RunError&) {
+    channelTable[static_cast<std::size_t>(channel)].reset();
+    throw;
+  }
+}
 
 // The open channel that holds the host file, if any.
-const Channel* channelHolding(const struct stat& status) noexcept {
+const Channel* channelHolding(const FileIdentity& identity) noexcept {
   for (const auto& slot : channelTable) {
-    if (slot && slot->device == status.st_dev && slot->inode == status.st_ino) {
+    if (slot && slot->identity == identity) {
       return slot.get();
     }
   }
@@ -111,7 +130,7 @@ ChannelAccess newAccess(FileMode mode) {
 // the new channel in `mode` writes: a file being written may be open nowhere
 // else; a file open for writing may be opened nowhere else.
 void refuseSharedWriting(const struct stat& existing, FileMode mode) {
-  if (const Channel* other = channelHolding(existing)) {
+  if (const Channel* other = channelHolding(identityOf(existing))) {
     if (mode == FileMode::LineOutput || other->mode() == FileMode::LineOutput) {
       throw RunError(err::FileAlreadyOpen);
     }
@@ -144,8 +163,7 @@ void attachFile(Channel& channel, HostFile file, ReplacementFile replacement) {
   if (S_ISDIR(status.st_mode)) {
     throw RunError(err::PathFileAccessError, EISDIR, file.path());  // as reading it would find
   }
-  channel.device = status.st_dev;
-  channel.inode = status.st_ino;
+  channel.identity = identityOf(status);
   if (auto* reader = std::get_if<LineReader>(&channel.access)) {
     reader->readFrom(std::move(file));
   } else if (auto* writer = std::get_if<LineWriter>(&channel.access)) {
@@ -163,13 +181,10 @@ void openFile(int channel, std::string_view name, FileMode mode, Creation creati
     throw RunError(err::BadFileNameOrNumber);
   }
   const HostName resolved = rule == NameRule::Program ? resolveHostName(name) : hostNameAsGiven(name);
-  auto& slot = channelTable[static_cast<std::size_t>(channel)];
-  if (slot) {
-    throw RunError(err::FileAlreadyOpen);
-  }
+  auto& slot = freeSlot(channel);
   // Made before anything is opened, so that running out of memory here
   // creates no file.
-  auto opened = std::make_unique<Channel>(Channel{resolved.path(), 0, 0, newAccess(mode)});
+  auto opened = std::make_unique<Channel>(Channel{resolved.path(), {}, newAccess(mode)});
   const std::string& path = opened->path;
 
   // A file that ReplaceOnClose replaces is not written: a channel reading it
@@ -189,13 +204,10 @@ void openStandardStream(int channel, FileMode mode) {
   if (!validChannelNumber(channel) || mode == FileMode::RecordAccess) {
     throw RunError(err::BadFileNameOrNumber);
   }
-  auto& slot = channelTable[static_cast<std::size_t>(channel)];
-  if (slot) {
-    throw RunError(err::FileAlreadyOpen);
-  }
+  auto& slot = freeSlot(channel);
   const bool input = mode == FileMode::LineInput;
   const std::string name = "-";
-  auto opened = std::make_unique<Channel>(Channel{name, 0, 0, newAccess(mode)});
+  auto opened = std::make_unique<Channel>(Channel{name, {}, newAccess(mode)});
   const int descriptor = ::fcntl(input ? STDIN_FILENO : STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
   if (descriptor < 0) {
     raiseHostError(errno, FileAction::Open, name);
@@ -211,23 +223,11 @@ std::size_t readLineViews(int channel, std::span<std::string_view> lines, std::s
 }
 
 void writeLine(int channel, std::string_view text) {
-  LineWriter& writer = openAccess<LineWriter>(channel);
-  try {
-    writer.writeLine(text);
-  } catch (const RunError&) {
-    dropChannel(channel);
-    throw;
-  }
+  writeThrough(channel, [text](LineWriter& writer) { writer.writeLine(text); });
 }
 
 void writeLines(int channel, std::string_view lines) {
-  LineWriter& writer = openAccess<LineWriter>(channel);
-  try {
-    writer.writeLines(lines);
-  } catch (const RunError&) {
-    dropChannel(channel);
-    throw;
-  }
+  writeThrough(channel, [lines](LineWriter& writer) { writer.writeLines(lines); });
 }
 
 bool atEndOfFile(int channel) { return openAccess<LineReader>(channel).atEnd(); }
@@ -305,11 +305,9 @@ std::string resolveFileName(std::string_view name) { return resolveHostName(name
 
 bool namesSameFile(std::string_view first, std::string_view second, NameRule secondRule) noexcept {
   try {
-    struct stat a {};
-    struct stat b {};
     const std::string secondPath = secondRule == NameRule::Program ? resolveFileName(second) : std::string(second);
-    return ::stat(resolveFileName(first).c_str(), &a) == 0 && ::stat(secondPath.c_str(), &b) == 0 &&
-           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    const std::optional<FileIdentity> a = identityOfPath(resolveFileName(first));
+    return a && a == identityOfPath(secondPath);
   } catch (...) {
     return false;
   }

@@ -163,4 +163,10 @@ int writeAll(int descriptor, std::span<const char> bytes, std::size_t* written) 
   return error;
 }
 
+std::optional<FileIdentity> identityOfPath(const std::string& path) noexcept {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return identityOf(status);
+}
+
 }  // namespace wordswap

@@ -1,10 +1,12 @@
-// Host files: a move-only POSIX descriptor, retrying system calls, and the table from errno to error numbers.
+// Host files: a move-only POSIX descriptor, retrying system calls, a file's identity, and the table from errno to error numbers.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -72,5 +74,18 @@ ssize_t readAt(int descriptor, char* data, std::size_t size, off_t offset) noexc
 // many bytes were written. It neither allocates nor throws and calls only
 // write(2), so a signal handler may use it.
 int writeAll(int descriptor, std::span<const char> bytes, std::size_t* written = nullptr) noexcept;
+
+// What tells one host file from another: its device and inode, which every
+// name of the file (links among them) shares.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+inline FileIdentity identityOf(const struct stat& status) noexcept { return {status.st_dev, status.st_ino}; }
+
+// The identity of the file that `path` names, symbolic links followed;
+// nothing when there is no such file or it cannot be looked up.
+std::optional<FileIdentity> identityOfPath(const std::string& path) noexcept;
 
 }  // namespace wordswap
