@@ -17,26 +17,26 @@ void onBreakSignal(int) { signalled = 1; }
 // lets SIGINT through.
 sigset_t waitMask;
 
+sigset_t interruptOnly() noexcept {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  return set;
+}
+
 }  // namespace
 
-BreakSignalWhileReading::BreakSignalWhileReading() noexcept {
+BreakSignalWhileReading::BreakSignalWhileReading() noexcept : held_(interruptOnly()) {
   signalled = 0;
   struct sigaction action {};
   action.sa_handler = onBreakSignal;
   sigemptyset(&action.sa_mask);  // no SA_RESTART: the wait is to end
   ::sigaction(SIGINT, &action, &previousAction_);
-  sigset_t held;
-  sigemptyset(&held);
-  sigaddset(&held, SIGINT);
-  ::sigprocmask(SIG_BLOCK, &held, &previousMask_);
-  waitMask = previousMask_;
+  waitMask = held_.previous();
   sigdelset(&waitMask, SIGINT);
 }
 
-BreakSignalWhileReading::~BreakSignalWhileReading() {
-  ::sigaction(SIGINT, &previousAction_, nullptr);
-  ::sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
-}
+BreakSignalWhileReading::~BreakSignalWhileReading() { ::sigaction(SIGINT, &previousAction_, nullptr); }
 
 bool breakSignalled() noexcept { return signalled != 0; }
 

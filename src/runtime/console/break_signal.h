@@ -3,6 +3,8 @@
 
 #include <signal.h>
 
+#include "runtime/failures/ending_signals.h"
+
 namespace wordswap {
 
 // For as long as it lives, SIGINT is the break key: it is caught, and held
@@ -20,8 +22,8 @@ class BreakSignalWhileReading {
   BreakSignalWhileReading& operator=(const BreakSignalWhileReading&) = delete;
 
  private:
+  SignalsHeld held_;  // restores the mask after the destructor's body has restored the action
   struct sigaction previousAction_ {};
-  sigset_t previousMask_{};
 };
 
 // Whether SIGINT came while the question was asked.

@@ -130,11 +130,10 @@ void runOnEndingSignal(SignalCleanup cleanup) noexcept {
   cleanupCount = count + 1;  // the slot is filled before the handler can see it
 }
 
-EndingSignalsHeld::EndingSignalsHeld() noexcept {
-  const sigset_t held = endingSignalSet();
-  ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
-}
+SignalsHeld::SignalsHeld(const sigset_t& held) noexcept { ::pthread_sigmask(SIG_BLOCK, &held, &previous_); }
 
-EndingSignalsHeld::~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+SignalsHeld::~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+EndingSignalsHeld::EndingSignalsHeld() noexcept : SignalsHeld(endingSignalSet()) {}
 
 }  // namespace wordswap

@@ -37,20 +37,29 @@ using SignalCleanup = void (*)() noexcept;
 // kept once; at most four.
 void runOnEndingSignal(SignalCleanup cleanup) noexcept;
 
-// Holds the ending signals, SIGINT among them, for as long as it lives: one
-// that arrives meanwhile waits, and is delivered once the hold ends and the
-// signal mask is back as the hold found it. For a step that a signal must
-// not cut in two, such as creating a file and arming the clean-up that
-// removes it.
-class EndingSignalsHeld {
+// Holds (blocks) the signals of a set for as long as it lives: one that
+// arrives meanwhile waits, and is delivered once the hold ends and the
+// signal mask is back as the hold found it.
+class SignalsHeld {
  public:
-  EndingSignalsHeld() noexcept;
-  ~EndingSignalsHeld();
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+  explicit SignalsHeld(const sigset_t& held) noexcept;
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+  // The signal mask as the hold found it.
+  const sigset_t& previous() const noexcept { return previous_; }
 
  private:
   sigset_t previous_{};
+};
+
+// Holds the ending signals, SIGINT among them: for a step that a signal
+// must not cut in two, such as creating a file and arming the clean-up
+// that removes it.
+class EndingSignalsHeld : public SignalsHeld {
+ public:
+  EndingSignalsHeld() noexcept;
 };
 
 }  // namespace wordswap
