@@ -10,8 +10,6 @@
 #include "support/transcripts.h"
 #include "tables/table_file.h"
 
-#ifdef WORDSWAP_TABLE_EXE
-
 namespace wordswap {
 namespace {
 
@@ -120,5 +118,3 @@ TEST(CheckVerdict, OnlyTheFirstRefusedRecordStopsTheConverter) {
 
 }  // namespace
 }  // namespace wordswap
-
-#endif  // WORDSWAP_TABLE_EXE

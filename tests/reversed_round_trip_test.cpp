@@ -12,8 +12,6 @@
 #include "tables/table_file.h"
 #include "tables/table_text.h"
 
-#ifdef WORDSWAP_TABLE_EXE
-
 namespace wordswap {
 namespace {
 
@@ -234,5 +232,3 @@ TEST(ReversedRoundTrip, ASampleTableAndItsReverseGiveBackTheProgram) {
 
 }  // namespace
 }  // namespace wordswap
-
-#endif  // WORDSWAP_TABLE_EXE

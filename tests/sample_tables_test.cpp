@@ -13,8 +13,6 @@
 #include "support/table_tool.h"
 #include "tables/table_text.h"
 
-#ifdef WORDSWAP_TABLE_EXE
-
 namespace wordswap {
 namespace {
 
@@ -145,5 +143,3 @@ TEST(SampleTables, TheConverterConvertsAFunctionAndItsHyperbolicKinAsTheRuleDoes
 
 }  // namespace
 }  // namespace wordswap
-
-#endif  // WORDSWAP_TABLE_EXE

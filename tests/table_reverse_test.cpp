@@ -12,8 +12,6 @@
 #include "tables/table_file.h"
 #include "tables/table_text.h"
 
-#ifdef WORDSWAP_TABLE_EXE
-
 namespace wordswap {
 namespace {
 
@@ -156,5 +154,3 @@ TEST(TableReverse, RefusesATableThatCannotBeRead) {
 
 }  // namespace
 }  // namespace wordswap
-
-#endif  // WORDSWAP_TABLE_EXE

@@ -15,8 +15,6 @@
 #include "tables/table_file.h"
 #include "tables/table_text.h"
 
-#ifdef WORDSWAP_TABLE_EXE
-
 namespace wordswap {
 namespace {
 
@@ -385,5 +383,3 @@ TEST(TableTool, UsageAndHelp) {
 
 }  // namespace
 }  // namespace wordswap
-
-#endif  // WORDSWAP_TABLE_EXE
