@@ -17,6 +17,7 @@ using testing::plainTable;
 using testing::ProcessOptions;
 using testing::ProcessResult;
 using testing::runProcess;
+using testing::runTableTool;
 using testing::ScratchDir;
 
 // The table with the length field of `record` (from 1) set.
@@ -71,10 +72,7 @@ TEST(CheckVerdict, CheckSaysWhatTheConverterDoesWithADamagedTable) {
     folder.write("FRENCH.bin", c.bytes);
     const std::string text(errorText(c.number));
 
-    ProcessOptions checking;
-    checking.args = {"check", "FRENCH.bin"};
-    checking.workingDir = folder.path();
-    const ProcessResult checked = runProcess(WORDSWAP_TABLE_EXE, checking);
+    const ProcessResult checked = runTableTool(folder, {"check", "FRENCH.bin"});
     EXPECT_EQ(checked.exitStatus, 1);
     const std::string verdict =
         "FRENCH.bin: " + c.fault + "; the converter stops with " + std::to_string(c.number) + " \"" + text + "\"\n";
@@ -104,10 +102,7 @@ TEST(CheckVerdict, OnlyTheFirstRefusedRecordStopsTheConverter) {
   bytes[299 * kTableRecordSize] = '\x7F';
   ScratchDir folder;
   folder.write("T.bin", bytes);
-  ProcessOptions checking;
-  checking.args = {"check", "T.bin"};
-  checking.workingDir = folder.path();
-  const ProcessResult checked = runProcess(WORDSWAP_TABLE_EXE, checking);
+  const ProcessResult checked = runTableTool(folder, {"check", "T.bin"});
   EXPECT_EQ(checked.exitStatus, 1);
   EXPECT_EQ(checked.output,
             "T.bin: record 20 (English word of entry 20): length 0, but a word needs 1 to 126 bytes; the converter "
