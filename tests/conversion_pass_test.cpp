@@ -66,13 +66,6 @@ class ConversionPass : public ::testing::Test {
 
   std::string output() const { return dir_.read("temp.txt"); }
 
-  // The names the scratch folder holds.
-  std::set<std::string> names() const {
-    std::set<std::string> found;
-    for (const auto& entry : fs::directory_iterator(dir_.path())) found.insert(entry.path().filename().string());
-    return found;
-  }
-
   ScratchDir dir_;
   std::string table_;
 };
@@ -328,7 +321,7 @@ TEST_F(ConversionPass, ATempTxtThatCannotBeWrittenIsReportedAndKept) {
   EXPECT_EQ(result.exitStatus, 255);
   EXPECT_EQ(result.output, kTablesLoaded + report("Path/File access error", "0302:0005"));
   EXPECT_EQ(output(), "old");
-  EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
+  EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
 
   fs::permissions(dir_ / "temp.txt", fs::perms::owner_all);
   fs::remove(dir_ / "temp.txt");
@@ -337,7 +330,7 @@ TEST_F(ConversionPass, ATempTxtThatCannotBeWrittenIsReportedAndKept) {
   EXPECT_EQ(result.exitStatus, 255);
   EXPECT_EQ(result.output, kTablesLoaded + report("Path/File access error", "0302:0005"));
   EXPECT_TRUE(fs::is_directory(dir_ / "temp.txt"));
-  EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
+  EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
 
   // A symbolic link to a read-only file or to a folder is refused the same way.
   fs::remove(dir_ / "temp.txt");
@@ -374,7 +367,7 @@ TEST_F(ConversionPass, AFullDiskIsReportedNeverDone) {
         << limit;
     EXPECT_EQ(result.output.find("Done. No errors"), std::string::npos);
     EXPECT_EQ(output(), old) << limit;
-    EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"})) << limit;
+    EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"})) << limit;
   }
   // The stop-marker ending writes out the buffer while it closes the files.
   ProcessOptions options;
@@ -388,7 +381,7 @@ TEST_F(ConversionPass, AFullDiskIsReportedNeverDone) {
   EXPECT_EQ(atEnd.exitStatus, 255);
   EXPECT_EQ(atEnd.output, kTablesLoaded + report("Disk full", "0302:0012"));
   EXPECT_EQ(output(), old);
-  EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
+  EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
 }
 
 // Every run that does not complete leaves the old temp.txt byte for byte
@@ -422,7 +415,7 @@ TEST_F(ConversionPass, ARunThatFailsKeepsTheOldTempTxt) {
     EXPECT_EQ(result.exitStatus, status) << trace;
     EXPECT_TRUE(result.output.ends_with(ending)) << trace << result.output;
     EXPECT_EQ(output(), old) << trace;
-    EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "SPANISH.bin", "temp.txt"})) << trace;
+    EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "SPANISH.bin", "temp.txt"})) << trace;
   }
 }
 
@@ -448,7 +441,7 @@ TEST_F(ConversionPass, ACompleteRunReplacesTheOldTempTxt) {
     EXPECT_EQ(convert(program).exitStatus, 0);
     EXPECT_EQ(output(), converted);
     EXPECT_EQ(permissions(), 0666 & ~mask);
-    EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
+    EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
   }
 }
 
@@ -476,7 +469,7 @@ TEST_F(ConversionPass, ATempTxtThatIsALinkIsReplacedNotWrittenThrough) {
   EXPECT_EQ(convert(kHeader + "Disp\r\n").exitStatus, 0);
   EXPECT_EQ(output(), kHeader + "AFF\r\n");
   EXPECT_EQ(dir_.read("TARGET.TXT"), old);
-  EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "TARGET.TXT", "temp.txt"}));
+  EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "TARGET.TXT", "temp.txt"}));
 }
 
 // The dialogue takes no byte of standard input past its answers, from a
@@ -538,7 +531,7 @@ TEST_F(ConversionPass, ASignalDuringThePassKeepsTheOldTempTxtAndLeavesNoFile) {
     const std::string start = kHeader + "Disp a\r\n";
     ASSERT_EQ(::write(writer, start.data(), start.size()), static_cast<ssize_t>(start.size()));
     const auto newFileWaits = [&] {
-      for (const std::string& name : names()) {
+      for (const std::string& name : namesIn(dir_.path())) {
         if (name.starts_with(".temp.txt.")) return true;
       }
       return false;
@@ -549,7 +542,7 @@ TEST_F(ConversionPass, ASignalDuringThePassKeepsTheOldTempTxtAndLeavesNoFile) {
     ::close(writer);
     ::close(run.input);
     EXPECT_EQ(output(), old);
-    EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
+    EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
     fs::remove(fifo);
   }
 }
@@ -569,7 +562,7 @@ TEST_F(ConversionPass, ASignalTheMomentTheNewFileIsCreatedLeavesNoFile) {
     EXPECT_EQ(result.signal, signalNumber);
     EXPECT_EQ(result.output, kTablesLoaded);
     EXPECT_EQ(output(), old);
-    EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
+    EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
   }
 }
 
@@ -583,7 +576,7 @@ TEST_F(ConversionPass, ACrashSignalIsNotCaught) {
   const auto result = convert(kHeader + "Disp\r\n", "PROG.TXT", options);
   EXPECT_EQ(result.signal, SIGABRT);
   EXPECT_EQ(output(), old);
-  const std::set<std::string> left = names();
+  const std::set<std::string> left = namesIn(dir_.path());
   EXPECT_TRUE(
       std::any_of(left.begin(), left.end(), [](const std::string& name) { return name.starts_with(".temp.txt."); }));
 }
@@ -605,7 +598,7 @@ TEST_F(ConversionPass, ASignalIgnoredAtTheStartAndSigintInThePassLeaveTheRunToCo
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.output, kDone);
     EXPECT_EQ(output(), kHeader + "AFF\r\n");
-    EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
+    EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
   }
 }
 

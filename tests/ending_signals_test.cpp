@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -20,6 +19,7 @@ namespace wordswap {
 namespace {
 
 using testing::InScratchFolder;
+using testing::namesIn;
 
 constexpr int kHeldSignals[] = {SIGHUP,  SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2,
                                 SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGINT};
@@ -44,16 +44,7 @@ int endingOf(const std::function<void()>& body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
-class EndingSignals : public InScratchFolder {
- protected:
-  std::set<std::string> names() const {
-    std::set<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-      found.insert(entry.path().filename().string());
-    }
-    return found;
-  }
-};
+using EndingSignals = InScratchFolder;
 
 // Every ending signal, SIGINT among them, waits while the hold lasts and
 // ends the process as soon as it is over.
@@ -91,7 +82,7 @@ TEST_F(EndingSignals, AnInterruptEndsTheRunOnlyOnceAskedAndNeverWhenIgnoredAtSta
             }),
             -SIGINT);
   EXPECT_EQ(dir.read("temp.txt"), "old");
-  EXPECT_EQ(names(), (std::set<std::string>{"temp.txt"}));
+  EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"temp.txt"}));
 
   EXPECT_EQ(endingOf([] {
               ::signal(SIGINT, SIG_IGN);
@@ -104,7 +95,7 @@ TEST_F(EndingSignals, AnInterruptEndsTheRunOnlyOnceAskedAndNeverWhenIgnoredAtSta
             }),
             0);
   EXPECT_EQ(dir.read("temp.txt"), "new\r\n");
-  EXPECT_EQ(names(), (std::set<std::string>{"temp.txt"}));
+  EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"temp.txt"}));
 }
 
 // New files are made one after another for as long as a run lasts, several
@@ -143,7 +134,7 @@ TEST_F(EndingSignals, EveryWaitingNewFileIsRemovedHoweverManyCameBefore) {
     }
   }
   EXPECT_EQ(dir.read("done.txt"), "999\r\n");
-  EXPECT_EQ(names(), expected);
+  EXPECT_EQ(namesIn(dir.path()), expected);
 }
 
 }  // namespace

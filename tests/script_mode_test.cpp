@@ -47,13 +47,6 @@ class ScriptMode : public ::testing::Test {
     return result;
   }
 
-  // The names in a folder of the scratch folder, hidden ones included.
-  std::set<std::string> names(const std::string& folder = ".") const {
-    std::set<std::string> found;
-    for (const auto& entry : fs::directory_iterator(dir_ / folder)) found.insert(entry.path().filename().string());
-    return found;
-  }
-
   ScratchDir dir_;
   std::string table_;
 };
@@ -77,7 +70,7 @@ TEST_F(ScriptMode, OneFileGoesSilentlyToTempTxtOrToTheOutputNamed) {
   EXPECT_EQ(result.exitStatus, 0) << result.errors;
   EXPECT_EQ(result.output, kHeader + "AFF\r\nARRET\r\n");
   EXPECT_EQ(result.errors, "");
-  EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "out.txt", "temp.txt"}));
+  EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "out.txt", "temp.txt"}));
 }
 
 TEST_F(ScriptMode, ManyFilesGoToAFolderMadeWhenMissingEachAfterItsOwnStopMarker) {
@@ -92,7 +85,7 @@ TEST_F(ScriptMode, ManyFilesGoToAFolderMadeWhenMissingEachAfterItsOwnStopMarker)
             "wordswap: sub/B.TXT: converted into out/deeper/B.TXT\n");
   EXPECT_EQ(dir_.read("out/deeper/A.TXT"), kHeader + "AFF a\r\n\\STOP92\\\r\n");
   EXPECT_EQ(dir_.read("out/deeper/B.TXT"), kHeader + "ARRET b\r\n");
-  EXPECT_EQ(names("out/deeper"), (std::set<std::string>{"A.TXT", "B.TXT"}));
+  EXPECT_EQ(namesIn(dir_ / "out/deeper"), (std::set<std::string>{"A.TXT", "B.TXT"}));
 }
 
 // An output that exists and is no regular file is written in place; a
@@ -157,7 +150,7 @@ TEST_F(ScriptMode, TheTableSearchTakesTheFirstFolderThatHoldsTheName) {
                                (dir_ / "home/.local/share/wordswap/tables").string() + ", " +
                                (dir_ / "nowhere/wordswap/tables").string() + ", " + installed.string() + ")\n");
   EXPECT_EQ(dir_.read("temp.txt"), "old output");
-  EXPECT_EQ(names(), (std::set<std::string>{"PROG.TXT", "data", "mine", "shared", "temp.txt"}));
+  EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"PROG.TXT", "data", "mine", "shared", "temp.txt"}));
 }
 
 // A file that fails keeps its own old output, says so in one line naming
@@ -176,7 +169,7 @@ TEST_F(ScriptMode, AFileThatFailsLeavesItsOldOutputAndTheRunGoesOn) {
   EXPECT_EQ(dir_.read("out/A.TXT"), kHeader + "AFF\r\n");
   EXPECT_EQ(dir_.read("out/B.TXT"), "old output of B");
   EXPECT_EQ(dir_.read("out/D.TXT"), kHeader + "ARRET\r\n");
-  EXPECT_EQ(names("out"), (std::set<std::string>{"A.TXT", "B.TXT", "D.TXT"}));
+  EXPECT_EQ(namesIn(dir_ / "out"), (std::set<std::string>{"A.TXT", "B.TXT", "D.TXT"}));
 }
 
 // An output that is one of the program files, the table or a folder is
@@ -212,7 +205,7 @@ TEST_F(ScriptMode, OutputsRefusedOrFailingKeepWhatWasThere) {
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(dir_.read("PROG.TXT"), program);
     EXPECT_EQ(dir_.read("big.txt"), "old big");
-    EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "OTHER.TXT", "PROG.TXT", "big.txt", "folder"}));
+    EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "OTHER.TXT", "PROG.TXT", "big.txt", "folder"}));
   }
 }
 
@@ -235,7 +228,7 @@ TEST_F(ScriptMode, BadUsageSaysWhyWithTheUsageLineAndConvertsNothing) {
     EXPECT_EQ(result.errors, "wordswap: " + problem + "\n" + std::string(scriptUsageLine()));
     EXPECT_EQ(result.output, "");
   }
-  EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT"}));
+  EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT"}));
   const ProcessResult help = script({"-l", "fr", "--help"});
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_EQ(help.output, scriptHelpText());
@@ -273,7 +266,7 @@ TEST_F(ScriptMode, AnInterruptEndsTheRunAndKeepsTheOldOutput) {
   const ProcessResult result = script({"-lfr", "PROG.TXT"}, options);
   EXPECT_EQ(result.signal, SIGINT);
   EXPECT_EQ(dir_.read("temp.txt"), "old");
-  EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
+  EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "runtime/console/console_output.h"
@@ -21,6 +22,7 @@ namespace wordswap {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::namesIn;
 using testing::ScratchDir;
 
 TEST(LanguageNames, PortIsSpecialAndOtherCodesKeepTheirFirstCharacter) {
@@ -136,16 +138,6 @@ class TableLoader : public ::testing::Test {
     return result;
   }
 
-  // The names in the folder, to show that nothing was created.
-  std::vector<std::string> folderContents() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(scratch_.path())) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
   ScratchDir scratch_;
   fs::path previous_;
 };
@@ -170,7 +162,7 @@ TEST_F(TableLoader, LoadsEveryWordWholeAndPrintsBothProgressLines) {
   Record after;
   EXPECT_NO_THROW(readRecord(5, after));
   EXPECT_EQ(after.inFile, 0u);
-  EXPECT_EQ(folderContents(), std::vector<std::string>{"FRENCH.bin"});
+  EXPECT_EQ(namesIn(scratch_.path()), std::set<std::string>{"FRENCH.bin"});
 }
 
 TEST_F(TableLoader, PortReadsPortBinAndNamesPortugese) {
@@ -273,7 +265,7 @@ TEST_F(TableLoader, DamagedTableEndsTheRunAtTheStepThatMetTheFault) {
     EXPECT_EQ(commandTable()[0].english, "untouched");  // the run's table is not half filled
     closeFile(5);
     EXPECT_EQ(scratch_.read("FRENCH.bin"), c.bytes);
-    EXPECT_EQ(folderContents(), std::vector<std::string>{"FRENCH.bin"});
+    EXPECT_EQ(namesIn(scratch_.path()), std::set<std::string>{"FRENCH.bin"});
   }
 }
 
@@ -293,7 +285,7 @@ TEST_F(TableLoader, TableThatCannotBeOpenedEndsTheRunAndNothingIsCreated) {
     EXPECT_EQ(result.location, (CodeLocation{0x0201, 2}));
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(commandTable()[0].english, "untouched");
-    EXPECT_TRUE(folderContents().empty());
+    EXPECT_TRUE(namesIn(scratch_.path()).empty());
   }
 }
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
-#include <vector>
+#include <set>
 
 #include "support/process.h"
 #include "support/table_tool.h"
@@ -16,7 +16,7 @@ namespace wordswap {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::folderContents;
+using testing::namesIn;
 using testing::plainTable;
 using testing::ProcessOptions;
 using testing::ProcessResult;
@@ -110,7 +110,7 @@ TEST(TableReverse, RefusesToWriteOntoTheTableItReverses) {
   folder.write("T.bin", bytes);
   ASSERT_EQ(::link((folder / "T.bin").c_str(), (folder / "HARD.bin").c_str()), 0);
   fs::create_symlink("T.bin", folder / "SOFT.bin");
-  const std::vector<std::string> before = folderContents(folder);
+  const std::set<std::string> before = namesIn(folder.path());
   for (const std::string out : {"T.bin", "./T.bin", "HARD.bin", "SOFT.bin"}) {
     SCOPED_TRACE(out);
     const ProcessResult result = runTableTool(folder, {"reverse", "T.bin", out});
@@ -118,7 +118,7 @@ TEST(TableReverse, RefusesToWriteOntoTheTableItReverses) {
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.errors, "wordswap-table: " + out + ": is the table to reverse; nothing is written\n");
     EXPECT_EQ(folder.read("T.bin"), bytes);
-    EXPECT_EQ(folderContents(folder), before);
+    EXPECT_EQ(namesIn(folder.path()), before);
   }
 }
 

@@ -19,7 +19,7 @@ namespace wordswap {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::folderContents;
+using testing::namesIn;
 using testing::plainTable;
 using testing::ProcessOptions;
 using testing::ProcessResult;
@@ -68,7 +68,7 @@ TEST(TableTool, DumpThenBuildGivesTheSameWords) {
   EXPECT_EQ(built.output, "");
   EXPECT_EQ(built.errors, kOddTableFindings);
   EXPECT_EQ(folder.read("NEW.bin"), bytes);
-  EXPECT_EQ(folderContents(folder), (std::vector<std::string>{"FRENCH.bin", "NEW.bin", "words.txt"}));
+  EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"FRENCH.bin", "NEW.bin", "words.txt"}));
   EXPECT_EQ(fs::status(folder / "NEW.bin").permissions() & fs::perms::owner_write,
             fs::perms::owner_write);
 }
@@ -117,7 +117,7 @@ TEST(TableTool, BuildErrorsNameTheLineAndLeaveTheTableAlone) {
     EXPECT_EQ(result.errors, c.errors);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(folder.read("FRENCH.bin"), before);
-    EXPECT_EQ(folderContents(folder), (std::vector<std::string>{"FRENCH.bin", "words.txt"}));
+    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"FRENCH.bin", "words.txt"}));
   }
   // Nothing is created for a text with errors.
   folder.write("words.txt", "x\n");
@@ -161,8 +161,8 @@ TEST(TableTool, BuildRefusesFilesItCannotReadOrReplace) {
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_EQ(result.errors, "wordswap-table: FULL.bin: cannot write: File too large\n");
   EXPECT_EQ(folder.read("FULL.bin"), "old table");
-  EXPECT_EQ(folderContents(folder),
-            (std::vector<std::string>{"DIR.bin", "FULL.bin", "RO.bin", "words.txt"}));
+  EXPECT_EQ(namesIn(folder.path()),
+            (std::set<std::string>{"DIR.bin", "FULL.bin", "RO.bin", "words.txt"}));
 }
 
 // A byte order mark at the start is skipped, with a note that names the
@@ -200,7 +200,7 @@ TEST(TableTool, BuildRefusesToWriteOntoItsOwnText) {
   folder.write("words.txt", text);
   ASSERT_EQ(::link((folder / "words.txt").c_str(), (folder / "HARD.bin").c_str()), 0);
   fs::create_symlink("words.txt", folder / "SOFT.bin");
-  const std::vector<std::string> before = folderContents(folder);
+  const std::set<std::string> before = namesIn(folder.path());
   for (const std::string table : {"words.txt", "./words.txt", "HARD.bin", "SOFT.bin"}) {
     SCOPED_TRACE(table);
     const ProcessResult result = runTableTool(folder, {"build", "words.txt", table});
@@ -208,7 +208,7 @@ TEST(TableTool, BuildRefusesToWriteOntoItsOwnText) {
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.errors, "wordswap-table: " + table + ": is the text the table is built from; it is left as it is\n");
     EXPECT_EQ(folder.read("words.txt"), text);
-    EXPECT_EQ(folderContents(folder), before);
+    EXPECT_EQ(namesIn(folder.path()), before);
   }
   EXPECT_TRUE(fs::is_symlink(folder / "SOFT.bin"));
 }

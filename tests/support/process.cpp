@@ -27,6 +27,12 @@ namespace fs = std::filesystem;
 std::string wordswapExecutable() { return WORDSWAP_EXE; }
 fs::path sourceDir() { return WORDSWAP_SOURCE_DIR; }
 
+std::set<std::string> namesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
 void writeFileBytes(const fs::path& file, std::string_view bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

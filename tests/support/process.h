@@ -9,6 +9,7 @@
 #include <map>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,9 @@ class ScratchDir {
  private:
   std::filesystem::path path_;
 };
+
+// The names `folder` holds, hidden ones included.
+std::set<std::string> namesIn(const std::filesystem::path& folder);
 
 void writeFileBytes(const std::filesystem::path& file, std::string_view bytes);
 std::string readFileBytes(const std::filesystem::path& file);

@@ -1,4 +1,4 @@
-// Test support: the table tool run as a process in a scratch folder, what the folder holds, and a table that raises no finding.
+// Test support: the table tool run as a process in a scratch folder, and a table that raises no finding.
 #pragma once
 
 #include <string>
@@ -11,9 +11,6 @@ namespace wordswap::testing {
 
 // wordswap-table with `args`, in `folder`.
 ProcessResult runTableTool(const ScratchDir& folder, std::vector<std::string> args);
-
-// The names in `folder`, sorted.
-std::vector<std::string> folderContents(const ScratchDir& folder);
 
 // Entries whose words hold no other entry's words: Cmd1q to Fgn1q, and on.
 CommandTable plainTable();
