@@ -6,6 +6,7 @@
 
 #include "runtime/failures/run_error.h"
 #include "support/process.h"
+#include "support/table_fixture.h"
 #include "support/table_tool.h"
 #include "support/transcripts.h"
 #include "tables/table_file.h"

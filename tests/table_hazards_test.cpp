@@ -7,16 +7,14 @@
 
 #include "conversion/table_hazards.h"
 #include "conversion/translation_rule.h"
+#include "support/table_fixture.h"
 
 namespace wordswap {
 namespace {
 
-// A table of distinct harmless entries with some entries set.
+// The plain table with some entries set.
 CommandTable tableWith(std::initializer_list<std::pair<std::size_t, CommandPair>> entries) {
-  CommandTable table;
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    table[i] = {"W" + std::to_string(i + 1) + "q", "Z" + std::to_string(i + 1) + "q"};
-  }
+  CommandTable table = testing::plainTable();
   for (const auto& [entry, pair] : entries) {
     table[entry - 1] = pair;
   }

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "support/process.h"
+#include "support/table_fixture.h"
 #include "support/table_tool.h"
 #include "tables/table_file.h"
 #include "tables/table_text.h"

@@ -11,6 +11,7 @@
 
 #include "frontend/version.h"
 #include "support/process.h"
+#include "support/table_fixture.h"
 #include "support/table_tool.h"
 #include "tables/table_file.h"
 #include "tables/table_text.h"

@@ -37,4 +37,12 @@ std::string tableFileBytes(const Entries& entries) {
   return file;
 }
 
+CommandTable plainTable() {
+  CommandTable table;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    table[i] = {"Cmd" + std::to_string(i + 1) + "q", "Fgn" + std::to_string(i + 1) + "q"};
+  }
+  return table;
+}
+
 }  // namespace wordswap::testing

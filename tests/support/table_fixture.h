@@ -1,9 +1,11 @@
-// Test support: language table files built from a few entries.
+// Test support: language tables and their files built from a few entries, and a table that raises no finding.
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tables/command_table.h"
 
 namespace wordswap::testing {
 
@@ -13,5 +15,8 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 // entries whose words occur in no test line (and equal each other, so the
 // translator skips them).
 std::string tableFileBytes(const Entries& entries);
+
+// Entries whose words hold no other entry's words: Cmd1q to Fgn1q, and on.
+CommandTable plainTable();
 
 }  // namespace wordswap::testing
