@@ -415,7 +415,8 @@ TEST_F(ConversionPass, ARunThatFailsKeepsTheOldTempTxt) {
     EXPECT_EQ(result.exitStatus, status) << trace;
     EXPECT_TRUE(result.output.ends_with(ending)) << trace << result.output;
     EXPECT_EQ(output(), old) << trace;
-    EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "SPANISH.bin", "temp.txt"})) << trace;
+    EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "SPANISH.bin", "temp.txt"}))
+        << trace;
   }
 }
 

@@ -205,7 +205,8 @@ TEST_F(ScriptMode, OutputsRefusedOrFailingKeepWhatWasThere) {
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(dir_.read("PROG.TXT"), program);
     EXPECT_EQ(dir_.read("big.txt"), "old big");
-    EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "OTHER.TXT", "PROG.TXT", "big.txt", "folder"}));
+    EXPECT_EQ(namesIn(dir_.path()),
+              (std::set<std::string>{"FRENCH.bin", "OTHER.TXT", "PROG.TXT", "big.txt", "folder"}));
   }
 }
 
