@@ -26,9 +26,6 @@ const std::string kMenu =
 const std::string kTablesLoaded = kMenu + "Done.\r\nGetting French commands...Done.\r\n";
 const std::string kDone = kTablesLoaded + "Done. No errors reported.\r\n";
 
-const std::string kHeader =
-    "\\START92\\\r\n\\COMMENT=\r\n\\NAME=demo\r\n\\FILE=DEMO.89P\r\n()\r\n";
-
 const auto report = failureReport;
 
 // A scratch folder with a French table; every run checks that the program
@@ -72,11 +69,11 @@ class ConversionPass : public ::testing::Test {
 
 TEST_F(ConversionPass, CopiesTheHeaderAndTranslatesTheBody) {
   const auto result =
-      convert(kHeader + "Prgm\r\nDisp \"Disp\"\r\n\r\nDisp a:Text b:aab\r\naab\r\nEndPrgm\r\n");
+      convert(kProgramHeader + "Prgm\r\nDisp \"Disp\"\r\n\r\nDisp a:Text b:aab\r\naab\r\nEndPrgm\r\n");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.output, kDone);
   // The replacement by "Texto" ends the line's translation.
-  EXPECT_EQ(output(), kHeader + "Prgm\r\nAFF \"AFF\"\r\n\r\nAFF a:Texto b:aab\r\nb\r\nEndPrgm\r\n");
+  EXPECT_EQ(output(), kProgramHeader + "Prgm\r\nAFF \"AFF\"\r\n\r\nAFF a:Texto b:aab\r\nb\r\nEndPrgm\r\n");
 }
 
 // With the French sample table, a command that starts a longer one stays in
@@ -84,12 +81,12 @@ TEST_F(ConversionPass, CopiesTheHeaderAndTranslatesTheBody) {
 TEST_F(ConversionPass, TheSampleTableConvertsEveryCommandThatNoGuardRowKeeps) {
   table_ = readFileBytes(fs::path(WORDSWAP_BUILD_DIR) / "tables" / "FRENCH.bin");
   dir_.write("FRENCH.bin", table_);
-  const auto result = convert(kHeader +
+  const auto result = convert(kProgramHeader +
                               ":DispHome:Disp 1\r\n:CyclePic 1,p:Cycle\r\n:SendCalc a:Send b\r\n:cosh(x)+cos(x)\r\n"
                               ":Disp cos\\^-1\\(0.5),cos(1)\r\n:sinh(1)*sin(2)\r\n:tanh(x)+tan(x)\\->\\y\r\n");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.output, kDone);
-  EXPECT_EQ(output(), kHeader +
+  EXPECT_EQ(output(), kProgramHeader +
                           ":FR_DISPHOME:FR_DISP 1\r\n:FR_CYCLEPIC 1,p:FR_CYCLE\r\n:FR_SENDCALC a:FR_SEND b\r\n"
                           ":FR_COSH(x)+FR_COS(x)\r\n:FR_DISP cos\\^-1\\(0.5),FR_COS(1)\r\n:FR_SINH(1)*FR_SIN(2)\r\n"
                           ":FR_TANH(x)+FR_TAN(x)\\->\\y\r\n");
@@ -116,17 +113,17 @@ TEST_F(ConversionPass, HeaderLinesAreNeverTranslatedAndShortFilesRepeatTheLastOn
 }
 
 TEST_F(ConversionPass, StopMarkerIsWrittenAndEndsTheRunWithoutAMessage) {
-  const auto result = convert(kHeader + "Disp x\r\n\\STOP92\\\r\nDisp y\r\n");
+  const auto result = convert(kProgramHeader + "Disp x\r\n\\STOP92\\\r\nDisp y\r\n");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.output, kTablesLoaded);
-  EXPECT_EQ(output(), kHeader + "AFF x\r\n\\STOP92\\\r\n");
+  EXPECT_EQ(output(), kProgramHeader + "AFF x\r\n\\STOP92\\\r\n");
 }
 
 TEST_F(ConversionPass, MarkerLookAlikesAreOrdinaryBodyLines) {
-  const auto result = convert(kHeader + "\\stop92\\\r\n \\STOP92\\\r\n\\STOP92\\ \r\n\\STOP92\r\nDisp\r\n");
+  const auto result = convert(kProgramHeader + "\\stop92\\\r\n \\STOP92\\\r\n\\STOP92\\ \r\n\\STOP92\r\nDisp\r\n");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.output, kDone);
-  EXPECT_EQ(output(), kHeader + "\\stop92\\\r\n \\STOP92\\\r\n\\STOP92\\ \r\n\\STOP92\r\nAFF\r\n");
+  EXPECT_EQ(output(), kProgramHeader + "\\stop92\\\r\n \\STOP92\\\r\n\\STOP92\\ \r\n\\STOP92\r\nAFF\r\n");
 }
 
 // A program file's lines end at CR LF, CR or LF, in any mix; temp.txt
@@ -134,7 +131,7 @@ TEST_F(ConversionPass, MarkerLookAlikesAreOrdinaryBodyLines) {
 TEST_F(ConversionPass, LineEndsZeroBytesAndCtrlZ) {
   const std::string header[] = {"\\START92\\", "\\COMMENT=", "\\NAME=demo", "\\FILE=DEMO.89P", "()"};
   const std::string body[] = {"Disp a", "ab", "", "Text ab"};
-  const std::string converted = kHeader + "AFF a\r\nb\r\n\r\nTexto ab\r\n";
+  const std::string converted = kProgramHeader + "AFF a\r\nb\r\n\r\nTexto ab\r\n";
   for (const std::string end : {"\r\n", "\r", "\n"}) {
     std::string program;
     for (const auto& line : header) program += line + end;
@@ -148,7 +145,7 @@ TEST_F(ConversionPass, LineEndsZeroBytesAndCtrlZ) {
       "Disp\r\n\0"s);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.output, kDone);
-  EXPECT_EQ(output(), kHeader + "AFF\r\nAFF\r\nAFF\r\nAFF\r\n\r\nCD\r\n\r\nE\r\n");
+  EXPECT_EQ(output(), kProgramHeader + "AFF\r\nAFF\r\nAFF\r\nAFF\r\n\r\nCD\r\n\r\nE\r\n");
 }
 
 // The program file is read 64 KiB at a time: a line end on either side of
@@ -165,8 +162,8 @@ TEST_F(ConversionPass, LineEndsAtTheSeamOfTwoReads) {
       {kBlock - 1, "\r\r\n"}, {kBlock - 1, "\n\n"},
   };
   for (const auto& [at, end] : cases) {
-    std::string program = kHeader;
-    std::string expected = kHeader;
+    std::string program = kProgramHeader;
+    std::string expected = kProgramHeader;
     while (program.size() + 20 < at) {
       program += "Disp\n";
       expected += "AFF\r\n";
@@ -192,18 +189,18 @@ TEST_F(ConversionPass, WordsNeverMatchAcrossALineEnd) {
   dir_.write("FRENCH.bin", table_);
   for (const std::string end : {"\r\n", "\r", "\n"}) {
     const std::string lines[] = {"a", "b", "c", "d", "e", "f", "a", "b"};
-    std::string program = kHeader;
+    std::string program = kProgramHeader;
     for (const auto& line : lines) program += line + end;
     EXPECT_EQ(convert(program).exitStatus, 0) << ::testing::PrintToString(end);
-    EXPECT_EQ(output(), kHeader + "a\r\nb\r\nc\r\nd\r\ne\r\nF\r\na\r\nb\r\n") << ::testing::PrintToString(end);
+    EXPECT_EQ(output(), kProgramHeader + "a\r\nb\r\nc\r\nd\r\ne\r\nF\r\na\r\nb\r\n") << ::testing::PrintToString(end);
   }
 }
 
 TEST_F(ConversionPass, AnOldTempFileIsReplacedWhole) {
   dir_.write("temp.txt", std::string(100000, 'x'));
-  const auto result = convert(kHeader + "Disp\r\n");
+  const auto result = convert(kProgramHeader + "Disp\r\n");
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(output(), kHeader + "AFF\r\n");
+  EXPECT_EQ(output(), kProgramHeader + "AFF\r\n");
 }
 
 TEST_F(ConversionPass, VeryLongLinesGoThroughWhole) {
@@ -215,10 +212,10 @@ TEST_F(ConversionPass, VeryLongLinesGoThroughWhole) {
   for (int i = 0; i < 20000; ++i) {
     translated += "AFF ";
   }
-  const auto result = convert(kHeader + line + "\r\n");
+  const auto result = convert(kProgramHeader + line + "\r\n");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.output, kDone);
-  EXPECT_EQ(output(), kHeader + translated + "\r\n");
+  EXPECT_EQ(output(), kProgramHeader + translated + "\r\n");
 }
 
 TEST_F(ConversionPass, AProgramFileThatCannotBeOpenedIsReported) {
@@ -241,7 +238,7 @@ TEST_F(ConversionPass, AProgramFileThatCannotBeOpenedIsReported) {
 }
 
 TEST_F(ConversionPass, TheProgramFileIsNeverTempTxtItself) {
-  const std::string program = kHeader + "Disp\r\n";
+  const std::string program = kProgramHeader + "Disp\r\n";
   for (const std::string name : {"temp.txt", "TEMP.TXT", "./Temp.Txt"}) {
     dir_.write("temp.txt", program);
     const auto result = runWith({name});
@@ -268,7 +265,7 @@ TEST_F(ConversionPass, TheTableIsFoundByTheSearchWhenTheCurrentFolderHasNone) {
   fs::create_directories(dir_ / "more");
   dir_.write("tables/french.bin", tableFileBytes({{"Disp", "TROUVE"}}));
   dir_.write("more/FRENCH.bin", tableFileBytes({{"Disp", "PLUS"}}));
-  dir_.write("PROG.TXT", kHeader + "Disp\r\n");
+  dir_.write("PROG.TXT", kProgramHeader + "Disp\r\n");
   ProcessOptions options;
   options.args = {"PROG.TXT"};
   options.input = "2\r";
@@ -277,47 +274,47 @@ TEST_F(ConversionPass, TheTableIsFoundByTheSearchWhenTheCurrentFolderHasNone) {
   ProcessResult result = runProcess(wordswapExecutable(), options);
   EXPECT_EQ(result.exitStatus, 0) << result.output;
   EXPECT_EQ(result.output, kDone);
-  EXPECT_EQ(output(), kHeader + "TROUVE\r\n");
+  EXPECT_EQ(output(), kProgramHeader + "TROUVE\r\n");
 
   dir_.write("tables/french.bin", tableFileBytes({{"Disp", "TROUVE"}}).substr(0, 300));
   result = runProcess(wordswapExecutable(), options);
   EXPECT_EQ(result.exitStatus, 255);
   EXPECT_EQ(result.output, kMenu + report("Input past end of file", "0201:0003"));
-  EXPECT_EQ(output(), kHeader + "TROUVE\r\n");
+  EXPECT_EQ(output(), kProgramHeader + "TROUVE\r\n");
 
   dir_.write("FRENCH.bin", table_);
   result = runProcess(wordswapExecutable(), options);
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(output(), kHeader + "AFF\r\n");
+  EXPECT_EQ(output(), kProgramHeader + "AFF\r\n");
 }
 
 // The program file's name is looked up as typed first, then without regard
 // to case; the output is exactly temp.txt, and a file whose name differs
 // from it only in case is the user's, never touched.
 TEST_F(ConversionPass, NamesAreTakenAsTypedFirstAndTempTxtIsExactlyThatName) {
-  dir_.write("PROG.TXT", kHeader + "Disp 1\r\n");
-  dir_.write("prog.txt", kHeader + "Disp 2\r\n");
+  dir_.write("PROG.TXT", kProgramHeader + "Disp 1\r\n");
+  dir_.write("prog.txt", kProgramHeader + "Disp 2\r\n");
   dir_.write("Temp.txt", "the user's own");
   auto result = runWith({"prog.txt"});
   EXPECT_EQ(result.exitStatus, 0) << result.output;
-  EXPECT_EQ(output(), kHeader + "AFF 2\r\n");
+  EXPECT_EQ(output(), kProgramHeader + "AFF 2\r\n");
   result = runWith({"Prog.Txt"});  // no exact match: the first without regard to case
-  EXPECT_EQ(output(), kHeader + "AFF 1\r\n");
+  EXPECT_EQ(output(), kProgramHeader + "AFF 1\r\n");
   EXPECT_EQ(dir_.read("Temp.txt"), "the user's own");
 
   ::unlink((dir_ / "temp.txt").c_str());
-  dir_.write("Temp.txt", kHeader + "Disp 3\r\n");
+  dir_.write("Temp.txt", kProgramHeader + "Disp 3\r\n");
   result = runWith({"Temp.txt"});
   EXPECT_EQ(result.exitStatus, 0) << result.output;
   EXPECT_EQ(result.output, kDone);
-  EXPECT_EQ(output(), kHeader + "AFF 3\r\n");
-  EXPECT_EQ(dir_.read("Temp.txt"), kHeader + "Disp 3\r\n");
+  EXPECT_EQ(output(), kProgramHeader + "AFF 3\r\n");
+  EXPECT_EQ(dir_.read("Temp.txt"), kProgramHeader + "Disp 3\r\n");
 }
 
 TEST_F(ConversionPass, ATempTxtThatCannotBeWrittenIsReportedAndKept) {
   dir_.write("temp.txt", "old");
   fs::permissions(dir_ / "temp.txt", fs::perms::owner_read | fs::perms::group_read);
-  auto result = convert(kHeader + "Disp\r\n");
+  auto result = convert(kProgramHeader + "Disp\r\n");
   EXPECT_EQ(result.exitStatus, 255);
   EXPECT_EQ(result.output, kTablesLoaded + report("Path/File access error", "0302:0005"));
   EXPECT_EQ(output(), "old");
@@ -326,7 +323,7 @@ TEST_F(ConversionPass, ATempTxtThatCannotBeWrittenIsReportedAndKept) {
   fs::permissions(dir_ / "temp.txt", fs::perms::owner_all);
   fs::remove(dir_ / "temp.txt");
   fs::create_directory(dir_ / "temp.txt");
-  result = convert(kHeader + "Disp\r\n");
+  result = convert(kProgramHeader + "Disp\r\n");
   EXPECT_EQ(result.exitStatus, 255);
   EXPECT_EQ(result.output, kTablesLoaded + report("Path/File access error", "0302:0005"));
   EXPECT_TRUE(fs::is_directory(dir_ / "temp.txt"));
@@ -339,7 +336,7 @@ TEST_F(ConversionPass, ATempTxtThatCannotBeWrittenIsReportedAndKept) {
   fs::create_directory(dir_ / "FOLDER");
   for (const char* target : {"OLD.TXT", "FOLDER"}) {
     fs::create_symlink(target, dir_ / "temp.txt");
-    result = convert(kHeader + "Disp\r\n");
+    result = convert(kProgramHeader + "Disp\r\n");
     EXPECT_EQ(result.exitStatus, 255) << target;
     EXPECT_EQ(result.output, kTablesLoaded + report("Path/File access error", "0302:0005")) << target;
     EXPECT_TRUE(fs::is_symlink(dir_ / "temp.txt")) << target;
@@ -360,7 +357,7 @@ TEST_F(ConversionPass, AFullDiskIsReportedNeverDone) {
     dir_.write("temp.txt", old);
     ProcessOptions options;
     options.fileSizeLimit = limit;
-    const auto result = convert(kHeader + body, "PROG.TXT", options);
+    const auto result = convert(kProgramHeader + body, "PROG.TXT", options);
     EXPECT_EQ(result.exitStatus, 255) << limit;
     const std::string expected = kTablesLoaded + report("Disk full", "");
     EXPECT_EQ(result.output.substr(0, expected.size() - 2), expected.substr(0, expected.size() - 2))
@@ -372,12 +369,12 @@ TEST_F(ConversionPass, AFullDiskIsReportedNeverDone) {
   // The stop-marker ending writes out the buffer while it closes the files.
   ProcessOptions options;
   options.fileSizeLimit = 10;
-  const auto result = convert(kHeader + "Disp\r\n\\STOP92\\\r\n", "PROG.TXT", options);
+  const auto result = convert(kProgramHeader + "Disp\r\n\\STOP92\\\r\n", "PROG.TXT", options);
   EXPECT_EQ(result.exitStatus, 255);
   EXPECT_EQ(result.output, kTablesLoaded + report("Disk full", "0403:0002"));
   EXPECT_EQ(output(), old);
   // The end of the file: the close of step 18 writes it out.
-  const auto atEnd = convert(kHeader + "Disp\r\n", "PROG.TXT", options);
+  const auto atEnd = convert(kProgramHeader + "Disp\r\n", "PROG.TXT", options);
   EXPECT_EQ(atEnd.exitStatus, 255);
   EXPECT_EQ(atEnd.output, kTablesLoaded + report("Disk full", "0302:0012"));
   EXPECT_EQ(output(), old);
@@ -388,7 +385,7 @@ TEST_F(ConversionPass, AFullDiskIsReportedNeverDone) {
 // and adds no file to the folder.
 TEST_F(ConversionPass, ARunThatFailsKeepsTheOldTempTxt) {
   const std::string old = "an old conversion\r\n";
-  dir_.write("PROG.TXT", kHeader + "Disp\r\n");
+  dir_.write("PROG.TXT", kProgramHeader + "Disp\r\n");
   dir_.write("SPANISH.bin", table_.substr(0, 1000));  // cut short
   struct Case {
     std::vector<std::string> args;
@@ -433,8 +430,8 @@ TEST_F(ConversionPass, ACompleteRunReplacesTheOldTempTxt) {
     return status.st_mode & 07777;
   };
   const std::pair<std::string, std::string> runs[] = {
-      {kHeader + "Disp\r\n", kHeader + "AFF\r\n"},
-      {kHeader + "Disp\r\n\\STOP92\\\r\nDisp\r\n", kHeader + "AFF\r\n\\STOP92\\\r\n"},
+      {kProgramHeader + "Disp\r\n", kProgramHeader + "AFF\r\n"},
+      {kProgramHeader + "Disp\r\n\\STOP92\\\r\nDisp\r\n", kProgramHeader + "AFF\r\n\\STOP92\\\r\n"},
   };
   for (const auto& [program, converted] : runs) {
     dir_.write("temp.txt", std::string(100000, 'x'));
@@ -453,22 +450,22 @@ TEST_F(ConversionPass, ATempTxtThatIsALinkIsReplacedNotWrittenThrough) {
   const std::string old = "an old conversion\r\n";
   dir_.write("TARGET.TXT", old);
   fs::create_symlink("TARGET.TXT", dir_ / "temp.txt");
-  EXPECT_EQ(convert(kHeader + "Disp\r\n").exitStatus, 0);
+  EXPECT_EQ(convert(kProgramHeader + "Disp\r\n").exitStatus, 0);
   EXPECT_FALSE(fs::is_symlink(dir_ / "temp.txt"));
-  EXPECT_EQ(output(), kHeader + "AFF\r\n");
+  EXPECT_EQ(output(), kProgramHeader + "AFF\r\n");
   EXPECT_EQ(dir_.read("TARGET.TXT"), old);
 
   fs::remove(dir_ / "temp.txt");
   fs::create_symlink("NOWHERE.TXT", dir_ / "temp.txt");
-  EXPECT_EQ(convert(kHeader + "Disp\r\n").exitStatus, 0);
+  EXPECT_EQ(convert(kProgramHeader + "Disp\r\n").exitStatus, 0);
   EXPECT_FALSE(fs::is_symlink(dir_ / "temp.txt"));
-  EXPECT_EQ(output(), kHeader + "AFF\r\n");
+  EXPECT_EQ(output(), kProgramHeader + "AFF\r\n");
   EXPECT_FALSE(dir_.exists("NOWHERE.TXT"));
 
   fs::remove(dir_ / "temp.txt");
   ASSERT_EQ(::link((dir_ / "TARGET.TXT").c_str(), (dir_ / "temp.txt").c_str()), 0);
-  EXPECT_EQ(convert(kHeader + "Disp\r\n").exitStatus, 0);
-  EXPECT_EQ(output(), kHeader + "AFF\r\n");
+  EXPECT_EQ(convert(kProgramHeader + "Disp\r\n").exitStatus, 0);
+  EXPECT_EQ(output(), kProgramHeader + "AFF\r\n");
   EXPECT_EQ(dir_.read("TARGET.TXT"), old);
   EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "TARGET.TXT", "temp.txt"}));
 }
@@ -476,7 +473,7 @@ TEST_F(ConversionPass, ATempTxtThatIsALinkIsReplacedNotWrittenThrough) {
 // The dialogue takes no byte of standard input past its answers, from a
 // file or from a pipe: the next command reads the rest.
 TEST_F(ConversionPass, TheInputPastTheAnswersIsLeftForTheNextCommand) {
-  dir_.write("PROG.TXT", kHeader + "Disp\r\n");
+  dir_.write("PROG.TXT", kProgramHeader + "Disp\r\n");
   const std::string rest = "rest\r\nof the input\n\x1a\0end"s;
   const std::string fileRun = "\"$0\" PROG.TXT; cat";
   const std::string pipeRun = "cat | { \"$0\" PROG.TXT; cat; }";
@@ -489,7 +486,7 @@ TEST_F(ConversionPass, TheInputPastTheAnswersIsLeftForTheNextCommand) {
       const ProcessResult result = runProcess("/bin/sh", options);
       EXPECT_EQ(result.exitStatus, 0) << script << ::testing::PrintToString(answers);
       EXPECT_EQ(result.output, kDone + rest) << script << ::testing::PrintToString(answers);
-      EXPECT_EQ(output(), kHeader + "AFF\r\n");
+      EXPECT_EQ(output(), kProgramHeader + "AFF\r\n");
     }
   }
   // The line feed of a CR LF after the last answer is not part of it.
@@ -501,7 +498,7 @@ TEST_F(ConversionPass, TheInputPastTheAnswersIsLeftForTheNextCommand) {
 }
 
 TEST_F(ConversionPass, TheSameInputAlwaysGivesTheSameOutput) {
-  const std::string program = kHeader + "Disp a:Text b:aab\r\n";
+  const std::string program = kProgramHeader + "Disp a:Text b:aab\r\n";
   convert(program);
   const std::string first = output();
   convert(program);
@@ -529,7 +526,7 @@ TEST_F(ConversionPass, ASignalDuringThePassKeepsTheOldTempTxtAndLeavesNoFile) {
     ASSERT_EQ(::write(run.input, "2\r", 2), 2);
     const int writer = ::open(fifo.c_str(), O_WRONLY);  // waits for the run to open it
     ASSERT_GE(writer, 0);
-    const std::string start = kHeader + "Disp a\r\n";
+    const std::string start = kProgramHeader + "Disp a\r\n";
     ASSERT_EQ(::write(writer, start.data(), start.size()), static_cast<ssize_t>(start.size()));
     const auto newFileWaits = [&] {
       for (const std::string& name : namesIn(dir_.path())) {
@@ -559,7 +556,7 @@ TEST_F(ConversionPass, ASignalTheMomentTheNewFileIsCreatedLeavesNoFile) {
     dir_.write("temp.txt", old);
     ProcessOptions options;
     options.signalAtExclusiveCreate = signalNumber;
-    const auto result = convert(kHeader + "Disp\r\n", "PROG.TXT", options);
+    const auto result = convert(kProgramHeader + "Disp\r\n", "PROG.TXT", options);
     EXPECT_EQ(result.signal, signalNumber);
     EXPECT_EQ(result.output, kTablesLoaded);
     EXPECT_EQ(output(), old);
@@ -574,7 +571,7 @@ TEST_F(ConversionPass, ACrashSignalIsNotCaught) {
   dir_.write("temp.txt", old);
   ProcessOptions options;
   options.signalAtExclusiveCreate = SIGABRT;
-  const auto result = convert(kHeader + "Disp\r\n", "PROG.TXT", options);
+  const auto result = convert(kProgramHeader + "Disp\r\n", "PROG.TXT", options);
   EXPECT_EQ(result.signal, SIGABRT);
   EXPECT_EQ(output(), old);
   const std::set<std::string> left = namesIn(dir_.path());
@@ -594,11 +591,11 @@ TEST_F(ConversionPass, ASignalIgnoredAtTheStartAndSigintInThePassLeaveTheRunToCo
       options.ignoredSignals = {signalNumber};
     }
     options.signalAtExclusiveCreate = signalNumber;
-    const auto result = convert(kHeader + "Disp\r\n", "PROG.TXT", options);
+    const auto result = convert(kProgramHeader + "Disp\r\n", "PROG.TXT", options);
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.output, kDone);
-    EXPECT_EQ(output(), kHeader + "AFF\r\n");
+    EXPECT_EQ(output(), kProgramHeader + "AFF\r\n");
     EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
   }
 }
