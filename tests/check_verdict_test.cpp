@@ -20,12 +20,12 @@ using testing::ProcessResult;
 using testing::runProcess;
 using testing::runTableTool;
 using testing::ScratchDir;
+using testing::setRecordLength;
 
 // The table with the length field of `record` (from 1) set.
 std::string withLength(std::size_t record, unsigned length) {
   std::string bytes = encodeTable(plainTable());
-  bytes[(record - 1) * kTableRecordSize] = static_cast<char>(length & 0xFF);
-  bytes[(record - 1) * kTableRecordSize + 1] = static_cast<char>(length >> 8);
+  setRecordLength(bytes, record, length);
   return bytes;
 }
 

@@ -14,6 +14,7 @@
 #include "runtime/failures/run_error.h"
 #include "runtime/files/file_channels.h"
 #include "support/process.h"
+#include "support/table_fixture.h"
 #include "tables/command_table.h"
 #include "tables/table_file.h"
 #include "tables/table_loader.h"
@@ -24,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::namesIn;
 using testing::ScratchDir;
+using testing::setRecordLength;
 
 TEST(LanguageNames, PortIsSpecialAndOtherCodesKeepTheirFirstCharacter) {
   const struct {
@@ -213,13 +215,6 @@ TEST_F(TableLoader, ReadOnlyTableLoadsAndStaysAsItWas) {
 
 constexpr std::string_view kBothLinesBegun = "Done.\r\nGetting French commands...";
 
-// A length field at the given record (from 1).
-void setLength(std::string& bytes, std::size_t record, unsigned length) {
-  const std::size_t start = (record - 1) * kTableRecordSize;
-  bytes[start] = static_cast<char>(length & 0xFF);
-  bytes[start + 1] = static_cast<char>(length >> 8);
-}
-
 TEST_F(TableLoader, DamagedTableEndsTheRunAtTheStepThatMetTheFault) {
   const std::string whole = encodeTable(sampleTable());
   // Record 273 holds "Cmd273", record 546 "Fgn273": 6 bytes of text each.
@@ -231,15 +226,15 @@ TEST_F(TableLoader, DamagedTableEndsTheRunAtTheStepThatMetTheFault) {
     std::string_view output;
   } cases[] = {
       {"empty file", "", err::InputPastEndOfFile, 3, ""},
-      {"length 0 in record 1", [&] { auto b = whole; setLength(b, 1, 0); return b; }(),
+      {"length 0 in record 1", [&] { auto b = whole; setRecordLength(b, 1, 0); return b; }(),
        err::BadRecordLength, 3, ""},
-      {"length 127 in record 10", [&] { auto b = whole; setLength(b, 10, 127); return b; }(),
+      {"length 127 in record 10", [&] { auto b = whole; setRecordLength(b, 10, 127); return b; }(),
        err::BadRecordLength, 3, ""},
-      {"length 0 in record 274", [&] { auto b = whole; setLength(b, 274, 0); return b; }(),
+      {"length 0 in record 274", [&] { auto b = whole; setRecordLength(b, 274, 0); return b; }(),
        err::BadRecordLength, 6, kBothLinesBegun},
-      {"length 0 in record 546", [&] { auto b = whole; setLength(b, 546, 0); return b; }(),
+      {"length 0 in record 546", [&] { auto b = whole; setRecordLength(b, 546, 0); return b; }(),
        err::BadRecordLength, 6, kBothLinesBegun},
-      {"length 65535 in record 300", [&] { auto b = whole; setLength(b, 300, 0xFFFF); return b; }(),
+      {"length 65535 in record 300", [&] { auto b = whole; setRecordLength(b, 300, 0xFFFF); return b; }(),
        err::BadRecordLength, 6, kBothLinesBegun},
       {"ends inside the text of record 273", whole.substr(0, 272 * 128 + 2 + 5),
        err::InputPastEndOfFile, 3, ""},
@@ -316,7 +311,7 @@ TEST_F(TableLoader, UnreadableTableIsRefusedAccess) {
 // disarmed, so this runs in a child process.
 TEST_F(TableLoader, DamagedTableEndsTheRunEvenWithSkipOnFailureArmed) {
   std::string bytes = encodeTable(sampleTable());
-  setLength(bytes, 400, 0);
+  setRecordLength(bytes, 400, 0);
   scratch_.write("FRENCH.bin", bytes);
   std::fflush(stdout);
   const pid_t child = ::fork();

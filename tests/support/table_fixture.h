@@ -1,6 +1,7 @@
 // Test support: language tables and their files built from a few entries, and a table that raises no finding.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,9 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 // entries whose words occur in no test line (and equal each other, so the
 // translator skips them).
 std::string tableFileBytes(const Entries& entries);
+
+// Sets the length field of `record` (from 1) of the table file `bytes`.
+void setRecordLength(std::string& bytes, std::size_t record, unsigned length);
 
 // Entries whose words hold no other entry's words: Cmd1q to Fgn1q, and on.
 CommandTable plainTable();
