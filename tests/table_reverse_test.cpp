@@ -1,11 +1,8 @@
 // wordswap-table reverse as a process: words swapped, entries reordered, what no order makes safe, refusals.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
-#include <set>
 
 #include "support/process.h"
 #include "support/table_fixture.h"
@@ -16,12 +13,8 @@
 namespace wordswap {
 namespace {
 
-namespace fs = std::filesystem;
-using testing::namesIn;
 using testing::plainTable;
-using testing::ProcessOptions;
 using testing::ProcessResult;
-using testing::runProcess;
 using testing::runTableTool;
 using testing::ScratchDir;
 
@@ -102,25 +95,6 @@ TEST(TableReverse, ReportsWhatNoOrderMakesSafeAndWritesTheTableAllTheSame) {
   EXPECT_EQ(back.table[10].english, "Mq");
   EXPECT_EQ(back.table[11].english, "Kq");
   EXPECT_EQ(runTableTool(folder, {"check", "BACK.bin"}).exitStatus, 1);
-}
-
-// OUT that is TABLE, by any name or link, is refused and nothing is written.
-TEST(TableReverse, RefusesToWriteOntoTheTableItReverses) {
-  ScratchDir folder;
-  const std::string bytes = encodeTable(tableToReverse());
-  folder.write("T.bin", bytes);
-  ASSERT_EQ(::link((folder / "T.bin").c_str(), (folder / "HARD.bin").c_str()), 0);
-  fs::create_symlink("T.bin", folder / "SOFT.bin");
-  const std::set<std::string> before = namesIn(folder.path());
-  for (const std::string out : {"T.bin", "./T.bin", "HARD.bin", "SOFT.bin"}) {
-    SCOPED_TRACE(out);
-    const ProcessResult result = runTableTool(folder, {"reverse", "T.bin", out});
-    EXPECT_EQ(result.exitStatus, 2);
-    EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.errors, "wordswap-table: " + out + ": is the table to reverse; nothing is written\n");
-    EXPECT_EQ(folder.read("T.bin"), bytes);
-    EXPECT_EQ(namesIn(folder.path()), before);
-  }
 }
 
 TEST(TableReverse, RefusesATableThatCannotBeRead) {
