@@ -505,10 +505,6 @@ TEST_F(ConversionPass, TheSameInputAlwaysGivesTheSameOutput) {
   EXPECT_EQ(output(), first);
 }
 
-// The signals that end a run: each removes the new file and ends the run by
-// itself. SIGINT is not among them: the dialogue does not ask for it.
-constexpr int kEndingSignals[] = {SIGHUP, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
-
 // A run ended by a signal in the middle of the pass removes the new file it
 // was writing and leaves the old temp.txt; the program file is a FIFO that
 // holds the pass there until the signal comes.

@@ -8,12 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "runtime/failures/ending_signals.h"
 #include "runtime/files/file_channels.h"
 #include "support/channel_fixture.h"
+#include "support/process.h"
 
 namespace wordswap {
 namespace {
@@ -21,8 +24,12 @@ namespace {
 using testing::InScratchFolder;
 using testing::namesIn;
 
-constexpr int kHeldSignals[] = {SIGHUP,  SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2,
-                                SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGINT};
+// What the hold keeps waiting: the ending signals, and SIGINT.
+const std::vector<int> kHeldSignals = [] {
+  std::vector<int> held(std::begin(testing::kEndingSignals), std::end(testing::kEndingSignals));
+  held.push_back(SIGINT);
+  return held;
+}();
 
 // Runs `body` in a child process, as if a run of its own: its exit status
 // (100 when it raised a failure), or minus the signal that ended it.

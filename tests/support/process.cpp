@@ -315,10 +315,10 @@ BackgroundRun startInBackground(const std::vector<std::string>& args, int output
     ::close(inputPipe[0]);
     ::close(inputPipe[1]);
     ::setsid();
-    for (const int signalNumber :
-         {SIGHUP, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGINT}) {
+    for (const int signalNumber : kEndingSignals) {
       ::signal(signalNumber, SIG_DFL);
     }
+    ::signal(SIGINT, SIG_DFL);
     if (!workingDir.empty() && ::chdir(workingDir.c_str()) != 0) {
       ::_exit(127);
     }

@@ -1,6 +1,7 @@
 // Test support: scratch folders, file bytes, and whole runs of the program as a child process.
 #pragma once
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 
@@ -15,6 +16,11 @@
 #include <vector>
 
 namespace wordswap::testing {
+
+// The signals that end a run, each removing the new file a run writes.
+// SIGINT is not among them: it ends a run only where the run asks for it.
+inline constexpr int kEndingSignals[] = {SIGHUP,  SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2,
+                                         SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
 
 // The executables under test, as built next to the tests.
 std::string wordswapExecutable();
@@ -84,8 +90,8 @@ ProcessResult runProcess(const std::string& executable, const ProcessOptions& op
 
 // The program started in the background, in a session of its own, with
 // standard input a pipe that the test writes, standard output `outputFd`,
-// in `workingDir` (empty: the current folder), and the signals that end a
-// run (SIGHUP, SIGQUIT, SIGTERM, SIGUSR1, ...) at their default actions.
+// in `workingDir` (empty: the current folder), and the ending signals and
+// SIGINT at their default actions.
 struct BackgroundRun {
   pid_t pid = -1;
   int input = -1;  // write end of the child's standard input
