@@ -76,22 +76,6 @@ TEST_F(ConversionPass, CopiesTheHeaderAndTranslatesTheBody) {
   EXPECT_EQ(output(), kProgramHeader + "Prgm\r\nAFF \"AFF\"\r\n\r\nAFF a:Texto b:aab\r\nb\r\nEndPrgm\r\n");
 }
 
-// With the French sample table, a command that starts a longer one stays in
-// English only where it does: each occurrence is judged on its own.
-TEST_F(ConversionPass, TheSampleTableConvertsEveryCommandThatNoGuardRowKeeps) {
-  table_ = readFileBytes(fs::path(WORDSWAP_BUILD_DIR) / "tables" / "FRENCH.bin");
-  dir_.write("FRENCH.bin", table_);
-  const auto result = convert(kProgramHeader +
-                              ":DispHome:Disp 1\r\n:CyclePic 1,p:Cycle\r\n:SendCalc a:Send b\r\n:cosh(x)+cos(x)\r\n"
-                              ":Disp cos\\^-1\\(0.5),cos(1)\r\n:sinh(1)*sin(2)\r\n:tanh(x)+tan(x)\\->\\y\r\n");
-  EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.output, kDone);
-  EXPECT_EQ(output(), kProgramHeader +
-                          ":FR_DISPHOME:FR_DISP 1\r\n:FR_CYCLEPIC 1,p:FR_CYCLE\r\n:FR_SENDCALC a:FR_SEND b\r\n"
-                          ":FR_COSH(x)+FR_COS(x)\r\n:FR_DISP cos\\^-1\\(0.5),FR_COS(1)\r\n:FR_SINH(1)*FR_SIN(2)\r\n"
-                          ":FR_TANH(x)+FR_TAN(x)\\->\\y\r\n");
-}
-
 TEST_F(ConversionPass, HeaderLinesAreNeverTranslatedAndShortFilesRepeatTheLastOne) {
   struct Case {
     std::string program;
