@@ -28,16 +28,10 @@ class ScriptMode : public ::testing::Test {
     dir_.write("FRENCH.bin", table_);
   }
 
-  // A run with `args` in the scratch folder, the table search kept to it
-  // and to the folders `environment` names.
+  // A run with `args` in the scratch folder.
   ProcessResult script(std::vector<std::string> args, ProcessOptions options = {}) {
     options.args = std::move(args);
     options.workingDir = dir_.path();
-    for (const char* name : {"WORDSWAP_TABLES", "XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
-      options.environment.try_emplace(name, std::nullopt);
-    }
-    options.environment.try_emplace("HOME", (dir_ / "home").string());
-    options.environment.try_emplace("XDG_DATA_DIRS", (dir_ / "nowhere").string());
     ProcessResult result = runProcess(wordswapExecutable(), options);
     EXPECT_FALSE(result.timedOut);
     if (dir_.exists("FRENCH.bin")) {
@@ -141,6 +135,7 @@ TEST_F(ScriptMode, TheTableSearchTakesTheFirstFolderThatHoldsTheName) {
   EXPECT_EQ(result.output, "");
 
   options.environment["XDG_DATA_HOME"] = std::nullopt;
+  options.environment["HOME"] = (dir_ / "home").string();
   options.environment["XDG_DATA_DIRS"] = (dir_ / "nowhere").string();
   result = script({"-l", "fr", "PROG.TXT"}, options);
   EXPECT_EQ(result.exitStatus, 1);

@@ -140,6 +140,9 @@ class TableLoader : public ::testing::Test {
     return result;
   }
 
+  // The table search of this process finds no table installed for the user
+  // or on the machine.
+  testing::ScopedVariables isolated_{testing::kIsolatedTableSearch};
   ScratchDir scratch_;
   fs::path previous_;
 };

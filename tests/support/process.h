@@ -48,6 +48,35 @@ class ScratchDir {
 // The names `folder` holds, hidden ones included.
 std::set<std::string> namesIn(const std::filesystem::path& folder);
 
+// Variables of an environment: a value sets one, nothing unsets it.
+using Variables = std::map<std::string, std::optional<std::string>>;
+
+// The variables of the table search as every run the tests start has them
+// unless its options say otherwise: WORDSWAP_TABLES and XDG_DATA_HOME
+// unset, HOME and XDG_DATA_DIRS under /dev/null, where no folder can be.
+// A run then finds a table only in its current folder and beside its
+// executable, not among the tables installed on the machine or for the
+// user who runs the tests.
+inline const Variables kIsolatedTableSearch = {
+    {"WORDSWAP_TABLES", std::nullopt},
+    {"XDG_DATA_HOME", std::nullopt},
+    {"HOME", "/dev/null"},
+    {"XDG_DATA_DIRS", "/dev/null"},
+};
+
+// Variables of this process's environment set or unset while the object
+// lives, and put back as they were when it goes.
+class ScopedVariables {
+ public:
+  explicit ScopedVariables(const Variables& variables);
+  ~ScopedVariables();
+  ScopedVariables(const ScopedVariables&) = delete;
+  ScopedVariables& operator=(const ScopedVariables&) = delete;
+
+ private:
+  Variables previous_;
+};
+
 void writeFileBytes(const std::filesystem::path& file, std::string_view bytes);
 std::string readFileBytes(const std::filesystem::path& file);
 
@@ -70,9 +99,9 @@ struct ProcessOptions {
   // to then, and its output up to then must fit into the pipe.
   int signalAtExclusiveCreate = 0;
   std::vector<int> ignoredSignals;  // ignored as the run starts, as nohup does
-  // Variables of the run's environment, beside the test's own: a value sets
-  // one, nothing unsets it.
-  std::map<std::string, std::optional<std::string>> environment;
+  // Variables of the run's environment, beside the test's own and over
+  // those of kIsolatedTableSearch.
+  Variables environment;
   std::chrono::milliseconds timeout{20000};
 };
 
@@ -90,8 +119,9 @@ ProcessResult runProcess(const std::string& executable, const ProcessOptions& op
 
 // The program started in the background, in a session of its own, with
 // standard input a pipe that the test writes, standard output `outputFd`,
-// in `workingDir` (empty: the current folder), and the ending signals and
-// SIGINT at their default actions.
+// in `workingDir` (empty: the current folder), the table search as
+// kIsolatedTableSearch has it, and the ending signals and SIGINT at their
+// default actions.
 struct BackgroundRun {
   pid_t pid = -1;
   int input = -1;  // write end of the child's standard input
