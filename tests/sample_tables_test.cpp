@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "conversion/translation_rule.h"
+#include "support/conversion_fixture.h"
 #include "support/process.h"
 #include "support/table_tool.h"
 #include "support/transcripts.h"
@@ -153,9 +154,7 @@ TEST(SampleTables, TheConverterConvertsEveryCommandThatNoGuardRowKeepsAsTheRuleD
   options.workingDir = folder.path();
   const ProcessResult converted = runProcess(testing::wordswapExecutable(), options);
   EXPECT_EQ(converted.exitStatus, 0) << converted.output;
-  EXPECT_EQ(converted.output, testing::kMenuScreen + testing::kLanguagePrompt +
-                                  "2\r\n\r\nGetting English commands...Done.\r\nGetting French commands...Done.\r\n"
-                                  "Done. No errors reported.\r\n");
+  EXPECT_EQ(converted.output, testing::kDone);
   EXPECT_EQ(folder.read("temp.txt"), expected);
   EXPECT_EQ(folder.read("PROG.TXT"), program) << "the program file changed";
   EXPECT_EQ(folder.read("FRENCH.bin"), table) << "the table changed";
