@@ -152,14 +152,13 @@ void preparation(benchmark::State& state) {
 }
 
 // Translates a real-size program as the conversion pass does.
-void translateProgram(LineTranslator& translator, const Program& program, std::vector<char>& room) {
+void translateProgram(LineTranslator& translator, const Program& program) {
   std::span<const std::string_view> lines(program.lines);
   while (!lines.empty()) {
     const LineTranslator::Block block = translator.translateLines(program.text, lines, "\r\n");
     lines = lines.subspan(block.lines);
-    if (!block.text.empty()) room[0] = block.text[0];
+    benchmark::DoNotOptimize(block.text.data());
   }
-  benchmark::DoNotOptimize(room.data());
 }
 
 // Preparing a translator and translating a real-size program with it: what
@@ -167,19 +166,17 @@ void translateProgram(LineTranslator& translator, const Program& program, std::v
 // translator spends before its work.
 void preparationAndARealSizeProgram(benchmark::State& state) {
   const CommandTable& table = frenchTable();
-  std::vector<char> room(64 * 1024);
   for (auto _ : state) {
     LineTranslator translator(table);
-    translateProgram(translator, twentyKilobyteProgram(), room);
+    translateProgram(translator, twentyKilobyteProgram());
   }
 }
 
 // The same program with a translator that has seen it before: the work.
 void realSizeProgram(benchmark::State& state) {
   LineTranslator translator(frenchTable());
-  std::vector<char> room(64 * 1024);
-  translateProgram(translator, twentyKilobyteProgram(), room);
-  for (auto _ : state) translateProgram(translator, twentyKilobyteProgram(), room);
+  translateProgram(translator, twentyKilobyteProgram());
+  for (auto _ : state) translateProgram(translator, twentyKilobyteProgram());
 }
 
 }  // namespace

@@ -71,10 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (std::string_view word : kGuardedWords) {
     for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
-      const wordswap::GuardRow* row = wordswap::guardRowFor(word);
-      const bool protects = row != nullptr && wordswap::rowProtects(*row, std::string_view(line).substr(0, at),
-                                                                    std::string_view(line).substr(at + word.size()));
-      FUZZ_CHECK(protects ==
+      FUZZ_CHECK(wordswap::testing::ruleProtects(line, at, word) ==
                  wordswap::testing::referenceProtects(line, at + 1, word));
     }
   }

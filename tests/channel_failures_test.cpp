@@ -23,6 +23,7 @@ namespace wordswap {
 namespace {
 
 using testing::InScratchFolder;
+using testing::namesIn;
 using testing::raisedNumber;
 
 class ChannelFailures : public InScratchFolder {};
@@ -172,11 +173,7 @@ TEST_F(ChannelFailures, NamesWithWildcardsOrDrivesCannotBeOpened) {
       EXPECT_EQ(raisedNumber([&] { openFile(1, name, mode, creation); }), err::DeviceUnavailable) << name;
     }
   }
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    names.insert(entry.path().filename().string());
-  }
-  EXPECT_EQ(names, (std::set<std::string>{"a1.txt", "sub"}));
+  EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"a1.txt", "sub"}));
   EXPECT_EQ(raisedNumber([] { openFile(1, "COM1:", FileMode::LineOutput); }), err::BadFileName);
   EXPECT_FALSE(dir.exists("COM1:"));
 }

@@ -6,11 +6,10 @@
 
 #include "runtime/failures/run_error.h"
 #include "support/process.h"
+#include "support/table_fixture.h"
 #include "support/table_tool.h"
 #include "support/transcripts.h"
 #include "tables/table_file.h"
-
-#ifdef WORDSWAP_TABLE_EXE
 
 namespace wordswap {
 namespace {
@@ -19,13 +18,14 @@ using testing::plainTable;
 using testing::ProcessOptions;
 using testing::ProcessResult;
 using testing::runProcess;
+using testing::runTableTool;
 using testing::ScratchDir;
+using testing::setRecordLength;
 
 // The table with the length field of `record` (from 1) set.
 std::string withLength(std::size_t record, unsigned length) {
   std::string bytes = encodeTable(plainTable());
-  bytes[(record - 1) * kTableRecordSize] = static_cast<char>(length & 0xFF);
-  bytes[(record - 1) * kTableRecordSize + 1] = static_cast<char>(length >> 8);
+  setRecordLength(bytes, record, length);
   return bytes;
 }
 
@@ -73,10 +73,7 @@ TEST(CheckVerdict, CheckSaysWhatTheConverterDoesWithADamagedTable) {
     folder.write("FRENCH.bin", c.bytes);
     const std::string text(errorText(c.number));
 
-    ProcessOptions checking;
-    checking.args = {"check", "FRENCH.bin"};
-    checking.workingDir = folder.path();
-    const ProcessResult checked = runProcess(WORDSWAP_TABLE_EXE, checking);
+    const ProcessResult checked = runTableTool(folder, {"check", "FRENCH.bin"});
     EXPECT_EQ(checked.exitStatus, 1);
     const std::string verdict =
         "FRENCH.bin: " + c.fault + "; the converter stops with " + std::to_string(c.number) + " \"" + text + "\"\n";
@@ -106,10 +103,7 @@ TEST(CheckVerdict, OnlyTheFirstRefusedRecordStopsTheConverter) {
   bytes[299 * kTableRecordSize] = '\x7F';
   ScratchDir folder;
   folder.write("T.bin", bytes);
-  ProcessOptions checking;
-  checking.args = {"check", "T.bin"};
-  checking.workingDir = folder.path();
-  const ProcessResult checked = runProcess(WORDSWAP_TABLE_EXE, checking);
+  const ProcessResult checked = runTableTool(folder, {"check", "T.bin"});
   EXPECT_EQ(checked.exitStatus, 1);
   EXPECT_EQ(checked.output,
             "T.bin: record 20 (English word of entry 20): length 0, but a word needs 1 to 126 bytes; the converter "
@@ -120,5 +114,3 @@ TEST(CheckVerdict, OnlyTheFirstRefusedRecordStopsTheConverter) {
 
 }  // namespace
 }  // namespace wordswap
-
-#endif  // WORDSWAP_TABLE_EXE

@@ -1,18 +1,14 @@
 // Whole conversions as processes in scratch folders: temp.txt and the console transcript, byte for byte.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cstddef>
 #include <filesystem>
-#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "support/conversion_fixture.h"
 #include "support/process.h"
-#include "support/table_fixture.h"
 #include "support/transcripts.h"
 
 namespace wordswap::testing {
@@ -21,85 +17,15 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-const std::string kMenu =
-    kMenuScreen + kLanguagePrompt + "2\r\n" + "\r\n" + "Getting English commands...";
-const std::string kTablesLoaded = kMenu + "Done.\r\nGetting French commands...Done.\r\n";
-const std::string kDone = kTablesLoaded + "Done. No errors reported.\r\n";
-
-const std::string kHeader =
-    "\\START92\\\r\n\\COMMENT=\r\n\\NAME=demo\r\n\\FILE=DEMO.89P\r\n()\r\n";
-
 const auto report = failureReport;
-
-// A scratch folder with a French table; every run checks that the program
-// file and the table are byte for byte as they were.
-class ConversionPass : public ::testing::Test {
- protected:
-  void SetUp() override {
-    table_ = tableFileBytes({{"Disp", "AFF"}, {"Text", "Texto"}, {"ab", "b"}});
-    dir_.write("FRENCH.bin", table_);
-  }
-
-  ProcessResult convert(std::string_view program, const std::string& name = "PROG.TXT", ProcessOptions options = {}) {
-    dir_.write(name, program);
-    options.args = {name};
-    options.input = "2\r";
-    options.workingDir = dir_.path();
-    ProcessResult result = runProcess(wordswapExecutable(), options);
-    EXPECT_FALSE(result.timedOut);
-    EXPECT_EQ(dir_.read(name), program) << "the program file changed";
-    EXPECT_EQ(dir_.read("FRENCH.bin"), table_) << "the table changed";
-    return result;
-  }
-
-  // A run with the French menu answer and a program file name that the
-  // folder may or may not hold.
-  ProcessResult runWith(std::vector<std::string> args, std::string input = "2\r") {
-    ProcessOptions options;
-    options.args = std::move(args);
-    options.input = std::move(input);
-    options.workingDir = dir_.path();
-    ProcessResult result = runProcess(wordswapExecutable(), options);
-    EXPECT_FALSE(result.timedOut);
-    return result;
-  }
-
-  std::string output() const { return dir_.read("temp.txt"); }
-
-  // The names the scratch folder holds.
-  std::set<std::string> names() const {
-    std::set<std::string> found;
-    for (const auto& entry : fs::directory_iterator(dir_.path())) found.insert(entry.path().filename().string());
-    return found;
-  }
-
-  ScratchDir dir_;
-  std::string table_;
-};
 
 TEST_F(ConversionPass, CopiesTheHeaderAndTranslatesTheBody) {
   const auto result =
-      convert(kHeader + "Prgm\r\nDisp \"Disp\"\r\n\r\nDisp a:Text b:aab\r\naab\r\nEndPrgm\r\n");
+      convert(kProgramHeader + "Prgm\r\nDisp \"Disp\"\r\n\r\nDisp a:Text b:aab\r\naab\r\nEndPrgm\r\n");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.output, kDone);
   // The replacement by "Texto" ends the line's translation.
-  EXPECT_EQ(output(), kHeader + "Prgm\r\nAFF \"AFF\"\r\n\r\nAFF a:Texto b:aab\r\nb\r\nEndPrgm\r\n");
-}
-
-// With the French sample table, a command that starts a longer one stays in
-// English only where it does: each occurrence is judged on its own.
-TEST_F(ConversionPass, TheSampleTableConvertsEveryCommandThatNoGuardRowKeeps) {
-  table_ = readFileBytes(fs::path(WORDSWAP_BUILD_DIR) / "tables" / "FRENCH.bin");
-  dir_.write("FRENCH.bin", table_);
-  const auto result = convert(kHeader +
-                              ":DispHome:Disp 1\r\n:CyclePic 1,p:Cycle\r\n:SendCalc a:Send b\r\n:cosh(x)+cos(x)\r\n"
-                              ":Disp cos\\^-1\\(0.5),cos(1)\r\n:sinh(1)*sin(2)\r\n:tanh(x)+tan(x)\\->\\y\r\n");
-  EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.output, kDone);
-  EXPECT_EQ(output(), kHeader +
-                          ":FR_DISPHOME:FR_DISP 1\r\n:FR_CYCLEPIC 1,p:FR_CYCLE\r\n:FR_SENDCALC a:FR_SEND b\r\n"
-                          ":FR_COSH(x)+FR_COS(x)\r\n:FR_DISP cos\\^-1\\(0.5),FR_COS(1)\r\n:FR_SINH(1)*FR_SIN(2)\r\n"
-                          ":FR_TANH(x)+FR_TAN(x)\\->\\y\r\n");
+  EXPECT_EQ(output(), kProgramHeader + "Prgm\r\nAFF \"AFF\"\r\n\r\nAFF a:Texto b:aab\r\nb\r\nEndPrgm\r\n");
 }
 
 TEST_F(ConversionPass, HeaderLinesAreNeverTranslatedAndShortFilesRepeatTheLastOne) {
@@ -123,17 +49,17 @@ TEST_F(ConversionPass, HeaderLinesAreNeverTranslatedAndShortFilesRepeatTheLastOn
 }
 
 TEST_F(ConversionPass, StopMarkerIsWrittenAndEndsTheRunWithoutAMessage) {
-  const auto result = convert(kHeader + "Disp x\r\n\\STOP92\\\r\nDisp y\r\n");
+  const auto result = convert(kProgramHeader + "Disp x\r\n\\STOP92\\\r\nDisp y\r\n");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.output, kTablesLoaded);
-  EXPECT_EQ(output(), kHeader + "AFF x\r\n\\STOP92\\\r\n");
+  EXPECT_EQ(output(), kProgramHeader + "AFF x\r\n\\STOP92\\\r\n");
 }
 
 TEST_F(ConversionPass, MarkerLookAlikesAreOrdinaryBodyLines) {
-  const auto result = convert(kHeader + "\\stop92\\\r\n \\STOP92\\\r\n\\STOP92\\ \r\n\\STOP92\r\nDisp\r\n");
+  const auto result = convert(kProgramHeader + "\\stop92\\\r\n \\STOP92\\\r\n\\STOP92\\ \r\n\\STOP92\r\nDisp\r\n");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.output, kDone);
-  EXPECT_EQ(output(), kHeader + "\\stop92\\\r\n \\STOP92\\\r\n\\STOP92\\ \r\n\\STOP92\r\nAFF\r\n");
+  EXPECT_EQ(output(), kProgramHeader + "\\stop92\\\r\n \\STOP92\\\r\n\\STOP92\\ \r\n\\STOP92\r\nAFF\r\n");
 }
 
 // A program file's lines end at CR LF, CR or LF, in any mix; temp.txt
@@ -141,7 +67,7 @@ TEST_F(ConversionPass, MarkerLookAlikesAreOrdinaryBodyLines) {
 TEST_F(ConversionPass, LineEndsZeroBytesAndCtrlZ) {
   const std::string header[] = {"\\START92\\", "\\COMMENT=", "\\NAME=demo", "\\FILE=DEMO.89P", "()"};
   const std::string body[] = {"Disp a", "ab", "", "Text ab"};
-  const std::string converted = kHeader + "AFF a\r\nb\r\n\r\nTexto ab\r\n";
+  const std::string converted = kProgramHeader + "AFF a\r\nb\r\n\r\nTexto ab\r\n";
   for (const std::string end : {"\r\n", "\r", "\n"}) {
     std::string program;
     for (const auto& line : header) program += line + end;
@@ -155,7 +81,7 @@ TEST_F(ConversionPass, LineEndsZeroBytesAndCtrlZ) {
       "Disp\r\n\0"s);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.output, kDone);
-  EXPECT_EQ(output(), kHeader + "AFF\r\nAFF\r\nAFF\r\nAFF\r\n\r\nCD\r\n\r\nE\r\n");
+  EXPECT_EQ(output(), kProgramHeader + "AFF\r\nAFF\r\nAFF\r\nAFF\r\n\r\nCD\r\n\r\nE\r\n");
 }
 
 // The program file is read 64 KiB at a time: a line end on either side of
@@ -172,8 +98,8 @@ TEST_F(ConversionPass, LineEndsAtTheSeamOfTwoReads) {
       {kBlock - 1, "\r\r\n"}, {kBlock - 1, "\n\n"},
   };
   for (const auto& [at, end] : cases) {
-    std::string program = kHeader;
-    std::string expected = kHeader;
+    std::string program = kProgramHeader;
+    std::string expected = kProgramHeader;
     while (program.size() + 20 < at) {
       program += "Disp\n";
       expected += "AFF\r\n";
@@ -199,18 +125,18 @@ TEST_F(ConversionPass, WordsNeverMatchAcrossALineEnd) {
   dir_.write("FRENCH.bin", table_);
   for (const std::string end : {"\r\n", "\r", "\n"}) {
     const std::string lines[] = {"a", "b", "c", "d", "e", "f", "a", "b"};
-    std::string program = kHeader;
+    std::string program = kProgramHeader;
     for (const auto& line : lines) program += line + end;
     EXPECT_EQ(convert(program).exitStatus, 0) << ::testing::PrintToString(end);
-    EXPECT_EQ(output(), kHeader + "a\r\nb\r\nc\r\nd\r\ne\r\nF\r\na\r\nb\r\n") << ::testing::PrintToString(end);
+    EXPECT_EQ(output(), kProgramHeader + "a\r\nb\r\nc\r\nd\r\ne\r\nF\r\na\r\nb\r\n") << ::testing::PrintToString(end);
   }
 }
 
 TEST_F(ConversionPass, AnOldTempFileIsReplacedWhole) {
   dir_.write("temp.txt", std::string(100000, 'x'));
-  const auto result = convert(kHeader + "Disp\r\n");
+  const auto result = convert(kProgramHeader + "Disp\r\n");
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(output(), kHeader + "AFF\r\n");
+  EXPECT_EQ(output(), kProgramHeader + "AFF\r\n");
 }
 
 TEST_F(ConversionPass, VeryLongLinesGoThroughWhole) {
@@ -222,10 +148,10 @@ TEST_F(ConversionPass, VeryLongLinesGoThroughWhole) {
   for (int i = 0; i < 20000; ++i) {
     translated += "AFF ";
   }
-  const auto result = convert(kHeader + line + "\r\n");
+  const auto result = convert(kProgramHeader + line + "\r\n");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.output, kDone);
-  EXPECT_EQ(output(), kHeader + translated + "\r\n");
+  EXPECT_EQ(output(), kProgramHeader + translated + "\r\n");
 }
 
 TEST_F(ConversionPass, AProgramFileThatCannotBeOpenedIsReported) {
@@ -248,7 +174,7 @@ TEST_F(ConversionPass, AProgramFileThatCannotBeOpenedIsReported) {
 }
 
 TEST_F(ConversionPass, TheProgramFileIsNeverTempTxtItself) {
-  const std::string program = kHeader + "Disp\r\n";
+  const std::string program = kProgramHeader + "Disp\r\n";
   for (const std::string name : {"temp.txt", "TEMP.TXT", "./Temp.Txt"}) {
     dir_.write("temp.txt", program);
     const auto result = runWith({name});
@@ -275,7 +201,7 @@ TEST_F(ConversionPass, TheTableIsFoundByTheSearchWhenTheCurrentFolderHasNone) {
   fs::create_directories(dir_ / "more");
   dir_.write("tables/french.bin", tableFileBytes({{"Disp", "TROUVE"}}));
   dir_.write("more/FRENCH.bin", tableFileBytes({{"Disp", "PLUS"}}));
-  dir_.write("PROG.TXT", kHeader + "Disp\r\n");
+  dir_.write("PROG.TXT", kProgramHeader + "Disp\r\n");
   ProcessOptions options;
   options.args = {"PROG.TXT"};
   options.input = "2\r";
@@ -284,205 +210,47 @@ TEST_F(ConversionPass, TheTableIsFoundByTheSearchWhenTheCurrentFolderHasNone) {
   ProcessResult result = runProcess(wordswapExecutable(), options);
   EXPECT_EQ(result.exitStatus, 0) << result.output;
   EXPECT_EQ(result.output, kDone);
-  EXPECT_EQ(output(), kHeader + "TROUVE\r\n");
+  EXPECT_EQ(output(), kProgramHeader + "TROUVE\r\n");
 
   dir_.write("tables/french.bin", tableFileBytes({{"Disp", "TROUVE"}}).substr(0, 300));
   result = runProcess(wordswapExecutable(), options);
   EXPECT_EQ(result.exitStatus, 255);
   EXPECT_EQ(result.output, kMenu + report("Input past end of file", "0201:0003"));
-  EXPECT_EQ(output(), kHeader + "TROUVE\r\n");
+  EXPECT_EQ(output(), kProgramHeader + "TROUVE\r\n");
 
   dir_.write("FRENCH.bin", table_);
   result = runProcess(wordswapExecutable(), options);
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(output(), kHeader + "AFF\r\n");
+  EXPECT_EQ(output(), kProgramHeader + "AFF\r\n");
 }
 
 // The program file's name is looked up as typed first, then without regard
 // to case; the output is exactly temp.txt, and a file whose name differs
 // from it only in case is the user's, never touched.
 TEST_F(ConversionPass, NamesAreTakenAsTypedFirstAndTempTxtIsExactlyThatName) {
-  dir_.write("PROG.TXT", kHeader + "Disp 1\r\n");
-  dir_.write("prog.txt", kHeader + "Disp 2\r\n");
+  dir_.write("PROG.TXT", kProgramHeader + "Disp 1\r\n");
+  dir_.write("prog.txt", kProgramHeader + "Disp 2\r\n");
   dir_.write("Temp.txt", "the user's own");
   auto result = runWith({"prog.txt"});
   EXPECT_EQ(result.exitStatus, 0) << result.output;
-  EXPECT_EQ(output(), kHeader + "AFF 2\r\n");
+  EXPECT_EQ(output(), kProgramHeader + "AFF 2\r\n");
   result = runWith({"Prog.Txt"});  // no exact match: the first without regard to case
-  EXPECT_EQ(output(), kHeader + "AFF 1\r\n");
+  EXPECT_EQ(output(), kProgramHeader + "AFF 1\r\n");
   EXPECT_EQ(dir_.read("Temp.txt"), "the user's own");
 
   ::unlink((dir_ / "temp.txt").c_str());
-  dir_.write("Temp.txt", kHeader + "Disp 3\r\n");
+  dir_.write("Temp.txt", kProgramHeader + "Disp 3\r\n");
   result = runWith({"Temp.txt"});
   EXPECT_EQ(result.exitStatus, 0) << result.output;
   EXPECT_EQ(result.output, kDone);
-  EXPECT_EQ(output(), kHeader + "AFF 3\r\n");
-  EXPECT_EQ(dir_.read("Temp.txt"), kHeader + "Disp 3\r\n");
-}
-
-TEST_F(ConversionPass, ATempTxtThatCannotBeWrittenIsReportedAndKept) {
-  dir_.write("temp.txt", "old");
-  fs::permissions(dir_ / "temp.txt", fs::perms::owner_read | fs::perms::group_read);
-  auto result = convert(kHeader + "Disp\r\n");
-  EXPECT_EQ(result.exitStatus, 255);
-  EXPECT_EQ(result.output, kTablesLoaded + report("Path/File access error", "0302:0005"));
-  EXPECT_EQ(output(), "old");
-  EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
-
-  fs::permissions(dir_ / "temp.txt", fs::perms::owner_all);
-  fs::remove(dir_ / "temp.txt");
-  fs::create_directory(dir_ / "temp.txt");
-  result = convert(kHeader + "Disp\r\n");
-  EXPECT_EQ(result.exitStatus, 255);
-  EXPECT_EQ(result.output, kTablesLoaded + report("Path/File access error", "0302:0005"));
-  EXPECT_TRUE(fs::is_directory(dir_ / "temp.txt"));
-  EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
-
-  // A symbolic link to a read-only file or to a folder is refused the same way.
-  fs::remove(dir_ / "temp.txt");
-  dir_.write("OLD.TXT", "old");
-  fs::permissions(dir_ / "OLD.TXT", fs::perms::owner_read);
-  fs::create_directory(dir_ / "FOLDER");
-  for (const char* target : {"OLD.TXT", "FOLDER"}) {
-    fs::create_symlink(target, dir_ / "temp.txt");
-    result = convert(kHeader + "Disp\r\n");
-    EXPECT_EQ(result.exitStatus, 255) << target;
-    EXPECT_EQ(result.output, kTablesLoaded + report("Path/File access error", "0302:0005")) << target;
-    EXPECT_TRUE(fs::is_symlink(dir_ / "temp.txt")) << target;
-    fs::remove(dir_ / "temp.txt");
-  }
-  EXPECT_EQ(dir_.read("OLD.TXT"), "old");
-}
-
-// A full disk at any point of the output is reported, never "Done", and
-// leaves the old temp.txt as it was and no new file.
-TEST_F(ConversionPass, AFullDiskIsReportedNeverDone) {
-  const std::string old = "an old conversion\r\n";
-  std::string body;
-  for (int i = 0; i < 20000; ++i) {
-    body += "Disp line " + std::to_string(i) + "\r\n";
-  }
-  for (const rlim_t limit : {rlim_t{0}, rlim_t{10}, rlim_t{1000}, rlim_t{65536}, rlim_t{200000}}) {
-    dir_.write("temp.txt", old);
-    ProcessOptions options;
-    options.fileSizeLimit = limit;
-    const auto result = convert(kHeader + body, "PROG.TXT", options);
-    EXPECT_EQ(result.exitStatus, 255) << limit;
-    const std::string expected = kTablesLoaded + report("Disk full", "");
-    EXPECT_EQ(result.output.substr(0, expected.size() - 2), expected.substr(0, expected.size() - 2))
-        << limit;
-    EXPECT_EQ(result.output.find("Done. No errors"), std::string::npos);
-    EXPECT_EQ(output(), old) << limit;
-    EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"})) << limit;
-  }
-  // The stop-marker ending writes out the buffer while it closes the files.
-  ProcessOptions options;
-  options.fileSizeLimit = 10;
-  const auto result = convert(kHeader + "Disp\r\n\\STOP92\\\r\n", "PROG.TXT", options);
-  EXPECT_EQ(result.exitStatus, 255);
-  EXPECT_EQ(result.output, kTablesLoaded + report("Disk full", "0403:0002"));
-  EXPECT_EQ(output(), old);
-  // The end of the file: the close of step 18 writes it out.
-  const auto atEnd = convert(kHeader + "Disp\r\n", "PROG.TXT", options);
-  EXPECT_EQ(atEnd.exitStatus, 255);
-  EXPECT_EQ(atEnd.output, kTablesLoaded + report("Disk full", "0302:0012"));
-  EXPECT_EQ(output(), old);
-  EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
-}
-
-// Every run that does not complete leaves the old temp.txt byte for byte
-// and adds no file to the folder.
-TEST_F(ConversionPass, ARunThatFailsKeepsTheOldTempTxt) {
-  const std::string old = "an old conversion\r\n";
-  dir_.write("PROG.TXT", kHeader + "Disp\r\n");
-  dir_.write("SPANISH.bin", table_.substr(0, 1000));  // cut short
-  struct Case {
-    std::vector<std::string> args;
-    std::string input;
-    int status;
-    std::string ending;  // how the console output ends
-  };
-  const Case cases[] = {
-      {{"MISSING.TXT"}, "2\r", 255, report("File not found", "0302:0003")},
-      {{"PROG.TXT"}, "0\r", 255, report("Bad file name", "0201:0002")},
-      {{"PROG.TXT"}, "9\r", 255, report("Bad file name", "0201:0002")},
-      {{"PROG.TXT"}, "4\r", 255, report("File not found", "0201:0002")},  // no German table
-      {{"PROG.TXT"}, "5\r", 255, report("Input past end of file", "0201:0003")},
-      {{"PROG.TXT"}, "", 255, report("Input past end of file", "0101:0005")},
-      {{}, "", 255, report("Input past end of file", "0101:0003")},
-      {{"PROG.TXT"}, "\x03", 0, "*Break*"},
-      {{}, "PR\x03", 0, ": *Break*"},
-      {{"temp.txt"}, "2\r", 255, report("File already open", "0302:0002")},
-  };
-  for (const auto& [args, input, status, ending] : cases) {
-    const std::string trace = ::testing::PrintToString(args) + ::testing::PrintToString(input);
-    dir_.write("temp.txt", old);
-    const auto result = runWith(args, input);
-    EXPECT_EQ(result.exitStatus, status) << trace;
-    EXPECT_TRUE(result.output.ends_with(ending)) << trace << result.output;
-    EXPECT_EQ(output(), old) << trace;
-    EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "SPANISH.bin", "temp.txt"})) << trace;
-  }
-}
-
-// A complete run, at the end of the file or after the stop marker, puts the
-// new temp.txt in place of the old one, with the permissions a new file
-// gets, whatever the old one's were.
-TEST_F(ConversionPass, ACompleteRunReplacesTheOldTempTxt) {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  const auto permissions = [&] {
-    struct stat status {};
-    EXPECT_EQ(::lstat((dir_ / "temp.txt").c_str(), &status), 0);
-    EXPECT_TRUE(S_ISREG(status.st_mode));
-    return status.st_mode & 07777;
-  };
-  const std::pair<std::string, std::string> runs[] = {
-      {kHeader + "Disp\r\n", kHeader + "AFF\r\n"},
-      {kHeader + "Disp\r\n\\STOP92\\\r\nDisp\r\n", kHeader + "AFF\r\n\\STOP92\\\r\n"},
-  };
-  for (const auto& [program, converted] : runs) {
-    dir_.write("temp.txt", std::string(100000, 'x'));
-    fs::permissions(dir_ / "temp.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_write);
-    EXPECT_EQ(convert(program).exitStatus, 0);
-    EXPECT_EQ(output(), converted);
-    EXPECT_EQ(permissions(), 0666 & ~mask);
-    EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
-  }
-}
-
-// A temp.txt that is a link: a symbolic link is replaced by the new file
-// and its target left alone (a dangling one too); a hard link leaves the
-// other name with the old bytes.
-TEST_F(ConversionPass, ATempTxtThatIsALinkIsReplacedNotWrittenThrough) {
-  const std::string old = "an old conversion\r\n";
-  dir_.write("TARGET.TXT", old);
-  fs::create_symlink("TARGET.TXT", dir_ / "temp.txt");
-  EXPECT_EQ(convert(kHeader + "Disp\r\n").exitStatus, 0);
-  EXPECT_FALSE(fs::is_symlink(dir_ / "temp.txt"));
-  EXPECT_EQ(output(), kHeader + "AFF\r\n");
-  EXPECT_EQ(dir_.read("TARGET.TXT"), old);
-
-  fs::remove(dir_ / "temp.txt");
-  fs::create_symlink("NOWHERE.TXT", dir_ / "temp.txt");
-  EXPECT_EQ(convert(kHeader + "Disp\r\n").exitStatus, 0);
-  EXPECT_FALSE(fs::is_symlink(dir_ / "temp.txt"));
-  EXPECT_EQ(output(), kHeader + "AFF\r\n");
-  EXPECT_FALSE(dir_.exists("NOWHERE.TXT"));
-
-  fs::remove(dir_ / "temp.txt");
-  ASSERT_EQ(::link((dir_ / "TARGET.TXT").c_str(), (dir_ / "temp.txt").c_str()), 0);
-  EXPECT_EQ(convert(kHeader + "Disp\r\n").exitStatus, 0);
-  EXPECT_EQ(output(), kHeader + "AFF\r\n");
-  EXPECT_EQ(dir_.read("TARGET.TXT"), old);
-  EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "TARGET.TXT", "temp.txt"}));
+  EXPECT_EQ(output(), kProgramHeader + "AFF 3\r\n");
+  EXPECT_EQ(dir_.read("Temp.txt"), kProgramHeader + "Disp 3\r\n");
 }
 
 // The dialogue takes no byte of standard input past its answers, from a
 // file or from a pipe: the next command reads the rest.
 TEST_F(ConversionPass, TheInputPastTheAnswersIsLeftForTheNextCommand) {
-  dir_.write("PROG.TXT", kHeader + "Disp\r\n");
+  dir_.write("PROG.TXT", kProgramHeader + "Disp\r\n");
   const std::string rest = "rest\r\nof the input\n\x1a\0end"s;
   const std::string fileRun = "\"$0\" PROG.TXT; cat";
   const std::string pipeRun = "cat | { \"$0\" PROG.TXT; cat; }";
@@ -495,7 +263,7 @@ TEST_F(ConversionPass, TheInputPastTheAnswersIsLeftForTheNextCommand) {
       const ProcessResult result = runProcess("/bin/sh", options);
       EXPECT_EQ(result.exitStatus, 0) << script << ::testing::PrintToString(answers);
       EXPECT_EQ(result.output, kDone + rest) << script << ::testing::PrintToString(answers);
-      EXPECT_EQ(output(), kHeader + "AFF\r\n");
+      EXPECT_EQ(output(), kProgramHeader + "AFF\r\n");
     }
   }
   // The line feed of a CR LF after the last answer is not part of it.
@@ -507,106 +275,11 @@ TEST_F(ConversionPass, TheInputPastTheAnswersIsLeftForTheNextCommand) {
 }
 
 TEST_F(ConversionPass, TheSameInputAlwaysGivesTheSameOutput) {
-  const std::string program = kHeader + "Disp a:Text b:aab\r\n";
+  const std::string program = kProgramHeader + "Disp a:Text b:aab\r\n";
   convert(program);
   const std::string first = output();
   convert(program);
   EXPECT_EQ(output(), first);
-}
-
-// The signals that end a run: each removes the new file and ends the run by
-// itself. SIGINT is not among them: the dialogue does not ask for it.
-constexpr int kEndingSignals[] = {SIGHUP, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
-
-// A run ended by a signal in the middle of the pass removes the new file it
-// was writing and leaves the old temp.txt; the program file is a FIFO that
-// holds the pass there until the signal comes.
-TEST_F(ConversionPass, ASignalDuringThePassKeepsTheOldTempTxtAndLeavesNoFile) {
-  const std::string old = "an old conversion\r\n";
-  for (const int signalNumber : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU}) {
-    SCOPED_TRACE(signalNumber);
-    dir_.write("temp.txt", old);
-    const fs::path fifo = dir_ / "PROG.TXT";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const int sink = ::open("/dev/null", O_WRONLY);
-    ASSERT_GE(sink, 0);
-    const BackgroundRun run = startInBackground({"PROG.TXT"}, sink, dir_.path());
-    ::close(sink);
-    ASSERT_EQ(::write(run.input, "2\r", 2), 2);
-    const int writer = ::open(fifo.c_str(), O_WRONLY);  // waits for the run to open it
-    ASSERT_GE(writer, 0);
-    const std::string start = kHeader + "Disp a\r\n";
-    ASSERT_EQ(::write(writer, start.data(), start.size()), static_cast<ssize_t>(start.size()));
-    const auto newFileWaits = [&] {
-      for (const std::string& name : names()) {
-        if (name.starts_with(".temp.txt.")) return true;
-      }
-      return false;
-    };
-    EXPECT_TRUE(waitUntil(newFileWaits));
-    ASSERT_EQ(::kill(run.pid, signalNumber), 0);
-    EXPECT_EQ(waitForExit(run.pid), -signalNumber);
-    ::close(writer);
-    ::close(run.input);
-    EXPECT_EQ(output(), old);
-    EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
-    fs::remove(fifo);
-  }
-}
-
-// A signal that comes the moment the new file beside temp.txt has been
-// created, before the run has taken one more step, still removes that file
-// and leaves the old temp.txt: the run is traced up to the create and the
-// signal sent there.
-TEST_F(ConversionPass, ASignalTheMomentTheNewFileIsCreatedLeavesNoFile) {
-  const std::string old = "an old conversion\r\n";
-  for (const int signalNumber : kEndingSignals) {
-    SCOPED_TRACE(signalNumber);
-    dir_.write("temp.txt", old);
-    ProcessOptions options;
-    options.signalAtExclusiveCreate = signalNumber;
-    const auto result = convert(kHeader + "Disp\r\n", "PROG.TXT", options);
-    EXPECT_EQ(result.signal, signalNumber);
-    EXPECT_EQ(result.output, kTablesLoaded);
-    EXPECT_EQ(output(), old);
-    EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
-  }
-}
-
-// A crash signal is not caught: it ends the run at once, with no clean-up,
-// so the new file stays beside the old temp.txt, which is kept.
-TEST_F(ConversionPass, ACrashSignalIsNotCaught) {
-  const std::string old = "an old conversion\r\n";
-  dir_.write("temp.txt", old);
-  ProcessOptions options;
-  options.signalAtExclusiveCreate = SIGABRT;
-  const auto result = convert(kHeader + "Disp\r\n", "PROG.TXT", options);
-  EXPECT_EQ(result.signal, SIGABRT);
-  EXPECT_EQ(output(), old);
-  const std::set<std::string> left = names();
-  EXPECT_TRUE(
-      std::any_of(left.begin(), left.end(), [](const std::string& name) { return name.starts_with(".temp.txt."); }));
-}
-
-// A signal that the run was started with ignored (nohup, a background
-// job) stays ignored, as does SIGINT outside a question: sent the moment the
-// new file is created, it leaves the run to complete.
-TEST_F(ConversionPass, ASignalIgnoredAtTheStartAndSigintInThePassLeaveTheRunToComplete) {
-  for (const int signalNumber : {SIGHUP, SIGQUIT, SIGTERM, SIGUSR1, SIGALRM, SIGXCPU, SIGINT}) {
-    SCOPED_TRACE(signalNumber);
-    dir_.write("temp.txt", "an old conversion\r\n");
-    ProcessOptions options;
-    if (signalNumber != SIGINT) {
-      options.ignoredSignals = {signalNumber};
-    }
-    options.signalAtExclusiveCreate = signalNumber;
-    const auto result = convert(kHeader + "Disp\r\n", "PROG.TXT", options);
-    EXPECT_EQ(result.signal, 0);
-    EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(result.output, kDone);
-    EXPECT_EQ(output(), kHeader + "AFF\r\n");
-    EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
-  }
 }
 
 }  // namespace

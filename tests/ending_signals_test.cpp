@@ -7,22 +7,29 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "runtime/failures/ending_signals.h"
 #include "runtime/files/file_channels.h"
 #include "support/channel_fixture.h"
+#include "support/process.h"
 
 namespace wordswap {
 namespace {
 
 using testing::InScratchFolder;
+using testing::namesIn;
 
-constexpr int kHeldSignals[] = {SIGHUP,  SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2,
-                                SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGINT};
+// What the hold keeps waiting: the ending signals, and SIGINT.
+const std::vector<int> kHeldSignals = [] {
+  std::vector<int> held(std::begin(testing::kEndingSignals), std::end(testing::kEndingSignals));
+  held.push_back(SIGINT);
+  return held;
+}();
 
 // Runs `body` in a child process, as if a run of its own: its exit status
 // (100 when it raised a failure), or minus the signal that ended it.
@@ -44,16 +51,7 @@ int endingOf(const std::function<void()>& body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
-class EndingSignals : public InScratchFolder {
- protected:
-  std::set<std::string> names() const {
-    std::set<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-      found.insert(entry.path().filename().string());
-    }
-    return found;
-  }
-};
+using EndingSignals = InScratchFolder;
 
 // Every ending signal, SIGINT among them, waits while the hold lasts and
 // ends the process as soon as it is over.
@@ -91,7 +89,7 @@ TEST_F(EndingSignals, AnInterruptEndsTheRunOnlyOnceAskedAndNeverWhenIgnoredAtSta
             }),
             -SIGINT);
   EXPECT_EQ(dir.read("temp.txt"), "old");
-  EXPECT_EQ(names(), (std::set<std::string>{"temp.txt"}));
+  EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"temp.txt"}));
 
   EXPECT_EQ(endingOf([] {
               ::signal(SIGINT, SIG_IGN);
@@ -104,7 +102,7 @@ TEST_F(EndingSignals, AnInterruptEndsTheRunOnlyOnceAskedAndNeverWhenIgnoredAtSta
             }),
             0);
   EXPECT_EQ(dir.read("temp.txt"), "new\r\n");
-  EXPECT_EQ(names(), (std::set<std::string>{"temp.txt"}));
+  EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"temp.txt"}));
 }
 
 // New files are made one after another for as long as a run lasts, several
@@ -143,7 +141,7 @@ TEST_F(EndingSignals, EveryWaitingNewFileIsRemovedHoweverManyCameBefore) {
     }
   }
   EXPECT_EQ(dir.read("done.txt"), "999\r\n");
-  EXPECT_EQ(names(), expected);
+  EXPECT_EQ(namesIn(dir.path()), expected);
 }
 
 }  // namespace

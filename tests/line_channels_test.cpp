@@ -1,9 +1,9 @@
 // Line channels: how bytes become lines on reading, how lines become bytes on writing, and the ends of the data.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +15,7 @@ namespace wordswap {
 namespace {
 
 using testing::InScratchFolder;
+using testing::namesIn;
 using testing::raisedNumber;
 using namespace std::string_literals;
 
@@ -194,19 +195,11 @@ TEST_F(LineChannels, ReadLineReusesTheCapacityOfItsLine) {
   EXPECT_EQ(line.data(), storage);
 }
 
-// The names a folder holds.
-std::vector<std::string> namesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // A ReplaceOnClose channel writes a hidden file of its own beside the named
 // one, which takes the name when the channel is closed and kept; on any
 // other way the channel goes, the named file stays and the new one goes.
 TEST_F(LineChannels, ReplacingOutputTakesTheNameOnlyWhenKept) {
-  using Names = std::vector<std::string>;
+  using Names = std::set<std::string>;
   enum class Ending { CloseFile, CloseAllKeep, CloseAllDiscard };
   const std::pair<Ending, std::string> cases[] = {
       {Ending::CloseFile, "new\r\n"},
@@ -219,7 +212,7 @@ TEST_F(LineChannels, ReplacingOutputTakesTheNameOnlyWhenKept) {
     writeLine(2, "new");
     const Names during = namesIn(here);
     ASSERT_EQ(during.size(), 2u);
-    EXPECT_TRUE(during[0].starts_with(".out.txt.")) << during[0];
+    EXPECT_TRUE(during.begin()->starts_with(".out.txt.")) << *during.begin();
     EXPECT_EQ(dir.read("out.txt"), "old");
     if (ending == Ending::CloseFile) closeFile(2);
     if (ending == Ending::CloseAllKeep) closeAllFiles(OutputFate::Keep);

@@ -9,17 +9,15 @@
 
 #include "conversion/translation_rule.h"
 #include "support/process.h"
+#include "support/table_tool.h"
 #include "tables/table_file.h"
 #include "tables/table_text.h"
-
-#ifdef WORDSWAP_TABLE_EXE
 
 namespace wordswap {
 namespace {
 
-using testing::ProcessOptions;
 using testing::ProcessResult;
-using testing::runProcess;
+using testing::runTableTool;
 using testing::ScratchDir;
 using testing::sourceDir;
 
@@ -202,10 +200,7 @@ TEST(ReversedRoundTrip, ASampleTableAndItsReverseGiveBackTheProgram) {
   for (const std::string code : {"PORT", "FRENCH", "ITALIAN", "GERMAN", "SPANISH"}) {
     SCOPED_TRACE(code);
     const std::string source = (sourceDir() / "examples" / "tables" / (code + ".txt")).string();
-    ProcessOptions options;
-    options.args = {"reverse", source, "BACK.bin"};
-    options.workingDir = folder.path();
-    const ProcessResult reversing = runProcess(WORDSWAP_TABLE_EXE, options);
+    const ProcessResult reversing = runTableTool(folder, {"reverse", source, "BACK.bin"});
     ASSERT_EQ(reversing.exitStatus, 0) << reversing.errors;
     EXPECT_EQ(reversing.errors, "");
     const ParsedText forward = parseTableText(testing::readFileBytes(source));
@@ -234,5 +229,3 @@ TEST(ReversedRoundTrip, ASampleTableAndItsReverseGiveBackTheProgram) {
 
 }  // namespace
 }  // namespace wordswap
-
-#endif  // WORDSWAP_TABLE_EXE

@@ -17,8 +17,6 @@
 namespace wordswap::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kRuns = 300;
 constexpr unsigned kSeed = 20261222;
 
@@ -127,8 +125,7 @@ void runOne(int index) {
   }
 
   // Nothing but temp.txt is ever added to the folder.
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
+  std::set<std::string> names = namesIn(dir.path());
   names.erase("temp.txt");
   std::set<std::string> expected{inputs.programName};
   if (inputs.tableBytes) expected.insert(inputs.tableName);

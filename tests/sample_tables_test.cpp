@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "conversion/translation_rule.h"
+#include "support/conversion_fixture.h"
 #include "support/process.h"
 #include "support/table_tool.h"
+#include "support/transcripts.h"
 #include "tables/table_text.h"
-
-#ifdef WORDSWAP_TABLE_EXE
 
 namespace wordswap {
 namespace {
@@ -120,30 +120,45 @@ TEST(SampleTables, TheRuleConvertsAFunctionAndItsHyperbolicKinWhereverTheyStand)
   EXPECT_EQ(translateLine("y:=cosH(x)", table), "y:=FR_COSH(x)");
 }
 
-// The same lines through the converter: what temp.txt holds is what the
-// rule gives.
-TEST(SampleTables, TheConverterConvertsAFunctionAndItsHyperbolicKinAsTheRuleDoes) {
+// The same lines through the converter with the sample table the build
+// makes, and commands that start longer ones, which stay in English only
+// where a guard row keeps them: each occurrence is judged on its own, and
+// what temp.txt holds is what the rule gives.
+TEST(SampleTables, TheConverterConvertsEveryCommandThatNoGuardRowKeepsAsTheRuleDoes) {
+  const std::string commandLines[][2] = {
+      {":DispHome:Disp 1", ":FR_DISPHOME:FR_DISP 1"},
+      {":CyclePic 1,p:Cycle", ":FR_CYCLEPIC 1,p:FR_CYCLE"},
+      {":SendCalc a:Send b", ":FR_SENDCALC a:FR_SEND b"},
+      {":cosh(x)+cos(x)", ":FR_COSH(x)+FR_COS(x)"},
+      {":Disp cos\\^-1\\(0.5),cos(1)", ":FR_DISP cos\\^-1\\(0.5),FR_COS(1)"},
+      {":sinh(1)*sin(2)", ":FR_SINH(1)*FR_SIN(2)"},
+      {":tanh(x)+tan(x)\\->\\y", ":FR_TANH(x)+FR_TAN(x)\\->\\y"},
+  };
+  std::string program = testing::kProgramHeader;
+  std::string expected = testing::kProgramHeader;
+  const auto add = [&](const auto& lines) {
+    for (const auto& [line, converted] : lines) {
+      program += line + "\r\n";
+      expected += converted + "\r\n";
+    }
+  };
+  add(commandLines);
+  add(kTrigBody);
   ScratchDir folder;
-  const fs::path source = sourceDir() / "examples" / "tables" / "FRENCH.txt";
-  ASSERT_EQ(runTableTool(folder, {"build", source.string(), "FRENCH.bin"}).exitStatus, 0);
-  const std::string header = "\\START92\\\r\n\\COMMENT=\r\n\\NAME=trig\r\n\\FILE=TRIG.89P\r\n()\r\n";
-  std::string program = header;
-  std::string expected = header;
-  for (const auto& [line, converted] : kTrigBody) {
-    program += line + "\r\n";
-    expected += converted + "\r\n";
-  }
-  folder.write("TRIG.TXT", program);
+  const std::string table = testing::readFileBytes(fs::path(WORDSWAP_BUILD_DIR) / "tables" / "FRENCH.bin");
+  folder.write("FRENCH.bin", table);
+  folder.write("PROG.TXT", program);
   ProcessOptions options;
-  options.args = {"TRIG.TXT"};
+  options.args = {"PROG.TXT"};
   options.input = "2\r";
   options.workingDir = folder.path();
   const ProcessResult converted = runProcess(testing::wordswapExecutable(), options);
   EXPECT_EQ(converted.exitStatus, 0) << converted.output;
+  EXPECT_EQ(converted.output, testing::kDone);
   EXPECT_EQ(folder.read("temp.txt"), expected);
+  EXPECT_EQ(folder.read("PROG.TXT"), program) << "the program file changed";
+  EXPECT_EQ(folder.read("FRENCH.bin"), table) << "the table changed";
 }
 
 }  // namespace
 }  // namespace wordswap
-
-#endif  // WORDSWAP_TABLE_EXE

@@ -14,13 +14,12 @@
 #include "frontend/script_command_line.h"
 #include "support/process.h"
 #include "support/table_fixture.h"
+#include "support/transcripts.h"
 
 namespace wordswap::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kHeader = "\\START92\\\r\n\\COMMENT=\r\n\\NAME=demo\r\n\\FILE=DEMO.89P\r\n()\r\n";
 
 class ScriptMode : public ::testing::Test {
  protected:
@@ -29,16 +28,10 @@ class ScriptMode : public ::testing::Test {
     dir_.write("FRENCH.bin", table_);
   }
 
-  // A run with `args` in the scratch folder, the table search kept to it
-  // and to the folders `environment` names.
+  // A run with `args` in the scratch folder.
   ProcessResult script(std::vector<std::string> args, ProcessOptions options = {}) {
     options.args = std::move(args);
     options.workingDir = dir_.path();
-    for (const char* name : {"WORDSWAP_TABLES", "XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
-      options.environment.try_emplace(name, std::nullopt);
-    }
-    options.environment.try_emplace("HOME", (dir_ / "home").string());
-    options.environment.try_emplace("XDG_DATA_DIRS", (dir_ / "nowhere").string());
     ProcessResult result = runProcess(wordswapExecutable(), options);
     EXPECT_FALSE(result.timedOut);
     if (dir_.exists("FRENCH.bin")) {
@@ -47,58 +40,51 @@ class ScriptMode : public ::testing::Test {
     return result;
   }
 
-  // The names in a folder of the scratch folder, hidden ones included.
-  std::set<std::string> names(const std::string& folder = ".") const {
-    std::set<std::string> found;
-    for (const auto& entry : fs::directory_iterator(dir_ / folder)) found.insert(entry.path().filename().string());
-    return found;
-  }
-
   ScratchDir dir_;
   std::string table_;
 };
 
 TEST_F(ScriptMode, OneFileGoesSilentlyToTempTxtOrToTheOutputNamed) {
-  dir_.write("PROG.TXT", kHeader + ":Disp 1:Stop\r\n");
+  dir_.write("PROG.TXT", kProgramHeader + ":Disp 1:Stop\r\n");
   ProcessResult result = script({"-l", "fr", "PROG.TXT"});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(result.errors, "");
-  EXPECT_EQ(dir_.read("temp.txt"), kHeader + ":AFF 1:ARRET\r\n");
+  EXPECT_EQ(dir_.read("temp.txt"), kProgramHeader + ":AFF 1:ARRET\r\n");
 
   result = script({"PROG.TXT", "--language=2", "-o", "out.txt"});
   EXPECT_EQ(result.exitStatus, 0) << result.errors;
-  EXPECT_EQ(dir_.read("out.txt"), kHeader + ":AFF 1:ARRET\r\n");
+  EXPECT_EQ(dir_.read("out.txt"), kProgramHeader + ":AFF 1:ARRET\r\n");
 
   // Standard output, from standard input.
   ProcessOptions options;
-  options.input = kHeader + "Disp\nStop\n";
+  options.input = kProgramHeader + "Disp\nStop\n";
   result = script({"-lFRENCH", "-o", "-", "-"}, options);
   EXPECT_EQ(result.exitStatus, 0) << result.errors;
-  EXPECT_EQ(result.output, kHeader + "AFF\r\nARRET\r\n");
+  EXPECT_EQ(result.output, kProgramHeader + "AFF\r\nARRET\r\n");
   EXPECT_EQ(result.errors, "");
-  EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "out.txt", "temp.txt"}));
+  EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "out.txt", "temp.txt"}));
 }
 
 TEST_F(ScriptMode, ManyFilesGoToAFolderMadeWhenMissingEachAfterItsOwnStopMarker) {
-  dir_.write("A.TXT", kHeader + "Disp a\r\n\\STOP92\\\r\nDisp after\r\n");
+  dir_.write("A.TXT", kProgramHeader + "Disp a\r\n\\STOP92\\\r\nDisp after\r\n");
   fs::create_directory(dir_ / "sub");
-  dir_.write("sub/B.TXT", kHeader + "Stop b");
+  dir_.write("sub/B.TXT", kProgramHeader + "Stop b");
   const ProcessResult result = script({"-v", "-t", "FRENCH.bin", "-d", "out/deeper", "A.TXT", "sub/B.TXT"});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(result.errors,
             "wordswap: A.TXT: converted into out/deeper/A.TXT\n"
             "wordswap: sub/B.TXT: converted into out/deeper/B.TXT\n");
-  EXPECT_EQ(dir_.read("out/deeper/A.TXT"), kHeader + "AFF a\r\n\\STOP92\\\r\n");
-  EXPECT_EQ(dir_.read("out/deeper/B.TXT"), kHeader + "ARRET b\r\n");
-  EXPECT_EQ(names("out/deeper"), (std::set<std::string>{"A.TXT", "B.TXT"}));
+  EXPECT_EQ(dir_.read("out/deeper/A.TXT"), kProgramHeader + "AFF a\r\n\\STOP92\\\r\n");
+  EXPECT_EQ(dir_.read("out/deeper/B.TXT"), kProgramHeader + "ARRET b\r\n");
+  EXPECT_EQ(namesIn(dir_ / "out/deeper"), (std::set<std::string>{"A.TXT", "B.TXT"}));
 }
 
 // An output that exists and is no regular file is written in place; a
 // symbolic link is replaced, its target left alone.
 TEST_F(ScriptMode, OutputsThatAreNotRegularFiles) {
-  dir_.write("PROG.TXT", kHeader + "Disp\r\n");
+  dir_.write("PROG.TXT", kProgramHeader + "Disp\r\n");
   ProcessResult result = script({"-lfr", "-o", "/dev/null", "PROG.TXT"});
   EXPECT_EQ(result.exitStatus, 0) << result.errors;
   dir_.write("target.txt", "the link's target");
@@ -106,7 +92,7 @@ TEST_F(ScriptMode, OutputsThatAreNotRegularFiles) {
   result = script({"-lfr", "-o", "link.txt", "PROG.TXT"});
   EXPECT_EQ(result.exitStatus, 0) << result.errors;
   EXPECT_FALSE(fs::is_symlink(dir_ / "link.txt"));
-  EXPECT_EQ(dir_.read("link.txt"), kHeader + "AFF\r\n");
+  EXPECT_EQ(dir_.read("link.txt"), kProgramHeader + "AFF\r\n");
   EXPECT_EQ(dir_.read("target.txt"), "the link's target");
 }
 
@@ -114,7 +100,7 @@ TEST_F(ScriptMode, OutputsThatAreNotRegularFiles) {
 // folders of WORDSWAP_TABLES, XDG_DATA_HOME and XDG_DATA_DIRS; the first
 // that holds it is used, a damaged one there is refused, not passed over.
 TEST_F(ScriptMode, TheTableSearchTakesTheFirstFolderThatHoldsTheName) {
-  dir_.write("PROG.TXT", kHeader + "Disp\r\n");
+  dir_.write("PROG.TXT", kProgramHeader + "Disp\r\n");
   fs::create_directories(dir_ / "mine");
   fs::create_directories(dir_ / "data" / "wordswap" / "tables");
   fs::create_directories(dir_ / "shared" / "wordswap" / "tables");
@@ -130,7 +116,7 @@ TEST_F(ScriptMode, TheTableSearchTakesTheFirstFolderThatHoldsTheName) {
   const auto converted = [&] {
     const ProcessResult result = script({"-l", "fr", "-o", "-", "PROG.TXT"}, options);
     EXPECT_EQ(result.errors, "");
-    return result.output.substr(std::min(result.output.size(), kHeader.size()));
+    return result.output.substr(std::min(result.output.size(), kProgramHeader.size()));
   };
   EXPECT_EQ(converted(), "HERE\r\n");
   ::unlink((dir_ / "FRENCH.bin").c_str());
@@ -149,6 +135,7 @@ TEST_F(ScriptMode, TheTableSearchTakesTheFirstFolderThatHoldsTheName) {
   EXPECT_EQ(result.output, "");
 
   options.environment["XDG_DATA_HOME"] = std::nullopt;
+  options.environment["HOME"] = (dir_ / "home").string();
   options.environment["XDG_DATA_DIRS"] = (dir_ / "nowhere").string();
   result = script({"-l", "fr", "PROG.TXT"}, options);
   EXPECT_EQ(result.exitStatus, 1);
@@ -157,7 +144,7 @@ TEST_F(ScriptMode, TheTableSearchTakesTheFirstFolderThatHoldsTheName) {
                                (dir_ / "home/.local/share/wordswap/tables").string() + ", " +
                                (dir_ / "nowhere/wordswap/tables").string() + ", " + installed.string() + ")\n");
   EXPECT_EQ(dir_.read("temp.txt"), "old output");
-  EXPECT_EQ(names(), (std::set<std::string>{"PROG.TXT", "data", "mine", "shared", "temp.txt"}));
+  EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"PROG.TXT", "data", "mine", "shared", "temp.txt"}));
 }
 
 // A file that fails keeps its own old output, says so in one line naming
@@ -165,25 +152,25 @@ TEST_F(ScriptMode, TheTableSearchTakesTheFirstFolderThatHoldsTheName) {
 TEST_F(ScriptMode, AFileThatFailsLeavesItsOldOutputAndTheRunGoesOn) {
   fs::create_directory(dir_ / "out");
   dir_.write("out/B.TXT", "old output of B");
-  dir_.write("A.TXT", kHeader + "Disp\r\n");
+  dir_.write("A.TXT", kProgramHeader + "Disp\r\n");
   fs::create_directory(dir_ / "C.TXT");  // a folder, not a program
-  dir_.write("D.TXT", kHeader + "Stop\r\n");
+  dir_.write("D.TXT", kProgramHeader + "Stop\r\n");
   const ProcessResult result = script({"-l", "fr", "-d", "out", "A.TXT", "B.TXT", "C.TXT", "D.TXT"});
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.errors,
             "wordswap: B.TXT: No such file or directory\n"
             "wordswap: C.TXT: Is a directory\n");
-  EXPECT_EQ(dir_.read("out/A.TXT"), kHeader + "AFF\r\n");
+  EXPECT_EQ(dir_.read("out/A.TXT"), kProgramHeader + "AFF\r\n");
   EXPECT_EQ(dir_.read("out/B.TXT"), "old output of B");
-  EXPECT_EQ(dir_.read("out/D.TXT"), kHeader + "ARRET\r\n");
-  EXPECT_EQ(names("out"), (std::set<std::string>{"A.TXT", "B.TXT", "D.TXT"}));
+  EXPECT_EQ(dir_.read("out/D.TXT"), kProgramHeader + "ARRET\r\n");
+  EXPECT_EQ(namesIn(dir_ / "out"), (std::set<std::string>{"A.TXT", "B.TXT", "D.TXT"}));
 }
 
 // An output that is one of the program files, the table or a folder is
 // refused before anything is written; so is one whose folder is missing
 // or that cannot be written to the end.
 TEST_F(ScriptMode, OutputsRefusedOrFailingKeepWhatWasThere) {
-  const std::string program = kHeader + "Disp\r\n";
+  const std::string program = kProgramHeader + "Disp\r\n";
   dir_.write("PROG.TXT", program);
   dir_.write("OTHER.TXT", program);
   fs::create_directory(dir_ / "folder");
@@ -212,12 +199,13 @@ TEST_F(ScriptMode, OutputsRefusedOrFailingKeepWhatWasThere) {
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(dir_.read("PROG.TXT"), program);
     EXPECT_EQ(dir_.read("big.txt"), "old big");
-    EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "OTHER.TXT", "PROG.TXT", "big.txt", "folder"}));
+    EXPECT_EQ(namesIn(dir_.path()),
+              (std::set<std::string>{"FRENCH.bin", "OTHER.TXT", "PROG.TXT", "big.txt", "folder"}));
   }
 }
 
 TEST_F(ScriptMode, BadUsageSaysWhyWithTheUsageLineAndConvertsNothing) {
-  dir_.write("PROG.TXT", kHeader + "Disp\r\n");
+  dir_.write("PROG.TXT", kProgramHeader + "Disp\r\n");
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"-l", "xx", "PROG.TXT"}, "unknown language 'xx'"},
       {{"-l", "fr", "-q", "PROG.TXT"}, "unknown option '-q'"},
@@ -235,7 +223,7 @@ TEST_F(ScriptMode, BadUsageSaysWhyWithTheUsageLineAndConvertsNothing) {
     EXPECT_EQ(result.errors, "wordswap: " + problem + "\n" + std::string(scriptUsageLine()));
     EXPECT_EQ(result.output, "");
   }
-  EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT"}));
+  EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT"}));
   const ProcessResult help = script({"-l", "fr", "--help"});
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_EQ(help.output, scriptHelpText());
@@ -245,7 +233,7 @@ TEST_F(ScriptMode, BadUsageSaysWhyWithTheUsageLineAndConvertsNothing) {
 // exit 1; a conversion that fails part way on standard output says that
 // what was written is a part.
 TEST_F(ScriptMode, StandardOutputClosedOrCutShort) {
-  std::string program = kHeader;
+  std::string program = kProgramHeader;
   for (int k = 0; k < 20000; ++k) program += "Disp " + std::to_string(k) + "\r\n";
   dir_.write("PROG.TXT", program);
   ProcessOptions options;
@@ -266,14 +254,14 @@ TEST_F(ScriptMode, StandardOutputClosedOrCutShort) {
 // Ctrl-C ends a run for scripts as SIGTERM does: the new file goes, the
 // old output stays, and the run ends by that signal.
 TEST_F(ScriptMode, AnInterruptEndsTheRunAndKeepsTheOldOutput) {
-  dir_.write("PROG.TXT", kHeader + "Disp\r\n");
+  dir_.write("PROG.TXT", kProgramHeader + "Disp\r\n");
   dir_.write("temp.txt", "old");
   ProcessOptions options;
   options.signalAtExclusiveCreate = SIGINT;
   const ProcessResult result = script({"-lfr", "PROG.TXT"}, options);
   EXPECT_EQ(result.signal, SIGINT);
   EXPECT_EQ(dir_.read("temp.txt"), "old");
-  EXPECT_EQ(names(), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
+  EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
 }
 
 }  // namespace

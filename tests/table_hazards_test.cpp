@@ -7,16 +7,14 @@
 
 #include "conversion/table_hazards.h"
 #include "conversion/translation_rule.h"
+#include "support/table_fixture.h"
 
 namespace wordswap {
 namespace {
 
-// A table of distinct harmless entries with some entries set.
+// The plain table with some entries set.
 CommandTable tableWith(std::initializer_list<std::pair<std::size_t, CommandPair>> entries) {
-  CommandTable table;
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    table[i] = {"W" + std::to_string(i + 1) + "q", "Z" + std::to_string(i + 1) + "q"};
-  }
+  CommandTable table = testing::plainTable();
   for (const auto& [entry, pair] : entries) {
     table[entry - 1] = pair;
   }
@@ -88,45 +86,34 @@ bool convertsWhole(const CommandPair& first, const CommandPair& second, const Co
 // its guard row protects it inside the longer word as the longer word
 // stands in a program, and the rule then converts the longer word whole.
 TEST(TableHazards, GuardRowsProtectTheirPairsInEitherOrderAndNoOthers) {
-  const std::pair<std::string, std::string> protectedPairs[] = {
-      {"cos", "cosh"},      {"sin", "sinh"},      {"tan", "tanh"},      {"Cycle", "CyclePic"},
-      {"Disp", "DispG"},    {"Disp", "DispHome"}, {"Disp", "DispTbl"},  {"Line", "LineHorz"},
-      {"Line", "LineTan"},  {"Line", "LineVert"}, {"rand", "randMat"},  {"rand", "randNorm"},
-      {"rand", "randPoly"}, {"Send", "SendCalc"}, {"Send", "SendChat"}, {"Text", "PxlText"},
+  const struct {
+    std::string shorter, longer;
+    bool protects;
+  } pairs[] = {
+      {"cos", "cosh", true},      {"sin", "sinh", true},      {"tan", "tanh", true},      {"Cycle", "CyclePic", true},
+      {"Disp", "DispG", true},    {"Disp", "DispHome", true}, {"Disp", "DispTbl", true},  {"Line", "LineHorz", true},
+      {"Line", "LineTan", true},  {"Line", "LineVert", true}, {"rand", "randMat", true},  {"rand", "randNorm", true},
+      {"rand", "randPoly", true}, {"Send", "SendCalc", true}, {"Send", "SendChat", true}, {"Text", "PxlText", true},
+      {"Text", "PtText", false},  {"Line", "PxlLine", false}, {"Disp", "DispX", false},   {"Send", "Sender", false},
+      {"rand", "operand", false}, {"Cycle", "Cycled", false}, {"cos", "arccos", false},   {"If", "EndIf", false},
+      {"Get", "GetCalc", false},  {"In", "Input", false},     {"sin", "arcsin", false},   {"tan", "tan2", false},
+      {"Disp", "xDisp", false},   {"cos", "coscosh", false},
   };
-  for (const auto& [shorter, longer] : protectedPairs) {
+  for (const auto& [shorter, longer, protects] : pairs) {
     SCOPED_TRACE(shorter + " in " + longer);
-    EXPECT_TRUE(protectedInside(shorter, longer));
+    EXPECT_EQ(protectedInside(shorter, longer), protects);
     const CommandPair inner{shorter, "A1"};
     const CommandPair outer{longer, "A2"};
-    EXPECT_FALSE(orderHarms(inner, outer));
-    EXPECT_FALSE(orderHarms(outer, inner));
-    EXPECT_TRUE(findTableHazards(tableWith({{1, inner}, {2, outer}})).empty());
+    EXPECT_EQ(orderHarms(inner, outer), !protects);
+    EXPECT_FALSE(orderHarms(outer, inner));  // the longer word first is safe
+    EXPECT_EQ(findTableHazards(tableWith({{1, inner}, {2, outer}})).size(), protects ? 0u : 1u);
     EXPECT_TRUE(findTableHazards(tableWith({{1, outer}, {2, inner}})).empty());
-    EXPECT_TRUE(convertsWhole(inner, outer, outer, "y:=" + longer + "(x)"));
+    EXPECT_EQ(convertsWhole(inner, outer, outer, "y:=" + longer + "(x)"), protects);
     EXPECT_TRUE(convertsWhole(outer, inner, outer, "y:=" + longer + "(x)"));
   }
   // In an inverse hyperbolic function, cos is protected by its row and
   // cosh by its own.
   EXPECT_EQ(translateLine("cosh\\^-1\\(x)", tableWith({{1, {"cos", "A1"}}, {2, {"cosh", "A2"}}})), "cosh\\^-1\\(x)");
-
-  const std::pair<std::string, std::string> unprotectedPairs[] = {
-      {"Text", "PtText"},  {"Line", "PxlLine"}, {"Disp", "DispX"}, {"Send", "Sender"}, {"rand", "operand"},
-      {"Cycle", "Cycled"}, {"cos", "arccos"},   {"If", "EndIf"},   {"Get", "GetCalc"}, {"In", "Input"},
-      {"sin", "arcsin"},   {"tan", "tan2"},     {"Disp", "xDisp"}, {"cos", "coscosh"},
-  };
-  for (const auto& [shorter, longer] : unprotectedPairs) {
-    SCOPED_TRACE(shorter + " in " + longer);
-    EXPECT_FALSE(protectedInside(shorter, longer));
-    const CommandPair inner{shorter, "A1"};
-    const CommandPair outer{longer, "A2"};
-    EXPECT_TRUE(orderHarms(inner, outer));
-    EXPECT_FALSE(orderHarms(outer, inner));  // the longer word first is safe
-    EXPECT_EQ(findTableHazards(tableWith({{1, inner}, {2, outer}})).size(), 1u);
-    EXPECT_TRUE(findTableHazards(tableWith({{1, outer}, {2, inner}})).empty());
-    EXPECT_FALSE(convertsWhole(inner, outer, outer, "y:=" + longer + "(x)"));
-    EXPECT_TRUE(convertsWhole(outer, inner, outer, "y:=" + longer + "(x)"));
-  }
 }
 
 // The other order of cos and cosh is no hazard either: there is no finding

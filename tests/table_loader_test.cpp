@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "runtime/console/console_output.h"
@@ -13,6 +14,7 @@
 #include "runtime/failures/run_error.h"
 #include "runtime/files/file_channels.h"
 #include "support/process.h"
+#include "support/table_fixture.h"
 #include "tables/command_table.h"
 #include "tables/table_file.h"
 #include "tables/table_loader.h"
@@ -21,7 +23,9 @@ namespace wordswap {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::namesIn;
 using testing::ScratchDir;
+using testing::setRecordLength;
 
 TEST(LanguageNames, PortIsSpecialAndOtherCodesKeepTheirFirstCharacter) {
   const struct {
@@ -136,16 +140,9 @@ class TableLoader : public ::testing::Test {
     return result;
   }
 
-  // The names in the folder, to show that nothing was created.
-  std::vector<std::string> folderContents() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(scratch_.path())) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
+  // The table search of this process finds no table installed for the user
+  // or on the machine.
+  testing::ScopedVariables isolated_{testing::kIsolatedTableSearch};
   ScratchDir scratch_;
   fs::path previous_;
 };
@@ -170,7 +167,7 @@ TEST_F(TableLoader, LoadsEveryWordWholeAndPrintsBothProgressLines) {
   Record after;
   EXPECT_NO_THROW(readRecord(5, after));
   EXPECT_EQ(after.inFile, 0u);
-  EXPECT_EQ(folderContents(), std::vector<std::string>{"FRENCH.bin"});
+  EXPECT_EQ(namesIn(scratch_.path()), std::set<std::string>{"FRENCH.bin"});
 }
 
 TEST_F(TableLoader, PortReadsPortBinAndNamesPortugese) {
@@ -221,13 +218,6 @@ TEST_F(TableLoader, ReadOnlyTableLoadsAndStaysAsItWas) {
 
 constexpr std::string_view kBothLinesBegun = "Done.\r\nGetting French commands...";
 
-// A length field at the given record (from 1).
-void setLength(std::string& bytes, std::size_t record, unsigned length) {
-  const std::size_t start = (record - 1) * kTableRecordSize;
-  bytes[start] = static_cast<char>(length & 0xFF);
-  bytes[start + 1] = static_cast<char>(length >> 8);
-}
-
 TEST_F(TableLoader, DamagedTableEndsTheRunAtTheStepThatMetTheFault) {
   const std::string whole = encodeTable(sampleTable());
   // Record 273 holds "Cmd273", record 546 "Fgn273": 6 bytes of text each.
@@ -239,15 +229,15 @@ TEST_F(TableLoader, DamagedTableEndsTheRunAtTheStepThatMetTheFault) {
     std::string_view output;
   } cases[] = {
       {"empty file", "", err::InputPastEndOfFile, 3, ""},
-      {"length 0 in record 1", [&] { auto b = whole; setLength(b, 1, 0); return b; }(),
+      {"length 0 in record 1", [&] { auto b = whole; setRecordLength(b, 1, 0); return b; }(),
        err::BadRecordLength, 3, ""},
-      {"length 127 in record 10", [&] { auto b = whole; setLength(b, 10, 127); return b; }(),
+      {"length 127 in record 10", [&] { auto b = whole; setRecordLength(b, 10, 127); return b; }(),
        err::BadRecordLength, 3, ""},
-      {"length 0 in record 274", [&] { auto b = whole; setLength(b, 274, 0); return b; }(),
+      {"length 0 in record 274", [&] { auto b = whole; setRecordLength(b, 274, 0); return b; }(),
        err::BadRecordLength, 6, kBothLinesBegun},
-      {"length 0 in record 546", [&] { auto b = whole; setLength(b, 546, 0); return b; }(),
+      {"length 0 in record 546", [&] { auto b = whole; setRecordLength(b, 546, 0); return b; }(),
        err::BadRecordLength, 6, kBothLinesBegun},
-      {"length 65535 in record 300", [&] { auto b = whole; setLength(b, 300, 0xFFFF); return b; }(),
+      {"length 65535 in record 300", [&] { auto b = whole; setRecordLength(b, 300, 0xFFFF); return b; }(),
        err::BadRecordLength, 6, kBothLinesBegun},
       {"ends inside the text of record 273", whole.substr(0, 272 * 128 + 2 + 5),
        err::InputPastEndOfFile, 3, ""},
@@ -273,7 +263,7 @@ TEST_F(TableLoader, DamagedTableEndsTheRunAtTheStepThatMetTheFault) {
     EXPECT_EQ(commandTable()[0].english, "untouched");  // the run's table is not half filled
     closeFile(5);
     EXPECT_EQ(scratch_.read("FRENCH.bin"), c.bytes);
-    EXPECT_EQ(folderContents(), std::vector<std::string>{"FRENCH.bin"});
+    EXPECT_EQ(namesIn(scratch_.path()), std::set<std::string>{"FRENCH.bin"});
   }
 }
 
@@ -293,7 +283,7 @@ TEST_F(TableLoader, TableThatCannotBeOpenedEndsTheRunAndNothingIsCreated) {
     EXPECT_EQ(result.location, (CodeLocation{0x0201, 2}));
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(commandTable()[0].english, "untouched");
-    EXPECT_TRUE(folderContents().empty());
+    EXPECT_TRUE(namesIn(scratch_.path()).empty());
   }
 }
 
@@ -324,7 +314,7 @@ TEST_F(TableLoader, UnreadableTableIsRefusedAccess) {
 // disarmed, so this runs in a child process.
 TEST_F(TableLoader, DamagedTableEndsTheRunEvenWithSkipOnFailureArmed) {
   std::string bytes = encodeTable(sampleTable());
-  setLength(bytes, 400, 0);
+  setRecordLength(bytes, 400, 0);
   scratch_.write("FRENCH.bin", bytes);
   std::fflush(stdout);
   const pid_t child = ::fork();

@@ -1,14 +1,13 @@
 // The harmless order of a table's entries: what moves, what keeps its place, and rings that no order satisfies.
 #include <gtest/gtest.h>
 
-#include "support/table_tool.h"
-
 #include <numeric>
 #include <string>
 #include <vector>
 
 #include "conversion/table_hazards.h"
 #include "conversion/table_order.h"
+#include "support/table_fixture.h"
 
 namespace wordswap {
 namespace {

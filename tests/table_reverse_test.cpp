@@ -1,28 +1,20 @@
 // wordswap-table reverse as a process: words swapped, entries reordered, what no order makes safe, refusals.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "support/process.h"
+#include "support/table_fixture.h"
 #include "support/table_tool.h"
 #include "tables/table_file.h"
 #include "tables/table_text.h"
 
-#ifdef WORDSWAP_TABLE_EXE
-
 namespace wordswap {
 namespace {
 
-namespace fs = std::filesystem;
-using testing::folderContents;
 using testing::plainTable;
-using testing::ProcessOptions;
 using testing::ProcessResult;
-using testing::runProcess;
 using testing::runTableTool;
 using testing::ScratchDir;
 
@@ -105,25 +97,6 @@ TEST(TableReverse, ReportsWhatNoOrderMakesSafeAndWritesTheTableAllTheSame) {
   EXPECT_EQ(runTableTool(folder, {"check", "BACK.bin"}).exitStatus, 1);
 }
 
-// OUT that is TABLE, by any name or link, is refused and nothing is written.
-TEST(TableReverse, RefusesToWriteOntoTheTableItReverses) {
-  ScratchDir folder;
-  const std::string bytes = encodeTable(tableToReverse());
-  folder.write("T.bin", bytes);
-  ASSERT_EQ(::link((folder / "T.bin").c_str(), (folder / "HARD.bin").c_str()), 0);
-  fs::create_symlink("T.bin", folder / "SOFT.bin");
-  const std::vector<std::string> before = folderContents(folder);
-  for (const std::string out : {"T.bin", "./T.bin", "HARD.bin", "SOFT.bin"}) {
-    SCOPED_TRACE(out);
-    const ProcessResult result = runTableTool(folder, {"reverse", "T.bin", out});
-    EXPECT_EQ(result.exitStatus, 2);
-    EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.errors, "wordswap-table: " + out + ": is the table to reverse; nothing is written\n");
-    EXPECT_EQ(folder.read("T.bin"), bytes);
-    EXPECT_EQ(folderContents(folder), before);
-  }
-}
-
 TEST(TableReverse, RefusesATableThatCannotBeRead) {
   ScratchDir folder;
   std::string bytes = encodeTable(plainTable());
@@ -156,5 +129,3 @@ TEST(TableReverse, RefusesATableThatCannotBeRead) {
 
 }  // namespace
 }  // namespace wordswap
-
-#endif  // WORDSWAP_TABLE_EXE

@@ -4,25 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "support/table_fixture.h"
 #include "tables/table_text.h"
 
 namespace wordswap {
 namespace {
 
-CommandTable numberedTable() {
-  CommandTable table;
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    table[i] = {"Cmd" + std::to_string(i + 1) + "x", "Fgn" + std::to_string(i + 1) + "x"};
-  }
-  return table;
-}
+using testing::plainTable;
 
 TEST(TableText, EveryByteSurvivesEscapingAndParsing) {
   EXPECT_EQ(escapeWord("a\\b\tc\nd\re"), "a\\\\b\\tc\\nd\\re");
   EXPECT_EQ(escapeWord(std::string("\0\x1F \x7E\x7F\x80\xFF", 7)), "\\x00\\x1F ~\\x7F\\x80\\xFF");
   EXPECT_EQ(escapeWord("\"quoted\", #1"), "\"quoted\", #1");
 
-  CommandTable table = numberedTable();
+  CommandTable table = plainTable();
   std::string allBytes;
   for (int b = 0; b < 256; ++b) {
     allBytes += static_cast<char>(b);

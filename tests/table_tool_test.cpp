@@ -11,17 +11,16 @@
 
 #include "frontend/version.h"
 #include "support/process.h"
+#include "support/table_fixture.h"
 #include "support/table_tool.h"
 #include "tables/table_file.h"
 #include "tables/table_text.h"
-
-#ifdef WORDSWAP_TABLE_EXE
 
 namespace wordswap {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::folderContents;
+using testing::namesIn;
 using testing::plainTable;
 using testing::ProcessOptions;
 using testing::ProcessResult;
@@ -70,7 +69,7 @@ TEST(TableTool, DumpThenBuildGivesTheSameWords) {
   EXPECT_EQ(built.output, "");
   EXPECT_EQ(built.errors, kOddTableFindings);
   EXPECT_EQ(folder.read("NEW.bin"), bytes);
-  EXPECT_EQ(folderContents(folder), (std::vector<std::string>{"FRENCH.bin", "NEW.bin", "words.txt"}));
+  EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"FRENCH.bin", "NEW.bin", "words.txt"}));
   EXPECT_EQ(fs::status(folder / "NEW.bin").permissions() & fs::perms::owner_write,
             fs::perms::owner_write);
 }
@@ -119,7 +118,7 @@ TEST(TableTool, BuildErrorsNameTheLineAndLeaveTheTableAlone) {
     EXPECT_EQ(result.errors, c.errors);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(folder.read("FRENCH.bin"), before);
-    EXPECT_EQ(folderContents(folder), (std::vector<std::string>{"FRENCH.bin", "words.txt"}));
+    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"FRENCH.bin", "words.txt"}));
   }
   // Nothing is created for a text with errors.
   folder.write("words.txt", "x\n");
@@ -163,8 +162,8 @@ TEST(TableTool, BuildRefusesFilesItCannotReadOrReplace) {
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_EQ(result.errors, "wordswap-table: FULL.bin: cannot write: File too large\n");
   EXPECT_EQ(folder.read("FULL.bin"), "old table");
-  EXPECT_EQ(folderContents(folder),
-            (std::vector<std::string>{"DIR.bin", "FULL.bin", "RO.bin", "words.txt"}));
+  EXPECT_EQ(namesIn(folder.path()),
+            (std::set<std::string>{"DIR.bin", "FULL.bin", "RO.bin", "words.txt"}));
 }
 
 // A byte order mark at the start is skipped, with a note that names the
@@ -194,25 +193,34 @@ TEST(TableTool, ATextMayBeginWithAByteOrderMarkAndHoldEmptyLines) {
   EXPECT_EQ(folder.read("T.bin"), encodeTable(table));
 }
 
-// The table is never written onto the text it is built from, by its own
-// name or another, through a link or not.
-TEST(TableTool, BuildRefusesToWriteOntoItsOwnText) {
-  ScratchDir folder;
-  const std::string text = formatTableText(plainTable());
-  folder.write("words.txt", text);
-  ASSERT_EQ(::link((folder / "words.txt").c_str(), (folder / "HARD.bin").c_str()), 0);
-  fs::create_symlink("words.txt", folder / "SOFT.bin");
-  const std::vector<std::string> before = folderContents(folder);
-  for (const std::string table : {"words.txt", "./words.txt", "HARD.bin", "SOFT.bin"}) {
-    SCOPED_TRACE(table);
-    const ProcessResult result = runTableTool(folder, {"build", "words.txt", table});
-    EXPECT_EQ(result.exitStatus, 2);
-    EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.errors, "wordswap-table: " + table + ": is the text the table is built from; it is left as it is\n");
-    EXPECT_EQ(folder.read("words.txt"), text);
-    EXPECT_EQ(folderContents(folder), before);
+// What build and reverse read is never written over, by its own name or
+// another, through a link or not: the text a table is built from, the
+// table that is reversed. Nothing is written.
+TEST(TableTool, BuildAndReverseRefuseToWriteOntoWhatTheyRead) {
+  const struct {
+    std::string command, input, bytes, refusal;
+  } cases[] = {
+      {"build", "words.txt", formatTableText(plainTable()), "is the text the table is built from; it is left as it is"},
+      {"reverse", "T.bin", encodeTable(plainTable()), "is the table to reverse; nothing is written"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    ScratchDir folder;
+    folder.write(c.input, c.bytes);
+    ASSERT_EQ(::link((folder / c.input).c_str(), (folder / "HARD.bin").c_str()), 0);
+    fs::create_symlink(c.input, folder / "SOFT.bin");
+    const std::set<std::string> before = namesIn(folder.path());
+    for (const std::string& out : {c.input, "./" + c.input, std::string("HARD.bin"), std::string("SOFT.bin")}) {
+      SCOPED_TRACE(out);
+      const ProcessResult result = runTableTool(folder, {c.command, c.input, out});
+      EXPECT_EQ(result.exitStatus, 2);
+      EXPECT_EQ(result.output, "");
+      EXPECT_EQ(result.errors, "wordswap-table: " + out + ": " + c.refusal + "\n");
+      EXPECT_EQ(folder.read(c.input), c.bytes);
+      EXPECT_EQ(namesIn(folder.path()), before);
+    }
+    EXPECT_TRUE(fs::is_symlink(folder / "SOFT.bin"));
   }
-  EXPECT_TRUE(fs::is_symlink(folder / "SOFT.bin"));
 }
 
 TEST(TableTool, DumpRefusesATableTheConverterWouldRefuse) {
@@ -385,5 +393,3 @@ TEST(TableTool, UsageAndHelp) {
 
 }  // namespace
 }  // namespace wordswap
-
-#endif  // WORDSWAP_TABLE_EXE

@@ -231,10 +231,7 @@ TEST(GuardRows, EachRowJudgesTheOccurrenceItself) {
   };
   for (const ProtectionCase& c : cases) {
     ASSERT_EQ(c.line.compare(c.at, c.english.size(), c.english), 0) << c.line;
-    const GuardRow* row = guardRowFor(c.english);
-    const bool rowSays = row != nullptr && rowProtects(*row, std::string_view(c.line).substr(0, c.at),
-                                                       std::string_view(c.line).substr(c.at + c.english.size()));
-    EXPECT_EQ(rowSays, c.protects) << c.line << " / " << c.english;
+    EXPECT_EQ(testing::ruleProtects(c.line, c.at, c.english), c.protects) << c.line << " / " << c.english;
     EXPECT_EQ(testing::referenceProtects(c.line, c.at + 1, c.english), c.protects) << c.line << " / " << c.english;
   }
   EXPECT_EQ(guardRowFor("cos")->number, 1);

@@ -27,6 +27,34 @@ namespace fs = std::filesystem;
 std::string wordswapExecutable() { return WORDSWAP_EXE; }
 fs::path sourceDir() { return WORDSWAP_SOURCE_DIR; }
 
+std::set<std::string> namesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+ScopedVariables::ScopedVariables(const Variables& variables) {
+  for (const auto& [name, value] : variables) {
+    const char* old = std::getenv(name.c_str());
+    previous_.emplace(name, old == nullptr ? std::nullopt : std::optional<std::string>(old));
+    if (value) {
+      ::setenv(name.c_str(), value->c_str(), 1);
+    } else {
+      ::unsetenv(name.c_str());
+    }
+  }
+}
+
+ScopedVariables::~ScopedVariables() {
+  for (const auto& [name, value] : previous_) {
+    if (value) {
+      ::setenv(name.c_str(), value->c_str(), 1);
+    } else {
+      ::unsetenv(name.c_str());
+    }
+  }
+}
+
 void writeFileBytes(const fs::path& file, std::string_view bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -134,6 +162,27 @@ std::vector<char*> argumentVector(const std::string& executable, const std::vect
   return pointers;
 }
 
+// The environment of a run, as execve takes it: the test's own, the
+// variables of kIsolatedTableSearch over it and `variables` over those;
+// pointers into `entries`, which gets the strings and must outlive it.
+std::vector<char*> environmentVector(const Variables& variables, std::vector<std::string>& entries) {
+  Variables set = kIsolatedTableSearch;
+  for (const auto& [name, value] : variables) set.insert_or_assign(name, value);
+  entries.clear();
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view entry(*variable);
+    if (!set.contains(std::string(entry.substr(0, entry.find('='))))) entries.emplace_back(entry);
+  }
+  for (const auto& [name, value] : set) {
+    if (value) entries.push_back(name + "=" + *value);
+  }
+  std::vector<char*> pointers;
+  pointers.reserve(entries.size() + 1);
+  for (std::string& entry : entries) pointers.push_back(entry.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 // Whether a system call, at its entry, is an open that creates a file only
 // if none is there.
 bool isExclusiveCreate(const __ptrace_syscall_info& call) noexcept {
@@ -200,16 +249,7 @@ ProcessResult runProcess(const std::string& executable, const ProcessOptions& op
   std::vector<char*> argvPointers = argumentVector(executable, options.args, argv);
   // The environment, made before the fork.
   std::vector<std::string> variables;
-  for (char** variable = environ; *variable != nullptr; ++variable) {
-    const std::string_view entry(*variable);
-    if (!options.environment.contains(std::string(entry.substr(0, entry.find('='))))) variables.emplace_back(entry);
-  }
-  for (const auto& [name, value] : options.environment) {
-    if (value) variables.push_back(name + "=" + *value);
-  }
-  std::vector<char*> environmentPointers;
-  for (std::string& variable : variables) environmentPointers.push_back(variable.data());
-  environmentPointers.push_back(nullptr);
+  std::vector<char*> environmentPointers = environmentVector(options.environment, variables);
 
   // Standard output and error go through pipes, which no file-size limit
   // of the child touches.
@@ -302,6 +342,8 @@ BackgroundRun startInBackground(const std::vector<std::string>& args, int output
   }
   std::vector<std::string> argv;
   std::vector<char*> pointers = argumentVector(wordswapExecutable(), args, argv);
+  std::vector<std::string> variables;
+  std::vector<char*> environmentPointers = environmentVector({}, variables);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(inputPipe[0], STDIN_FILENO);
@@ -309,14 +351,14 @@ BackgroundRun startInBackground(const std::vector<std::string>& args, int output
     ::close(inputPipe[0]);
     ::close(inputPipe[1]);
     ::setsid();
-    for (const int signalNumber :
-         {SIGHUP, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGINT}) {
+    for (const int signalNumber : kEndingSignals) {
       ::signal(signalNumber, SIG_DFL);
     }
+    ::signal(SIGINT, SIG_DFL);
     if (!workingDir.empty() && ::chdir(workingDir.c_str()) != 0) {
       ::_exit(127);
     }
-    ::execv(pointers[0], pointers.data());
+    ::execve(pointers[0], pointers.data(), environmentPointers.data());
     ::_exit(127);
   }
   ::close(inputPipe[0]);

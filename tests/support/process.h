@@ -1,6 +1,7 @@
 // Test support: scratch folders, file bytes, and whole runs of the program as a child process.
 #pragma once
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 
@@ -9,11 +10,17 @@
 #include <map>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace wordswap::testing {
+
+// The signals that end a run, each removing the new file a run writes.
+// SIGINT is not among them: it ends a run only where the run asks for it.
+inline constexpr int kEndingSignals[] = {SIGHUP,  SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2,
+                                         SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
 
 // The executables under test, as built next to the tests.
 std::string wordswapExecutable();
@@ -38,6 +45,38 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// The names `folder` holds, hidden ones included.
+std::set<std::string> namesIn(const std::filesystem::path& folder);
+
+// Variables of an environment: a value sets one, nothing unsets it.
+using Variables = std::map<std::string, std::optional<std::string>>;
+
+// The variables of the table search as every run the tests start has them
+// unless its options say otherwise: WORDSWAP_TABLES and XDG_DATA_HOME
+// unset, HOME and XDG_DATA_DIRS under /dev/null, where no folder can be.
+// A run then finds a table only in its current folder and beside its
+// executable, not among the tables installed on the machine or for the
+// user who runs the tests.
+inline const Variables kIsolatedTableSearch = {
+    {"WORDSWAP_TABLES", std::nullopt},
+    {"XDG_DATA_HOME", std::nullopt},
+    {"HOME", "/dev/null"},
+    {"XDG_DATA_DIRS", "/dev/null"},
+};
+
+// Variables of this process's environment set or unset while the object
+// lives, and put back as they were when it goes.
+class ScopedVariables {
+ public:
+  explicit ScopedVariables(const Variables& variables);
+  ~ScopedVariables();
+  ScopedVariables(const ScopedVariables&) = delete;
+  ScopedVariables& operator=(const ScopedVariables&) = delete;
+
+ private:
+  Variables previous_;
+};
+
 void writeFileBytes(const std::filesystem::path& file, std::string_view bytes);
 std::string readFileBytes(const std::filesystem::path& file);
 
@@ -60,9 +99,9 @@ struct ProcessOptions {
   // to then, and its output up to then must fit into the pipe.
   int signalAtExclusiveCreate = 0;
   std::vector<int> ignoredSignals;  // ignored as the run starts, as nohup does
-  // Variables of the run's environment, beside the test's own: a value sets
-  // one, nothing unsets it.
-  std::map<std::string, std::optional<std::string>> environment;
+  // Variables of the run's environment, beside the test's own and over
+  // those of kIsolatedTableSearch.
+  Variables environment;
   std::chrono::milliseconds timeout{20000};
 };
 
@@ -80,8 +119,9 @@ ProcessResult runProcess(const std::string& executable, const ProcessOptions& op
 
 // The program started in the background, in a session of its own, with
 // standard input a pipe that the test writes, standard output `outputFd`,
-// in `workingDir` (empty: the current folder), and the signals that end a
-// run (SIGHUP, SIGQUIT, SIGTERM, SIGUSR1, ...) at their default actions.
+// in `workingDir` (empty: the current folder), the table search as
+// kIsolatedTableSearch has it, and the ending signals and SIGINT at their
+// default actions.
 struct BackgroundRun {
   pid_t pid = -1;
   int input = -1;  // write end of the child's standard input

@@ -1,5 +1,7 @@
 #include "support/reference_translator.h"
 
+#include "conversion/translation_rule.h"
+
 namespace wordswap::testing {
 
 namespace {
@@ -61,6 +63,11 @@ std::optional<std::string> referenceTranslateLine(std::string_view line, const C
     }
   }
   return working;
+}
+
+bool ruleProtects(std::string_view line, std::size_t at, std::string_view english) {
+  const GuardRow* row = guardRowFor(english);
+  return row != nullptr && rowProtects(*row, line.substr(0, at), line.substr(at + english.size()));
 }
 
 }  // namespace wordswap::testing

@@ -1,4 +1,4 @@
-// Test support: a deliberately naive line translator, each step done literally, to compare the real one against.
+// Test support: a deliberately naive line translator, each step done literally, to compare the real one against, and what the real rule's guard rows say.
 #pragma once
 
 #include <cstddef>
@@ -27,5 +27,11 @@ bool referenceProtects(const std::string& line, std::size_t p, std::string_view 
 // and the result is then std::nullopt.
 std::optional<std::string> referenceTranslateLine(std::string_view line, const CommandTable& table,
                                                   std::size_t maxReplacementsPerEntry = 2000);
+
+// Not the reference but the program's own rule, to hold against
+// referenceProtects: whether the guard row of `english` protects the
+// occurrence of `english` that starts at `at` (from 0) of `line`; false
+// for a word without a row.
+bool ruleProtects(std::string_view line, std::size_t at, std::string_view english);
 
 }  // namespace wordswap::testing

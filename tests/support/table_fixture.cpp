@@ -37,4 +37,18 @@ std::string tableFileBytes(const Entries& entries) {
   return file;
 }
 
+void setRecordLength(std::string& bytes, std::size_t record, unsigned length) {
+  const std::size_t start = (record - 1) * kRecordSize;
+  bytes[start] = static_cast<char>(length & 0xFF);
+  bytes[start + 1] = static_cast<char>(length >> 8);
+}
+
+CommandTable plainTable() {
+  CommandTable table;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    table[i] = {"Cmd" + std::to_string(i + 1) + "q", "Fgn" + std::to_string(i + 1) + "q"};
+  }
+  return table;
+}
+
 }  // namespace wordswap::testing

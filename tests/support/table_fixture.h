@@ -1,9 +1,12 @@
-// Test support: language table files built from a few entries.
+// Test support: language tables and their files built from a few entries, and a table that raises no finding.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tables/command_table.h"
 
 namespace wordswap::testing {
 
@@ -13,5 +16,11 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 // entries whose words occur in no test line (and equal each other, so the
 // translator skips them).
 std::string tableFileBytes(const Entries& entries);
+
+// Sets the length field of `record` (from 1) of the table file `bytes`.
+void setRecordLength(std::string& bytes, std::size_t record, unsigned length);
+
+// Entries whose words hold no other entry's words: Cmd1q to Fgn1q, and on.
+CommandTable plainTable();
 
 }  // namespace wordswap::testing

@@ -1,21 +1,14 @@
-// Test support: the table tool run as a process in a scratch folder, what the folder holds, and a table that raises no finding.
+// Test support: the table tool run as a process in a scratch folder.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "support/process.h"
-#include "tables/command_table.h"
 
 namespace wordswap::testing {
 
 // wordswap-table with `args`, in `folder`.
 ProcessResult runTableTool(const ScratchDir& folder, std::vector<std::string> args);
-
-// The names in `folder`, sorted.
-std::vector<std::string> folderContents(const ScratchDir& folder);
-
-// Entries whose words hold no other entry's words: Cmd1q to Fgn1q, and on.
-CommandTable plainTable();
 
 }  // namespace wordswap::testing

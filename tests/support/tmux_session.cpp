@@ -97,8 +97,13 @@ TmuxSession::TmuxSession(const std::filesystem::path& workingDir, const std::str
                          const std::string& term) {
   static std::atomic<int> sessions{0};
   socket_ = "wordswap-test-" + std::to_string(::getpid()) + "-" + std::to_string(sessions++);
+  // The pane's shell gets the table search as every run the tests start.
+  std::string variables;
+  for (const auto& [name, value] : kIsolatedTableSearch) {
+    variables += value ? "export " + name + "=" + shellQuote(*value) + "; " : "unset " + name + "; ";
+  }
   run({"new-session", "-d", "-x", "80", "-y", "25", "-s", "test", "-c", workingDir.string(),
-       "/bin/sh", "-c", "export TERM=" + shellQuote(term) + "; " + script});
+       "/bin/sh", "-c", variables + "export TERM=" + shellQuote(term) + "; " + script});
 }
 
 TmuxSession::~TmuxSession() {

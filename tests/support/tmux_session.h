@@ -20,7 +20,8 @@ class TmuxSession {
   static bool available();
 
   // Starts `script` with /bin/sh in an 80x25 pane, in `workingDir`, with
-  // TERM set to `term` and no tmux configuration read.
+  // TERM set to `term`, the table search as kIsolatedTableSearch has it and
+  // no tmux configuration read.
   TmuxSession(const std::filesystem::path& workingDir, const std::string& script,
               const std::string& term = "xterm-256color");
   ~TmuxSession();

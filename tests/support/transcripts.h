@@ -1,4 +1,4 @@
-// Test support: the console texts that whole runs print, byte for byte.
+// Test support: the console texts that whole runs print, byte for byte, and the header of the program they convert.
 #pragma once
 
 #include <string>
@@ -17,6 +17,10 @@ inline const std::string kMenuScreen =
 
 inline const std::string kFileNamePrompt = "Enter filename (should end with '.TXT'): ";
 inline const std::string kLanguagePrompt = "Enter the number of the language: ";
+
+// The five header lines of the program the runs convert, which the
+// conversion copies as they stand.
+inline const std::string kProgramHeader = "\\START92\\\r\n\\COMMENT=\r\n\\NAME=demo\r\n\\FILE=DEMO.89P\r\n()\r\n";
 
 // A failure report with its two line ends.
 inline std::string failureReport(std::string_view text, std::string_view address) {
