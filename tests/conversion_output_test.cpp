@@ -131,28 +131,50 @@ TEST_F(ConversionPass, ARunThatFailsKeepsTheOldTempTxt) {
 }
 
 // A complete run, at the end of the file or after the stop marker, puts the
-// new temp.txt in place of the old one, with the permissions a new file
-// gets, whatever the old one's were.
-TEST_F(ConversionPass, ACompleteRunReplacesTheOldTempTxt) {
+// new temp.txt in place of the old one with the old one's permissions (as
+// sed -i does) and, where the run may, its owner and group; a temp.txt that
+// is new, or that replaces a link, gets the permissions of any new file.
+TEST_F(ConversionPass, ACompleteRunReplacesTheOldTempTxtKeepingItsPermissions) {
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  const auto permissions = [&] {
+  const auto status = [&] {
     struct stat status {};
     EXPECT_EQ(::lstat((dir_ / "temp.txt").c_str(), &status), 0);
     EXPECT_TRUE(S_ISREG(status.st_mode));
-    return status.st_mode & 07777;
+    return status;
   };
   const std::pair<std::string, std::string> runs[] = {
       {kProgramHeader + "Disp\r\n", kProgramHeader + "AFF\r\n"},
       {kProgramHeader + "Disp\r\n\\STOP92\\\r\nDisp\r\n", kProgramHeader + "AFF\r\n\\STOP92\\\r\n"},
   };
+  const bool root = ::geteuid() == 0;
   for (const auto& [program, converted] : runs) {
-    dir_.write("temp.txt", std::string(100000, 'x'));
-    fs::permissions(dir_ / "temp.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_write);
+    for (const mode_t mode : {mode_t{0600}, mode_t{0602}, mode_t{0640}}) {
+      SCOPED_TRACE(mode);
+      dir_.write("temp.txt", std::string(100000, 'x'));
+      ASSERT_EQ(::chmod((dir_ / "temp.txt").c_str(), mode), 0);
+      if (root) {
+        ASSERT_EQ(::chown((dir_ / "temp.txt").c_str(), 1234, 5678), 0);
+      }
+      EXPECT_EQ(convert(program).exitStatus, 0);
+      EXPECT_EQ(output(), converted);
+      EXPECT_EQ(status().st_mode & 07777, mode);
+      if (root) {
+        EXPECT_EQ(status().st_uid, 1234U);
+        EXPECT_EQ(status().st_gid, 5678U);
+      }
+      EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
+    }
+    fs::remove(dir_ / "temp.txt");
     EXPECT_EQ(convert(program).exitStatus, 0);
-    EXPECT_EQ(output(), converted);
-    EXPECT_EQ(permissions(), 0666 & ~mask);
-    EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
+    EXPECT_EQ(status().st_mode & 07777, 0666 & ~mask);
+    dir_.write("TARGET.TXT", "");
+    ASSERT_EQ(::chmod((dir_ / "TARGET.TXT").c_str(), 0600), 0);
+    fs::remove(dir_ / "temp.txt");
+    fs::create_symlink("TARGET.TXT", dir_ / "temp.txt");
+    EXPECT_EQ(convert(program).exitStatus, 0);
+    EXPECT_EQ(status().st_mode & 07777, 0666 & ~mask);
+    fs::remove(dir_ / "TARGET.TXT");
   }
 }
 

@@ -81,21 +81,6 @@ TEST_F(ScriptMode, ManyFilesGoToAFolderMadeWhenMissingEachAfterItsOwnStopMarker)
   EXPECT_EQ(namesIn(dir_ / "out/deeper"), (std::set<std::string>{"A.TXT", "B.TXT"}));
 }
 
-// An output that exists and is no regular file is written in place; a
-// symbolic link is replaced, its target left alone.
-TEST_F(ScriptMode, OutputsThatAreNotRegularFiles) {
-  dir_.write("PROG.TXT", kProgramHeader + "Disp\r\n");
-  ProcessResult result = script({"-lfr", "-o", "/dev/null", "PROG.TXT"});
-  EXPECT_EQ(result.exitStatus, 0) << result.errors;
-  dir_.write("target.txt", "the link's target");
-  fs::create_symlink("target.txt", dir_ / "link.txt");
-  result = script({"-lfr", "-o", "link.txt", "PROG.TXT"});
-  EXPECT_EQ(result.exitStatus, 0) << result.errors;
-  EXPECT_FALSE(fs::is_symlink(dir_ / "link.txt"));
-  EXPECT_EQ(dir_.read("link.txt"), kProgramHeader + "AFF\r\n");
-  EXPECT_EQ(dir_.read("target.txt"), "the link's target");
-}
-
 // The table of -l is looked for in the current folder first, then in the
 // folders of WORDSWAP_TABLES, XDG_DATA_HOME and XDG_DATA_DIRS; the first
 // that holds it is used, a damaged one there is refused, not passed over.
@@ -186,7 +171,6 @@ TEST_F(ScriptMode, OutputsRefusedOrFailingKeepWhatWasThere) {
       {{"-lfr", "-o", "FRENCH.bin", "PROG.TXT"}, "wordswap: FRENCH.bin: refused as an output: it is the table in use\n"},
       {{"-lfr", "-o", "folder", "PROG.TXT"}, "wordswap: folder: Is a directory\n"},
       {{"-lfr", "-o", "missing/out.txt", "PROG.TXT"}, "wordswap: missing/out.txt: No such file or directory\n"},
-      {{"-lfr", "-o", "/dev/full", "PROG.TXT"}, "wordswap: /dev/full: No space left on device\n"},
   };
   ProcessOptions limited;
   limited.fileSizeLimit = 40;

@@ -44,12 +44,12 @@ std::optional<ParsedText> readTableText(const std::string& name) {
     return std::nullopt;
   }
   if (size > kMaxTextSize) {
-    complainAbout(name, "too large for a table text");
+    complainAbout(shownInput(name), "too large for a table text");
     return std::nullopt;
   }
   ParsedText parsed = parseTableText(*text);
   if (parsed.byteOrderMarkSkipped) {
-    complainAbout(name, "note: the UTF-8 byte order mark at the start is skipped");
+    complainAbout(shownInput(name), "note: the UTF-8 byte order mark at the start is skipped");
   }
   return parsed;
 }
@@ -119,7 +119,7 @@ std::optional<ParsedText> readSoundText(const std::string& name) {
     return std::nullopt;
   }
   for (const std::string& error : textErrors(*parsed)) {
-    complainAbout(name, error);
+    complainAbout(shownInput(name), error);
   }
   return parsed->errors.empty() ? std::move(parsed) : std::nullopt;
 }
@@ -132,7 +132,7 @@ std::optional<CommandTable> readSoundTableFile(const std::string& name) {
     return std::nullopt;
   }
   for (const TableFault& fault : read->decoded.faults) {
-    complainAbout(name, fault.message);
+    complainAbout(shownInput(name), fault.message);
   }
   return read->decoded.faults.empty() ? std::optional<CommandTable>(std::move(read->decoded.table)) : std::nullopt;
 }
@@ -158,8 +158,9 @@ int dump(const std::string& file) {
 }
 
 int build(const std::string& textFile, const std::string& tableFile) {
-  if (sameFile(textFile, tableFile)) {
-    complainAbout(tableFile, "is the text the table is built from; it is left as it is");
+  const OutputTarget out = outputTarget(tableFile);
+  if (isInput(textFile, out)) {
+    complainAbout(shownOutput(tableFile), "is the text the table is built from; it is left as it is");
     return kFailed;
   }
   const std::optional<ParsedText> parsed = readSoundText(textFile);
@@ -167,9 +168,9 @@ int build(const std::string& textFile, const std::string& tableFile) {
     return kFailed;
   }
   for (const std::string& finding : findingsOf(parsed->table, &parsed->entryLines)) {
-    complainAbout(textFile, finding);
+    complainAbout(shownInput(textFile), finding);
   }
-  return replaceFile(tableFile, encodeTable(parsed->table)) ? kAllWell : kFailed;
+  return writeTable(out, encodeTable(parsed->table)) ? kAllWell : kFailed;
 }
 
 int check(const std::string& file) {
@@ -187,16 +188,17 @@ int check(const std::string& file) {
     }
     problems = tableFileProblems(*read);
   }
+  const std::string shown = shownInput(file);
   std::string report;
   for (const std::string& problem : problems) {
-    report += file;
+    report += shown;
     report += ": ";
     report += problem;
     report += '\n';
   }
   const bool clean = report.empty();
   if (clean) {
-    report = file + ": 273 entries, no problems found\n";
+    report = shown + ": 273 entries, no problems found\n";
   }
   if (!writeOutput(report)) {
     return kFailed;
@@ -205,8 +207,9 @@ int check(const std::string& file) {
 }
 
 int reverse(const std::string& tableFile, const std::string& outFile) {
-  if (sameFile(tableFile, outFile)) {
-    complainAbout(outFile, "is the table to reverse; nothing is written");
+  const OutputTarget out = outputTarget(outFile);
+  if (isInput(tableFile, out)) {
+    complainAbout(shownOutput(outFile), "is the table to reverse; nothing is written");
     return kFailed;
   }
   const std::optional<CommandTable> table = readSoundTable(tableFile);
@@ -216,9 +219,9 @@ int reverse(const std::string& tableFile, const std::string& outFile) {
   const CommandTable reversed = reversedTable(*table);
   const std::vector<std::string> findings = findingsOf(reversed, nullptr);
   for (const std::string& finding : findings) {
-    complainAbout(outFile, finding);
+    complainAbout(shownOutput(outFile), finding);
   }
-  if (!replaceFile(outFile, encodeTable(reversed))) {
+  if (!writeTable(out, encodeTable(reversed))) {
     return kFailed;
   }
   return findings.empty() ? kAllWell : kProblemsFound;

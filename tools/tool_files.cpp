@@ -9,19 +9,28 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runtime/failures/ending_signals.h"
+#include "runtime/failures/run_error.h"
 #include "runtime/files/host_file.h"
 
 namespace wordswap::tool {
 namespace {
 
-// Writes every byte; false, with errno set, when that fails.
-bool writeWhole(int fd, std::string_view bytes) {
-  if (const int error = writeAll(fd, bytes)) {
-    errno = error;
-    return false;
+constexpr std::string_view kStandardStream = "-";
+
+// The complaint about a target that is not written; "" for one that may be.
+std::string refusalOf(const OutputTarget& target) {
+  switch (target.kind) {
+    case OutputKind::Folder:
+      return "is a folder, not a file";
+    case OutputKind::ReadOnly:
+      return "is read-only; it is left as it is";
+    case OutputKind::DanglingLink:
+      return "is a symbolic link to " + target.path + ", which does not exist; nothing is written";
+    case OutputKind::Unreachable:
+      return std::string("cannot write: ") + std::strerror(target.error);
+    default:
+      return {};
   }
-  return true;
 }
 
 }  // namespace
@@ -51,25 +60,38 @@ std::string systemError(std::string_view file, std::string_view what) {
   return message;
 }
 
+std::string shownInput(const std::string& name) {
+  return name == kStandardStream ? std::string("standard input") : name;
+}
+
+std::string shownOutput(const std::string& name) {
+  return name == kStandardStream ? std::string("standard output") : name;
+}
+
 std::optional<std::string> readFile(const std::string& name, std::size_t limit, std::size_t& size) {
-  int openError = 0;
-  const HostFile fd = openHostFile(name, O_RDONLY, openError);
-  if (!fd.isOpen()) {
-    errno = openError;
-    complain(systemError(name));
-    return std::nullopt;
+  const std::string shown = shownInput(name);
+  HostFile opened;
+  if (name != kStandardStream) {
+    int openError = 0;
+    opened = openHostFile(name, O_RDONLY, openError);
+    if (!opened.isOpen()) {
+      errno = openError;
+      complain(systemError(shown));
+      return std::nullopt;
+    }
   }
+  const int fd = opened.isOpen() ? opened.descriptor() : STDIN_FILENO;
   struct stat info {};
-  if (::fstat(fd.descriptor(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    complainAbout(name, "is a folder, not a file");
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    complainAbout(shown, "is a folder, not a file");
     return std::nullopt;
   }
   std::string bytes(limit + 1, '\0');
   std::size_t got = 0;
   while (got < bytes.size()) {
-    const ssize_t n = readSome(fd.descriptor(), bytes.data() + got, bytes.size() - got);
+    const ssize_t n = readSome(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0) {
-      complain(systemError(name));
+      complain(systemError(shown));
       return std::nullopt;
     }
     if (n == 0) {
@@ -77,56 +99,46 @@ std::optional<std::string> readFile(const std::string& name, std::size_t limit, 
     }
     got += static_cast<std::size_t>(n);
   }
-  size = S_ISREG(info.st_mode) ? std::max(got, static_cast<std::size_t>(info.st_size)) : got;
+  // Standard input may be a file read from the middle: what is left of it.
+  size = S_ISREG(info.st_mode) && name != kStandardStream ? std::max(got, static_cast<std::size_t>(info.st_size)) : got;
   bytes.resize(std::min(got, limit));
   return bytes;
 }
 
-bool replaceFile(const std::string& name, std::string_view bytes) {
-  const std::size_t slash = name.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-  if (base.empty()) {
-    complainAbout(name, "names a folder, not a file");
+OutputTarget outputTarget(const std::string& name) {
+  if (name == kStandardStream) return descriptorTarget(STDOUT_FILENO, name);
+  return findOutputTarget(name, OutputNaming::Named);
+}
+
+bool writeTable(const OutputTarget& target, std::string_view bytes) {
+  const std::string shown = shownOutput(target.named);
+  if (target.named.ends_with('/')) {
+    complainAbout(shown, "names a folder, not a file");
     return false;
   }
-
-  ::mode_t mode = 0;
-  struct stat existing {};
-  if (::stat(name.c_str(), &existing) == 0) {
-    if (S_ISDIR(existing.st_mode)) {
-      complainAbout(name, "is a folder, not a file");
-      return false;
-    }
-    if ((existing.st_mode & 0222) == 0) {
-      complainAbout(name, "is read-only; it is left as it is");
-      return false;
-    }
-    mode = existing.st_mode & 07777;
-  } else {
-    const ::mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-
-  // An interrupt or another ending signal waits while the temporary file
-  // exists, so that it cannot be left behind; it arrives once it is gone.
-  const EndingSignalsHeld held;
-  std::string temporary = folder + "." + base + ".XXXXXX";
-  HostFile fd(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (fd.descriptor() < 0) {
-    complain(systemError(name, "cannot create a temporary file next to it"));
+  if (const std::string refusal = refusalOf(target); !refusal.empty()) {
+    complainAbout(shown, refusal);
     return false;
   }
-  const bool written =
-      ::fchmod(fd.descriptor(), mode) == 0 && writeWhole(fd.descriptor(), bytes) && ::fsync(fd.descriptor()) == 0;
-  const int writeErrno = errno;
-  const int closeErrno = fd.close();
-  const bool closed = closeErrno == 0;
-  if (!written || !closed || ::rename(temporary.c_str(), name.c_str()) != 0) {
-    errno = !written ? writeErrno : !closed ? closeErrno : errno;
-    complain(systemError(name, "cannot write"));
-    ::unlink(temporary.c_str());
+  OutputFile output;
+  try {
+    output = OutputFile::open(target);
+  } catch (const RunError& error) {
+    errno = error.errnoValue();
+    complain(systemError(shown, target.kind == OutputKind::InPlace || target.kind == OutputKind::Descriptor
+                                    ? "cannot open it for writing"
+                                    : "cannot create a temporary file next to it"));
+    return false;
+  }
+  try {
+    if (const int error = writeAll(output.descriptor(), bytes)) {
+      raiseHostError(error, FileAction::Write, output.path());
+    }
+    // The tool's last act: a signal from the rename on waits for the exit.
+    output.commit({.flushNew = true, .endsRun = true});
+  } catch (const RunError& error) {
+    errno = error.errnoValue();
+    complain(systemError(shown, "cannot write"));
     return false;
   }
   return true;
@@ -140,9 +152,12 @@ bool writeOutput(std::string_view bytes) {
   return true;
 }
 
-bool sameFile(const std::string& first, const std::string& second) {
-  const std::optional<FileIdentity> identity = identityOfPath(first);
-  return identity && identity == identityOfPath(second);
+bool isInput(const std::string& input, const OutputTarget& output) {
+  const std::optional<FileIdentity> written = output.identity();
+  if (!written) return false;
+  if (input != kStandardStream) return identityOfPath(input) == written;
+  struct stat status {};
+  return ::fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode) && identityOf(status) == *written;
 }
 
 }  // namespace wordswap::tool

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frontend/version.h"
+#include "runtime/failures/ending_signals.h"
 #include "tool_commands.h"
 #include "tool_files.h"
 
@@ -38,6 +39,12 @@ constexpr std::string_view kDetails =
     "           comes after it; what no order makes safe is shown on\n"
     "           standard error, and OUT is written all the same; OUT is\n"
     "           never TABLE itself\n"
+    "\n"
+    "A FILE, TEXT or TABLE of - is standard input, and an OUT of - (or\n"
+    "/dev/stdout) standard output. An OUT that is a symbolic link is\n"
+    "followed: a regular file at its end is replaced with its permissions\n"
+    "kept, and a terminal, a FIFO or a device is written where it is; a\n"
+    "link is never replaced, nor a read-only file.\n"
     "\n"
     "The text has 273 entry lines; lines beginning with # are comments, and\n"
     "empty lines and a UTF-8 byte order mark at the start are skipped. In a\n"
@@ -75,6 +82,9 @@ int main(int argc, char** argv) {
     std::fwrite(kDetails.data(), 1, kDetails.size(), stdout);
     return std::fflush(stdout) == 0 ? kAllWell : kFailed;
   }
+  // An interrupt ends the tool as the other ending signals do, removing a
+  // new table not yet in place.
+  alsoEndOnInterrupt();
   const std::size_t operands = args.size() - 1;
   if (command == "dump" && operands == 1) {
     return dump(args[1]);

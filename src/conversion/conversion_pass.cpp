@@ -127,7 +127,9 @@ void runConversion(std::string_view programFileName, std::string_view languageCo
     endProgram();  // 14: the ending closes "temp.txt", which replaces the old one, and the program file
   }
 
-  runStep(pass, 18, OnFailure::Report, [] { closeFile(kOutputChannel); });  // the new "temp.txt" in place
+  // The new "temp.txt" in place; from its rename on, the ending signals wait
+  // for the exit, so a run that has replaced it ends with its own status.
+  runStep(pass, 18, OnFailure::Report, [] { closeFile(kOutputChannel, RunAfterOutput::Ends); });
   runStep(pass, 19, OnFailure::Skip, [] { closeFile(kProgramChannel); });
   runStep(pass, 20, OnFailure::Skip, [] { printLine("Done. No errors reported."); });
   endProgram();  // 21

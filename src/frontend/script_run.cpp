@@ -21,6 +21,7 @@
 #include "runtime/failures/run_error.h"
 #include "runtime/files/file_channels.h"
 #include "runtime/files/host_file.h"
+#include "runtime/files/output_file.h"
 #include "tables/table_loader.h"
 
 namespace wordswap {
@@ -89,8 +90,16 @@ class ScriptRun {
       }
     }
     for (const std::string& file : options_.files) {
-      if (file == "-") continue;
-      if (const std::optional<FileIdentity> identity = identityOfPath(file)) inputs_.push_back({*identity, file});
+      if (file != "-") {
+        if (const std::optional<FileIdentity> identity = identityOfPath(file)) inputs_.push_back({*identity, file});
+        continue;
+      }
+      // Standard input that is a regular file may not be written either
+      // (`-o X - < X`, `-o - - < X >> X`); a terminal on both streams may.
+      struct stat input {};
+      if (::fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode)) {
+        inputs_.push_back({identityOf(input), "on standard input"});
+      }
     }
     armSkipOnFailure();  // a short header is made up as the dialogue's pass makes it up
     setNewFileFlush(NewFileFlush::NewOnesTogether);
@@ -148,18 +157,14 @@ class ScriptRun {
     return true;
   }
 
-  // Why an output may not be written, or nothing: it is a folder, or one
-  // of the program files or the table itself. `link` is what lstat says of
-  // it, null when it does not exist (or is standard output).
-  std::optional<std::string> refusalOf(const std::string& output, const struct stat* link) const {
-    if (output == "-") {
-      struct stat status {};
-      if (::fstat(STDOUT_FILENO, &status) != 0) return std::nullopt;
-      return refusalOf(identityOf(status));
+  // Why an output may not be written, or nothing: it is a folder or a link
+  // to nothing, or one of the program files or the table itself.
+  std::optional<std::string> refusalOf(const OutputTarget& target) const {
+    if (target.kind == OutputKind::Folder) return std::string(std::strerror(EISDIR));
+    if (target.kind == OutputKind::DanglingLink) {
+      return "refused as an output: it is a symbolic link to " + target.path + ", which does not exist";
     }
-    if (link == nullptr) return std::nullopt;
-    if (S_ISDIR(link->st_mode)) return std::string(std::strerror(EISDIR));
-    const std::optional<FileIdentity> identity = S_ISLNK(link->st_mode) ? identityOfPath(output) : identityOf(*link);
+    const std::optional<FileIdentity> identity = target.identity();
     return identity ? refusalOf(*identity) : std::nullopt;
   }
 
@@ -171,26 +176,34 @@ class ScriptRun {
     return std::nullopt;
   }
 
+  // Where the output of files[k] leads: standard output for "-"; a name the
+  // user gave is followed through its links (output_file.h), temp.txt,
+  // the name the run picks itself, is not.
+  OutputTarget targetFor(const std::string& output) const {
+    if (output == "-") return descriptorTarget(STDOUT_FILENO, output);
+    const bool ownName = !options_.output && !options_.directory;
+    return findOutputTarget(output, ownName ? OutputNaming::OwnName : OutputNaming::Named);
+  }
+
   Outcome convert(std::size_t k) {
     const std::string& file = options_.files[k];
     const std::string output = options_.outputFor(k);
-    struct stat link {};
-    const bool exists = output != "-" && ::lstat(output.c_str(), &link) == 0;
-    if (const std::optional<std::string> refused = refusalOf(output, exists ? &link : nullptr)) {
+    const OutputTarget target = targetFor(output);
+    if (const std::optional<std::string> refused = refusalOf(target)) {
       tell(output, *refused);
       return Outcome::Failed;
     }
-    // A regular file, a missing one or a symbolic link is replaced by a new
-    // file once it is complete; anything else that exists (a device, a
-    // FIFO) is written in place.
-    const bool inPlace = exists && !S_ISREG(link.st_mode) && !S_ISLNK(link.st_mode);
+    // The last file's output is the run's last change: from its rename on,
+    // the ending signals wait for the exit.
+    const RunAfterOutput after = k + 1 == options_.files.size() ? RunAfterOutput::Ends : RunAfterOutput::GoesOn;
     bool outputOpened = false;
     try {
       runStep(Operation::RunConversion, 3, OnFailure::Report, [&] { openProgram(file); });
-      runStep(Operation::RunConversion, 5, OnFailure::Report, [&] { openOutput(output, inPlace); });
+      runStep(Operation::RunConversion, 5, OnFailure::Report,
+              [&] { openOutputChannel(kOutputChannel, OutputFile::open(target)); });
       outputOpened = true;
       translateProgram(*translator_);
-      runStep(Operation::RunConversion, 18, OnFailure::Report, [] { closeFile(kOutputChannel); });
+      runStep(Operation::RunConversion, 18, OnFailure::Report, [after] { closeFile(kOutputChannel, after); });
       runStep(Operation::RunConversion, 19, OnFailure::Skip, [] { closeFile(kProgramChannel); });
     } catch (const RunError& error) {
       return failed(error, file, output, outputOpened);
@@ -207,15 +220,6 @@ class ScriptRun {
     } else {
       openFile(kProgramChannel, file, FileMode::LineInput, Creation::ExistingOnly, NameRule::AsGiven);
     }
-  }
-
-  static void openOutput(const std::string& output, bool inPlace) {
-    if (output == "-") {
-      openStandardStream(kOutputChannel, FileMode::LineOutput);
-      return;
-    }
-    openFile(kOutputChannel, output, FileMode::LineOutput, inPlace ? Creation::ExistingOnly : Creation::ReplaceOnClose,
-             NameRule::AsGiven);
   }
 
   // Every channel of the file closed, its new output removed, and the line

@@ -198,18 +198,34 @@ bool isExclusiveCreate(const __ptrace_syscall_info& call) noexcept {
   return false;
 }
 
+// Whether a system call, at its entry, gives a file another name.
+bool isRename(const __ptrace_syscall_info& call) noexcept {
+#ifdef SYS_rename
+  if (call.entry.nr == SYS_rename) return true;
+#endif
+  return call.entry.nr == SYS_renameat || call.entry.nr == SYS_renameat2;
+}
+
+// The call at whose end the traced run is sent its signal.
+struct SignalPoint {
+  bool (*isCall)(const __ptrace_syscall_info&) noexcept;
+  int number;  // the how-manieth such call that succeeds, from 1
+  int signal;
+};
+
 // Traces `child`, which asked for it and stands at its exec, from system
-// call to system call until an exclusive create has made its file; sends
-// `signal` while the child stands at the end of that call, and lets it go
-// on untraced. Signals meant for the child reach it as they come; when it
-// ends first, nothing is sent.
-void sendSignalAtExclusiveCreate(pid_t child, int signal) {
+// call to system call until the call of `point` has succeeded for the
+// point's number of times; sends the point's signal while the child stands
+// at the end of that call, and lets it go on untraced. Signals meant for
+// the child reach it as they come; when it ends first, nothing is sent.
+void sendSignalAt(pid_t child, SignalPoint point) {
   int status = 0;
   if (::waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) {
     return;
   }
   ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
-  bool creating = false;
+  bool calling = false;
+  int seen = 0;
   int passOn = 0;  // a signal the child was sent, handed on as it goes on
   for (;;) {
     if (::ptrace(PTRACE_SYSCALL, child, nullptr, passOn) != 0) {
@@ -229,9 +245,9 @@ void sendSignalAtExclusiveCreate(pid_t child, int signal) {
       continue;
     }
     if (call.op == PTRACE_SYSCALL_INFO_ENTRY) {
-      creating = isExclusiveCreate(call);
-    } else if (call.op == PTRACE_SYSCALL_INFO_EXIT && creating && call.exit.rval >= 0) {
-      ::kill(child, signal);
+      calling = point.isCall(call);
+    } else if (call.op == PTRACE_SYSCALL_INFO_EXIT && calling && call.exit.rval >= 0 && ++seen == point.number) {
+      ::kill(child, point.signal);
       ::ptrace(PTRACE_DETACH, child, nullptr, 0);
       return;
     }
@@ -283,6 +299,11 @@ ProcessResult runProcess(const std::string& executable, const ProcessOptions& op
     if (options.closedOutput) {
       ::close(STDOUT_FILENO);
     }
+    if (options.outputAppendedTo) {
+      const int out = ::open(options.outputAppendedTo->c_str(), O_WRONLY | O_APPEND);
+      if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0) ::_exit(126);
+      ::close(out);
+    }
     ::setsid();  // no controlling terminal: the run sees only its redirected streams
     if (!options.workingDir.empty() && ::chdir(options.workingDir.c_str()) != 0) {
       ::_exit(126);
@@ -296,7 +317,7 @@ ProcessResult runProcess(const std::string& executable, const ProcessOptions& op
       const rlimit limit{*options.openFileLimit, *options.openFileLimit};
       ::setrlimit(RLIMIT_NOFILE, &limit);
     }
-    if (options.signalAtExclusiveCreate != 0) {
+    if (options.signalAtExclusiveCreate != 0 || options.signalAtRename != 0) {
       ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
     }
     ::execve(executable.c_str(), argvPointers.data(), environmentPointers.data());
@@ -305,7 +326,9 @@ ProcessResult runProcess(const std::string& executable, const ProcessOptions& op
   ::close(outputPipe[1]);
   ::close(errorPipe[1]);
   if (options.signalAtExclusiveCreate != 0) {
-    sendSignalAtExclusiveCreate(child, options.signalAtExclusiveCreate);
+    sendSignalAt(child, {isExclusiveCreate, 1, options.signalAtExclusiveCreate});
+  } else if (options.signalAtRename != 0) {
+    sendSignalAt(child, {isRename, options.renameNumber, options.signalAtRename});
   }
 
   ProcessResult result;

@@ -85,6 +85,8 @@ struct ProcessOptions {
   std::string input;                   // standard input, from a file
   bool closedInput = false;            // standard input closed instead
   bool closedOutput = false;           // standard output closed
+  // Standard output this file, opened for appending, instead of a pipe.
+  std::optional<std::filesystem::path> outputAppendedTo;
   // Standard output a pipe whose reader goes away after this many bytes
   // (0: before the first): later writes meet a broken pipe (SIGPIPE at its
   // default action, EPIPE where it is ignored).
@@ -98,6 +100,10 @@ struct ProcessOptions {
   // it takes another step (0: none). The run is traced from call to call up
   // to then, and its output up to then must fit into the pipe.
   int signalAtExclusiveCreate = 0;
+  // Likewise, a signal sent the moment the run's rename(2) numbered
+  // `renameNumber` (from 1) has put a file in place (0: none).
+  int signalAtRename = 0;
+  int renameNumber = 1;
   std::vector<int> ignoredSignals;  // ignored as the run starts, as nohup does
   // Variables of the run's environment, beside the test's own and over
   // those of kIsolatedTableSearch.

@@ -18,6 +18,8 @@ struct sigaction startingActions[std::size(kEndingSignals)];
 bool startingActionsNoted = false;
 bool signalsCaught = false;
 
+bool heldToTheExit = false;
+
 SignalCleanup cleanups[4];
 volatile sig_atomic_t cleanupCount = 0;
 
@@ -132,7 +134,19 @@ void runOnEndingSignal(SignalCleanup cleanup) noexcept {
 
 SignalsHeld::SignalsHeld(const sigset_t& held) noexcept { ::pthread_sigmask(SIG_BLOCK, &held, &previous_); }
 
-SignalsHeld::~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+void holdEndingSignalsToTheExit() noexcept {
+  const sigset_t held = endingSignalSet();
+  ::pthread_sigmask(SIG_BLOCK, &held, nullptr);
+  heldToTheExit = true;
+}
+
+SignalsHeld::~SignalsHeld() {
+  sigset_t restored = previous_;
+  if (heldToTheExit) {
+    for (const int signalNumber : kEndingSignals) sigaddset(&restored, signalNumber);
+  }
+  ::pthread_sigmask(SIG_SETMASK, &restored, nullptr);
+}
 
 EndingSignalsHeld::EndingSignalsHeld() noexcept : SignalsHeld(endingSignalSet()) {}
 

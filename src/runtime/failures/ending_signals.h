@@ -37,6 +37,14 @@ using SignalCleanup = void (*)() noexcept;
 // kept once; at most four.
 void runOnEndingSignal(SignalCleanup cleanup) noexcept;
 
+// Holds the ending signals, SIGINT among them, for the rest of the process:
+// one that arrives from now on waits and never comes, and the run ends by
+// its own exit. Called just before the last change a run makes to what the
+// user has (the rename of its last output), so that a run that a signal
+// ends has not made it, and one that has made it ends with its own status.
+// A hold that ends later leaves these signals held.
+void holdEndingSignalsToTheExit() noexcept;
+
 // Holds (blocks) the signals of a set for as long as it lives: one that
 // arrives meanwhile waits, and is delivered once the hold ends and the
 // signal mask is back as the hold found it.

@@ -16,9 +16,10 @@ bool skipOnFailure = false;
 // Closes every channel as part of an ending. A failure here (buffered output
 // that cannot be written out) is reported; the report closes what is left.
 // Only a normal ending keeps new output: the others leave an old file that
-// new output was to replace as it was.
+// new output was to replace as it was. The run ends: from the rename of a
+// kept output on, the ending signals wait for the exit.
 void closeChannelsForEnding(OutputFate fate) {
-  runStep(Operation::Ending, 2, OnFailure::Report, [fate] { closeAllFiles(fate); });
+  runStep(Operation::Ending, 2, OnFailure::Report, [fate] { closeAllFiles(fate, RunAfterOutput::Ends); });
 }
 
 // Console output while a run ends: a console that cannot be written to any

@@ -75,20 +75,6 @@ HostFile openLineOutput(const HostName& name, Creation creation, const struct st
   return file;
 }
 
-HostFile openReplacement(const HostName& name, const struct stat* existing, ReplacementFile& replacement) {
-  const std::string path = name.path();
-  if (existing != nullptr && (S_ISDIR(existing->st_mode) || (S_ISREG(existing->st_mode) && readOnlyByMode(*existing)))) {
-    raiseRefusedWriting(*existing, path);
-  }
-  HostFile file;
-  int error = 0;
-  replacement = ReplacementFile::create(name.directory, path, file, error);
-  if (!file.isOpen()) {
-    raiseHostError(error, FileAction::Create, file.path());  // the new file's path
-  }
-  return file;
-}
-
 HostFile openRecordAccess(const HostName& name, Creation creation, const struct stat* existing) {
   // Records are only ever read, so the file is opened for reading alone.
   const std::string path = name.path();

@@ -6,7 +6,6 @@
 #include "runtime/files/file_channels.h"
 #include "runtime/files/file_names.h"
 #include "runtime/files/host_file.h"
-#include "runtime/files/replacement_file.h"
 
 namespace wordswap {
 
@@ -19,10 +18,6 @@ HostFile openLineInput(const HostName& name);
 // For writing lines: an existing file is emptied, a missing one created
 // unless `creation` is ExistingOnly.
 HostFile openLineOutput(const HostName& name, Creation creation, const struct stat* existing);
-
-// ReplaceOnClose: the same refusals as an open of the named file for
-// writing, then a new file beside it, held by `replacement`.
-HostFile openReplacement(const HostName& name, const struct stat* existing, ReplacementFile& replacement);
 
 // For reading records: a missing file is created empty unless `creation`
 // is ExistingOnly.

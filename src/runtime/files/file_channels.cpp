@@ -19,8 +19,8 @@
 #include "runtime/files/host_file.h"
 #include "runtime/files/line_reader.h"
 #include "runtime/files/line_writer.h"
+#include "runtime/files/output_file.h"
 #include "runtime/files/record_reader.h"
-#include "runtime/files/replacement_file.h"
 
 namespace wordswap {
 namespace {
@@ -137,41 +137,45 @@ void refuseSharedWriting(const struct stat& existing, FileMode mode) {
   }
 }
 
-// The host file of a new channel in `mode`; `existing` is the status of the
-// file already there, if any. A ReplaceOnClose output fills `replacement`.
-HostFile openHostFile(const HostName& resolved, FileMode mode, Creation creation, const struct stat* existing,
-                      ReplacementFile& replacement) {
-  switch (mode) {
-    case FileMode::LineInput:
-      return openLineInput(resolved);
-    case FileMode::LineOutput:
-      return creation == Creation::ReplaceOnClose ? openReplacement(resolved, existing, replacement)
-                                                  : openLineOutput(resolved, creation, existing);
-    case FileMode::RecordAccess:
-      break;
+// The output of a new LineOutput channel: a ReplaceOnClose output by the
+// rule of the program's own output name (output_file.h), any other the
+// file itself, emptied or created.
+OutputFile openOutput(const HostName& resolved, Creation creation, const struct stat* existing) {
+  if (creation == Creation::ReplaceOnClose) {
+    return OutputFile::open(findOutputTarget(resolved.path(), OutputNaming::OwnName));
   }
-  return openRecordAccess(resolved, creation, existing);
+  return OutputFile(openLineOutput(resolved, creation, existing));
 }
 
-// Gives the opened file to the channel's reader or writer and files its
-// device and inode; raises 75 for a directory.
-void attachFile(Channel& channel, HostFile file, ReplacementFile replacement) {
-  struct stat status {};
-  if (::fstat(file.descriptor(), &status) != 0) {
-    raiseHostError(errno, FileAction::Open, file.path());
+// Files the device and inode of the channel's open file; raises 75 for a
+// directory.
+void fileIdentity(Channel& channel, int descriptor, const std::string& path, struct stat& status) {
+  if (::fstat(descriptor, &status) != 0) {
+    raiseHostError(errno, FileAction::Open, path);
   }
   if (S_ISDIR(status.st_mode)) {
-    throw RunError(err::PathFileAccessError, EISDIR, file.path());  // as reading it would find
+    throw RunError(err::PathFileAccessError, EISDIR, path);  // as reading it would find
   }
   channel.identity = identityOf(status);
+}
+
+// Gives the opened file to the channel's reader, or to its record reader.
+void attachInput(Channel& channel, HostFile file) {
+  struct stat status {};
+  fileIdentity(channel, file.descriptor(), file.path(), status);
   if (auto* reader = std::get_if<LineReader>(&channel.access)) {
     reader->readFrom(std::move(file));
-  } else if (auto* writer = std::get_if<LineWriter>(&channel.access)) {
-    writer->writeTo(std::move(file), std::move(replacement));
   } else {
     // A regular file's records are read ahead; anything else's one by one.
     channel.access = RecordReader(std::move(file), S_ISREG(status.st_mode));
   }
+}
+
+// Gives the opened output to the channel's writer.
+void attachOutput(Channel& channel, OutputFile output) {
+  struct stat status {};
+  fileIdentity(channel, output.descriptor(), output.path(), status);
+  std::get<LineWriter>(channel.access).writeTo(std::move(output));
 }
 
 }  // namespace
@@ -194,9 +198,22 @@ void openFile(int channel, std::string_view name, FileMode mode, Creation creati
   if (exists && creation != Creation::ReplaceOnClose) {
     refuseSharedWriting(existing, mode);
   }
-  ReplacementFile replacement;
-  HostFile file = openHostFile(resolved, mode, creation, exists ? &existing : nullptr, replacement);
-  attachFile(*opened, std::move(file), std::move(replacement));
+  if (mode == FileMode::LineOutput) {
+    attachOutput(*opened, openOutput(resolved, creation, exists ? &existing : nullptr));
+  } else {
+    attachInput(*opened, mode == FileMode::LineInput ? openLineInput(resolved)
+                                                      : openRecordAccess(resolved, creation, exists ? &existing : nullptr));
+  }
+  slot = std::move(opened);
+}
+
+void openOutputChannel(int channel, OutputFile output) {
+  if (!validChannelNumber(channel)) {
+    throw RunError(err::BadFileNameOrNumber);
+  }
+  auto& slot = freeSlot(channel);
+  auto opened = std::make_unique<Channel>(Channel{output.path(), {}, newAccess(FileMode::LineOutput)});
+  attachOutput(*opened, std::move(output));
   slot = std::move(opened);
 }
 
@@ -212,7 +229,11 @@ void openStandardStream(int channel, FileMode mode) {
   if (descriptor < 0) {
     raiseHostError(errno, FileAction::Open, name);
   }
-  attachFile(*opened, HostFile(descriptor, name), ReplacementFile());
+  if (input) {
+    attachInput(*opened, HostFile(descriptor, name));
+  } else {
+    attachOutput(*opened, OutputFile(HostFile(descriptor, name)));
+  }
   slot = std::move(opened);
 }
 
@@ -242,7 +263,7 @@ namespace {
 // opened with ReplaceOnClose then, when `fate` keeps it, has its new file
 // put on disk and in place of the old, else removed. The channel is closed
 // even when a step fails, and then the first failure is raised.
-void closeChannel(int channel, OutputFate fate) {
+void closeChannel(int channel, OutputFate fate, RunAfterOutput after) {
   if (!validChannelNumber(channel)) {
     return;
   }
@@ -251,8 +272,10 @@ void closeChannel(int channel, OutputFate fate) {
     return;
   }
   if (auto* writer = std::get_if<LineWriter>(&ch->access)) {
-    if (writer->close(fate, newFileFlush == NewFileFlush::EachBeforeRename)) {
-      const std::string folder = hostNameAsGiven(ch->path).directory;
+    const CommitOptions options{.flushNew = newFileFlush == NewFileFlush::EachBeforeRename,
+                                .endsRun = after == RunAfterOutput::Ends};
+    if (writer->close(fate, options)) {
+      const std::string& folder = writer->output().folder();
       if (std::find(unflushedFolders.begin(), unflushedFolders.end(), folder) == unflushedFolders.end()) {
         unflushedFolders.push_back(folder);
       }
@@ -263,7 +286,7 @@ void closeChannel(int channel, OutputFate fate) {
 
 }  // namespace
 
-void closeFile(int channel) { closeChannel(channel, OutputFate::Keep); }
+void closeFile(int channel, RunAfterOutput after) { closeChannel(channel, OutputFate::Keep, after); }
 
 void setNewFileFlush(NewFileFlush policy) noexcept { newFileFlush = policy; }
 
@@ -285,11 +308,11 @@ void flushNewFiles() {
 #endif
 }
 
-void closeAllFiles(OutputFate fate) {
+void closeAllFiles(OutputFate fate, RunAfterOutput after) {
   std::optional<RunError> firstFailure;
   for (int channel = 1; channel <= kMaxChannel; ++channel) {
     try {
-      closeChannel(channel, fate);
+      closeChannel(channel, fate, after);
     } catch (const RunError& error) {
       if (!firstFailure) {
         firstFailure = error;

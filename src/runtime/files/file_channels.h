@@ -9,6 +9,8 @@
 
 namespace wordswap {
 
+class OutputFile;
+
 // LineInput reads text lines, LineOutput writes them; RecordAccess reads
 // 128-byte records, and its file is opened for reading only.
 enum class FileMode { LineInput, LineOutput, RecordAccess };
@@ -23,15 +25,19 @@ inline constexpr int kRecordSize = 128;
 // do by default); with ExistingOnly a missing file raises 53 "File not
 // found" and nothing is created.
 //
-// ReplaceOnClose, for LineOutput: the named file is not opened; the lines
-// go to a new file of the channel's own in the same folder, which takes
-// the name's place by one rename when closeFile, or closeAllFiles with
-// OutputFate::Keep, closes the channel and everything has been written
-// out. Until then the named file stays as it was; a channel that fails
-// (a write or close that cannot be completed, a failed rename) or that
-// closeAllFiles closes with OutputFate::Discard leaves it so, and the new
-// file is removed. An existing read-only file or a folder of that name is
-// refused with 75 as an ordinary LineOutput open refuses it.
+// ReplaceOnClose, for LineOutput, an output by the rule of the program's
+// own output name (OutputNaming::OwnName in output_file.h): the named file
+// is not opened; the lines go to a new file of the channel's own in the
+// same folder, which takes the name's place by one rename when closeFile,
+// or closeAllFiles with OutputFate::Keep, closes the channel and
+// everything has been written out. Until then the named file stays as it
+// was; a channel that fails (a write or close that cannot be completed, a
+// failed rename) or that closeAllFiles closes with OutputFate::Discard
+// leaves it so, and the new file is removed. A symbolic link there is
+// replaced, its target left alone; a regular file replaced gives the new
+// one its permissions. An existing read-only file or a folder of that
+// name (also at the end of a link) is refused with 75 as an ordinary
+// LineOutput open refuses it; a FIFO or a device is written in place.
 enum class Creation { CreateMissing, ExistingOnly, ReplaceOnClose };
 
 // How a name stands for a host file: by the program's name rule (both
@@ -42,6 +48,10 @@ enum class NameRule { Program, AsGiven };
 
 void openFile(int channel, std::string_view name, FileMode mode,
               Creation creation = Creation::CreateMissing, NameRule rule = NameRule::Program);
+
+// Opens a LineOutput channel on an output opened already: its lines go
+// there, and closing the channel commits it (OutputFile::commit).
+void openOutputChannel(int channel, OutputFile output);
 
 // Opens the channel on the standard input (LineInput) or the standard
 // output (LineOutput), as a descriptor of its own: closing the channel
@@ -90,10 +100,15 @@ struct Record {
 // `record` is unchanged and the position stays.
 void readRecord(int channel, Record& record);
 
+// Whether the run goes on after an output is closed, or ends: then the
+// output is the run's last, and the ending signals are held from just
+// before its rename to the exit (CommitOptions::endsRun).
+enum class RunAfterOutput { GoesOn, Ends };
+
 // Closes the channel if it is open; a LineOutput channel writes out its
-// buffer first (and is closed even when that fails), and one opened with
-// ReplaceOnClose then puts its new file in place.
-void closeFile(int channel);
+// buffer first (and is closed even when that fails), and one whose output
+// replaces a file then puts its new file in place.
+void closeFile(int channel, RunAfterOutput after = RunAfterOutput::GoesOn);
 
 // How a ReplaceOnClose output reaches the disk: each new file before its
 // rename takes the place of the old one (the default), or, for a run that
@@ -112,7 +127,7 @@ enum class OutputFate { Keep, Discard };
 
 // Closes every open channel, even when one of them fails, and then raises
 // the first failure met.
-void closeAllFiles(OutputFate fate = OutputFate::Keep);
+void closeAllFiles(OutputFate fate = OutputFate::Keep, RunAfterOutput after = RunAfterOutput::GoesOn);
 
 // The host path that a name stands for, by the program's name rule.
 std::string resolveFileName(std::string_view name);

@@ -1,10 +1,6 @@
 #include "runtime/files/line_writer.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -59,8 +55,8 @@ inline void copyBytes(char* to, const char* from, std::size_t size) noexcept {
 
 // Hands bytes to the host, raising what it refused.
 void LineWriter::writeToFile(const char* data, std::size_t size) {
-  if (const int error = writeAll(file_.descriptor(), std::span(data, size))) {
-    raiseHostError(error, FileAction::Write, file_.path());
+  if (const int error = writeAll(output_.descriptor(), std::span(data, size))) {
+    raiseHostError(error, FileAction::Write, output_.path());
   }
 }
 
@@ -121,38 +117,18 @@ void LineWriter::writeLines(std::string_view lines) {
   writeToFile(lines.data(), lines.size());
 }
 
-bool LineWriter::close(OutputFate fate, bool flushNew) {
-  const bool replaces = replacement_.isPending();
-  if (replaces && fate == OutputFate::Discard) {
-    replacement_.discard();  // the old file stays
-    file_.close();
+bool LineWriter::close(OutputFate fate, CommitOptions options) {
+  if (fate == OutputFate::Discard && output_.replaces()) {
+    output_.discard();  // the old file stays
     return false;
   }
-  struct stat target {};
-  const bool flush = replaces && (flushNew || ::lstat(replacement_.target().c_str(), &target) == 0);
-  int error = 0;
   if (end_ > 0) {
-    error = writeAll(file_.descriptor(), std::span(buffer_.data(), end_));
-  }
-  // The new file reaches the disk before it takes the old one's name: the
-  // rename may be made durable before the data, and a crash soon after the
-  // run must not leave an empty or partial file where a good one was.
-  if (error == 0 && flush && ::fsync(file_.descriptor()) != 0) {
-    error = errno;
-  }
-  const int closeError = file_.close();
-  if (error == 0) {
-    error = closeError;
-  }
-  if (error != 0) {
-    raiseHostError(error, FileAction::Write, file_.path());  // a new file not put in place goes with the writer
-  }
-  if (replaces) {
-    if (const int renameError = replacement_.putInPlace()) {
-      raiseHostError(renameError, FileAction::Create, replacement_.target());
+    if (const int error = writeAll(output_.descriptor(), std::span(buffer_.data(), end_))) {
+      output_.discard();
+      raiseHostError(error, FileAction::Write, output_.path());
     }
   }
-  return replaces && !flush;
+  return output_.commit(options);
 }
 
 }  // namespace wordswap

@@ -7,8 +7,7 @@
 
 #include "runtime/files/byte_buffer.h"
 #include "runtime/files/file_channels.h"
-#include "runtime/files/host_file.h"
-#include "runtime/files/replacement_file.h"
+#include "runtime/files/output_file.h"
 
 namespace wordswap {
 
@@ -22,12 +21,10 @@ class LineWriter {
   // before the file is opened or created.
   LineWriter();
 
-  // Writes `file`; with a pending `replacement`, the new file that `file`
-  // writes, put in place when the writer closes well.
-  void writeTo(HostFile file, ReplacementFile replacement) noexcept {
-    file_ = std::move(file);
-    replacement_ = std::move(replacement);
-  }
+  // Writes `output`, committed when the writer closes well.
+  void writeTo(OutputFile output) noexcept { output_ = std::move(output); }
+
+  const OutputFile& output() const noexcept { return output_; }
 
   // Writes the text unchanged, then CR LF.
   void writeLine(std::string_view text);
@@ -35,24 +32,19 @@ class LineWriter {
   // Writes `lines`, whole lines each ended with CR LF, as they are.
   void writeLines(std::string_view lines);
 
-  // Writes out what waits and closes the file; a replacing writer then
-  // puts its new file on disk and in place, or with OutputFate::Discard
-  // removes it and writes nothing. The file is closed even when a step
-  // fails; then the first failure is raised.
-  // With `flushNew` false, a new file that replaces no file is put in place
-  // without being flushed first, and the result is true: the caller
-  // flushes it later.
-  bool close(OutputFate fate, bool flushNew = true);
+  // Writes out what waits and commits the output (OutputFile::commit), or
+  // with OutputFate::Discard writes nothing and discards it. The file is
+  // closed even when a step fails; then the first failure is raised. True
+  // when a new file went in place unflushed: the caller flushes it later.
+  bool close(OutputFate fate, CommitOptions options = {});
 
  private:
   void writeToFile(const char* data, std::size_t size);
   void putBytes(const char* data, std::size_t size);
   void writeFillingLine(std::string_view text);
 
-  HostFile file_;
-  // The new file that file_ writes, removed when the writer goes before
-  // it is put in place; declared after file_, so removed before file_ closes.
-  ReplacementFile replacement_;
+  // A new file of it is removed when the writer goes before the commit.
+  OutputFile output_;
   ByteBuffer buffer_;
   std::size_t end_ = 0;
 };

@@ -57,6 +57,19 @@ void forget(ReplacementFile::PendingFile& file) noexcept {
   }
 }
 
+// Gives the new file the owner, group and permission bits of the file it
+// replaces: 0, or the errno of the call that failed. An owner or group the
+// run may not give (EPERM) stays the run's own; the owner comes first,
+// since changing it may clear the set-user-ID and set-group-ID bits.
+int keepPermissions(int descriptor, const struct stat& kept) noexcept {
+  if (::fchown(descriptor, kept.st_uid, kept.st_gid) != 0) {
+    if (errno != EPERM) return errno;
+    // The group alone, where the run belongs to it.
+    if (::fchown(descriptor, static_cast<uid_t>(-1), kept.st_gid) != 0 && errno != EPERM) return errno;
+  }
+  return ::fchmod(descriptor, kept.st_mode & 07777) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 ReplacementFile::ReplacementFile() noexcept = default;
@@ -76,7 +89,7 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
 }
 
 ReplacementFile ReplacementFile::create(const std::string& directory, const std::string& target, HostFile& file,
-                                        int& error) {
+                                        int& error, const struct stat* kept) {
   // ".NAME.<process>-<n>" beside the target; a name taken already, by
   // anyone, is passed over (O_EXCL), so no file but our own is written.
   // Everything that may run out of memory comes before the file exists.
@@ -89,14 +102,22 @@ ReplacementFile ReplacementFile::create(const std::string& directory, const std:
   // file behind. The clean-up cannot know the path before the create: a
   // name taken already is somebody else's file.
   const EndingSignalsHeld held;
+  // A file that takes the old one's permissions is made readable by its
+  // owner alone until it has them, so that nobody else can open it first.
+  const mode_t mode = kept != nullptr ? 0600 : 0666;
   constexpr int kTries = 100;
   for (int n = 0; n < kTries; ++n) {
     auto pending = std::make_unique<PendingFile>();
     pending->path = stem + std::to_string(n);
-    file = openHostFile(pending->path, O_WRONLY | O_CREAT | O_EXCL, error, 0666);
+    file = openHostFile(pending->path, O_WRONLY | O_CREAT | O_EXCL, error, mode);
     if (file.isOpen()) {
       watch(*pending);
       created.pending_ = std::move(pending);
+      if (kept != nullptr && (error = keepPermissions(file.descriptor(), *kept)) != 0) {
+        file.close();
+        created.discard();
+        return {};
+      }
       return created;
     }
     if (error != EEXIST) {
