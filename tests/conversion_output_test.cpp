@@ -260,6 +260,30 @@ TEST_F(ConversionPass, ASignalTheMomentTheNewFileIsCreatedLeavesNoFile) {
   }
 }
 
+// A signal that comes the moment the new temp.txt has taken the old one's
+// place, at the end of the file or at the stop marker, waits: the run that
+// has replaced temp.txt ends with its own status, 0, never by the signal.
+TEST_F(ConversionPass, ASignalOnceTheNewTempTxtIsInPlaceWaitsAndTheRunEndsWithItsOwnStatus) {
+  const std::pair<std::string, std::string> runs[] = {
+      {kProgramHeader + "Disp\r\n", kDone},
+      {kProgramHeader + "Disp\r\n\\STOP92\\\r\n", kTablesLoaded},
+  };
+  for (const auto& [program, console] : runs) {
+    for (const int signalNumber : kEndingSignals) {
+      SCOPED_TRACE(signalNumber);
+      dir_.write("temp.txt", "an old conversion\r\n");
+      ProcessOptions options;
+      options.signalAtRename = signalNumber;
+      const auto result = convert(program, "PROG.TXT", options);
+      EXPECT_EQ(result.signal, 0);
+      EXPECT_EQ(result.exitStatus, 0);
+      EXPECT_EQ(result.output, console);
+      EXPECT_EQ(output().substr(0, kProgramHeader.size()), kProgramHeader);
+      EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
+    }
+  }
+}
+
 // A crash signal is not caught: it ends the run at once, with no clean-up,
 // so the new file stays beside the old temp.txt, which is kept.
 TEST_F(ConversionPass, ACrashSignalIsNotCaught) {

@@ -261,5 +261,58 @@ TEST(OutputKinds, EachKindIsWrittenInPlaceReplacedWhereItIsARegularFileOrRefused
   if (!skipped.empty()) GTEST_SKIP() << "the rows with device nodes were left out: " << skipped;
 }
 
+// Every output that replaces a regular file gives the new one the old one's
+// permission bits and, where the run may (as root here), its owner and
+// group, as sed -i does: temp.txt, -o, each output under -d, the table
+// tool's OUT. A new file gets the umask's.
+TEST(OutputKinds, AReplacedFileKeepsItsPermissionsAndANewOneGetsTheUmasks) {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  const bool root = ::geteuid() == 0;
+  const struct {
+    std::string executable;
+    std::vector<std::string> args;
+    std::string output;
+  } runs[] = {
+      {wordswapExecutable(), {"-lfr", "PROG.TXT"}, "temp.txt"},
+      {wordswapExecutable(), {"-lfr", "-o", "out.txt", "PROG.TXT"}, "out.txt"},
+      {wordswapExecutable(), {"-lfr", "-d", "sub", "PROG.TXT"}, "sub/PROG.TXT"},
+      {WORDSWAP_TABLE_EXE, {"build", "words.txt", "T.bin"}, "T.bin"},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.output);
+    for (const std::optional<mode_t> mode : {std::optional<mode_t>(0600), std::optional<mode_t>(0604),
+                                             std::optional<mode_t>(02640), std::optional<mode_t>()}) {
+      SCOPED_TRACE(mode ? std::to_string(*mode) : "new");
+      const ScratchDir dir;
+      writers()[0].prepare(dir);
+      writers()[1].prepare(dir);
+      fs::create_directory(dir / "sub");
+      const fs::path output = dir / run.output;
+      if (mode) {
+        dir.write(run.output, "old");
+        ASSERT_EQ(::chmod(output.c_str(), *mode), 0);
+        if (root) {
+          ASSERT_EQ(::chown(output.c_str(), 1234, 5678), 0);
+          ASSERT_EQ(::chmod(output.c_str(), *mode), 0);  // chown clears the set-group-ID bit
+        }
+      }
+      ProcessOptions options;
+      options.args = run.args;
+      options.workingDir = dir.path();
+      const ProcessResult result = runProcess(run.executable, options);
+      EXPECT_EQ(result.exitStatus, 0) << result.errors;
+      struct stat status {};
+      ASSERT_EQ(::lstat(output.c_str(), &status), 0);
+      EXPECT_NE(readFileBytes(output), "old");
+      EXPECT_EQ(status.st_mode & 07777, mode ? *mode : 0666 & ~mask);
+      if (root && mode) {
+        EXPECT_EQ(status.st_uid, 1234U);
+        EXPECT_EQ(status.st_gid, 5678U);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace wordswap::testing

@@ -248,5 +248,32 @@ TEST_F(ScriptMode, AnInterruptEndsTheRunAndKeepsTheOldOutput) {
   EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "temp.txt"}));
 }
 
+// The ending signals wait from just before the rename of the run's last
+// output to its exit: a signal the moment an earlier output is in place
+// ends the run by that signal, with that output converted and the later
+// ones as they were; at the last one's rename, the run ends with status 0.
+TEST_F(ScriptMode, ASignalAtTheLastRenameWaitsAndOneAtAnEarlierRenameEndsTheRun) {
+  dir_.write("A.TXT", kProgramHeader + "Disp a\r\n");
+  dir_.write("B.TXT", kProgramHeader + "Disp b\r\n");
+  fs::create_directory(dir_ / "out");
+  for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signalNumber);
+    for (const int rename : {1, 2}) {
+      SCOPED_TRACE(rename);
+      dir_.write("out/A.TXT", "old A");
+      dir_.write("out/B.TXT", "old B");
+      ProcessOptions options;
+      options.signalAtRename = signalNumber;
+      options.renameNumber = rename;
+      const ProcessResult result = script({"-lfr", "-d", "out", "A.TXT", "B.TXT"}, options);
+      EXPECT_EQ(result.signal, rename == 1 ? signalNumber : 0);
+      EXPECT_EQ(result.exitStatus, rename == 1 ? -1 : 0);
+      EXPECT_EQ(dir_.read("out/A.TXT"), kProgramHeader + "AFF a\r\n");
+      EXPECT_EQ(dir_.read("out/B.TXT"), rename == 1 ? "old B" : kProgramHeader + "AFF b\r\n");
+      EXPECT_EQ(namesIn(dir_ / "out"), (std::set<std::string>{"A.TXT", "B.TXT"}));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace wordswap::testing
