@@ -70,16 +70,21 @@ bench: build
 
 # The programs, manual pages, guide and sample tables under PREFIX, staged
 # under DESTDIR when it is set: make install PREFIX=/opt/wordswap DESTDIR=/tmp/stage
+# A relative PREFIX or DESTDIR is taken from the folder make runs in, by
+# install and uninstall alike, so that the installed manual pages and the
+# uninstall name the same absolute folders.
 PREFIX  ?= /usr/local
 DESTDIR ?=
+prefix_path  = $(abspath $(PREFIX))
+destdir_path = $(if $(DESTDIR),$(abspath $(DESTDIR)),)
 
 install: build
-	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)'
+	DESTDIR='$(destdir_path)' cmake --install $(BUILD) --prefix '$(prefix_path)'
 
 # Removes what make install put under PREFIX (and DESTDIR), and the folders
 # of its own it made there once they are empty.
 uninstall: build
-	scripts/uninstall.sh $(BUILD) '$(PREFIX)' '$(DESTDIR)'
+	scripts/uninstall.sh $(BUILD) '$(prefix_path)' '$(destdir_path)'
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

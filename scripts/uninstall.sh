@@ -2,12 +2,16 @@
 # Removes what `make install` put under a prefix: the files the install
 # rules name (found by installing into a scratch folder first), then the
 # program's own folders there (those named wordswap), once they are empty.
+# A relative PREFIX or DESTDIR is taken from the folder it runs in, as make
+# install takes it.
 #   scripts/uninstall.sh BUILD PREFIX [DESTDIR]
 set -euo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 prefix=${2:?prefix}
 destdir=${3:-}
-[[ $prefix == /* ]] || { echo "uninstall: PREFIX must be an absolute path: $prefix" >&2; exit 2; }
+# (both made absolute by their text, as make's abspath does: no link followed)
+[[ $prefix == /* ]] || prefix=$(realpath -ms -- "$prefix")
+[[ -z $destdir || $destdir == /* ]] || destdir=$(realpath -ms -- "$destdir")
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT

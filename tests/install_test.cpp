@@ -90,6 +90,40 @@ TEST(Install, UninstallRemovesWhatTheInstallPutThereAndNothingElse) {
   EXPECT_TRUE(prefix.exists("bin"));
 }
 
+// make install and make uninstall take a relative PREFIX, and DESTDIR, from
+// the folder make runs in, both alike: the manual pages name the absolute
+// folder, and the uninstall finds what the install put there.
+TEST(Install, MakeInstallAndUninstallTakeARelativePrefixAndDestdirAlike) {
+  const ScratchDir stage;
+  const fs::path source = testing::sourceDir();
+  const std::string prefix = fs::relative(stage / "prefix", source).string();
+  const std::string destdir = fs::relative(stage / "dest", source).string();
+  ASSERT_FALSE(prefix.starts_with('/'));
+  ProcessOptions options;
+  options.timeout = std::chrono::milliseconds(120000);
+  // A make of its own, not a part of the one that may run the tests.
+  options.environment = {{"MAKEFLAGS", std::nullopt}, {"MFLAGS", std::nullopt}, {"MAKELEVEL", std::nullopt}};
+  const auto make = [&](const std::string& target) {
+    options.args = {"-c", "exec make -s -C \"$0\" \"$1\" BUILD=\"$2\" PREFIX=\"$3\" DESTDIR=\"$4\" JOBS=2",
+                    source.string(), target, WORDSWAP_BUILD_DIR, prefix, destdir};
+    return testing::runProcess("/bin/sh", options);
+  };
+  const ProcessResult installed = make("install");
+  ASSERT_EQ(installed.exitStatus, 0) << installed.output << installed.errors;
+  const fs::path root = stage.path() / "dest" / fs::relative(stage.path() / "prefix", "/");
+  ASSERT_TRUE(fs::exists(root / "bin/wordswap"));
+  EXPECT_NE(testing::readFileBytes(root / "share/man/man1/wordswap.1")
+                .find((stage.path() / "prefix/share/doc/wordswap/README.TXT").string()),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(stage.path() / "prefix")) << "installed outside DESTDIR";
+
+  const ProcessResult removed = make("uninstall");
+  ASSERT_EQ(removed.exitStatus, 0) << removed.output << removed.errors;
+  EXPECT_FALSE(fs::exists(root / "bin/wordswap"));
+  EXPECT_FALSE(fs::exists(root / "share/wordswap"));
+  EXPECT_FALSE(fs::exists(root / "share/man/man1/wordswap.1"));
+}
+
 // Without GoogleTest the build is configured all the same, and only the
 // tests' target says what is missing.
 TEST(Install, TheBuildNeedsNoGoogleTestAndTheTestsSayWhatIsMissing) {

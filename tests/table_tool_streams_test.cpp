@@ -1,0 +1,100 @@
+// wordswap-table's "-": standard input for what dump, check, build and reverse read, standard output for the OUT of build and reverse.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "conversion/table_order.h"
+#include "support/process.h"
+#include "support/table_fixture.h"
+#include "tables/table_file.h"
+#include "tables/table_text.h"
+
+namespace wordswap {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::namesIn;
+using testing::plainTable;
+using testing::ProcessOptions;
+using testing::ProcessResult;
+using testing::ScratchDir;
+
+// The tool in `folder` with `args`, standard input `input`, standard output
+// a pipe or, with `appendedTo`, that file opened for appending.
+ProcessResult tool(const ScratchDir& folder, std::vector<std::string> args, const std::string& input = "",
+                   std::optional<fs::path> appendedTo = std::nullopt) {
+  ProcessOptions options;
+  options.args = std::move(args);
+  options.workingDir = folder.path();
+  options.input = input;
+  options.outputAppendedTo = std::move(appendedTo);
+  return testing::runProcess(WORDSWAP_TABLE_EXE, options);
+}
+
+TEST(TableToolStreams, DashIsStandardInputForWhatIsReadAndStandardOutputForOut) {
+  const ScratchDir folder;
+  const std::string table = encodeTable(plainTable());
+  const std::string text = formatTableText(plainTable());
+  const std::string reversed = encodeTable(reversedTable(plainTable()));
+  folder.write("T.bin", table);
+  folder.write("T.txt", text);
+  const struct {
+    std::vector<std::string> args;
+    std::string input, output;
+  } cases[] = {
+      {{"dump", "-"}, table, text},
+      {{"check", "-"}, table, "standard input: 273 entries, no problems found\n"},
+      {{"build", "-", "OUT.bin"}, text, ""},
+      {{"build", "T.txt", "-"}, "", table},
+      {{"build", "-", "-"}, text, table},
+      {{"reverse", "-", "OUT.bin"}, table, ""},
+      {{"reverse", "T.bin", "-"}, "", reversed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const ProcessResult result = tool(folder, c.args, c.input);
+    EXPECT_EQ(result.exitStatus, 0) << result.errors;
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.output, c.output);
+    if (c.args.back() == "OUT.bin") {
+      EXPECT_EQ(folder.read("OUT.bin"), c.args[0] == "build" ? table : reversed);
+      fs::remove(folder / "OUT.bin");
+    }
+    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"T.bin", "T.txt"}));
+  }
+  // What standard input holds is named as such.
+  const ProcessResult bad = tool(folder, {"dump", "-"}, table.substr(0, 1000));
+  EXPECT_EQ(bad.exitStatus, 2);
+  EXPECT_EQ(bad.errors.substr(0, 39), "wordswap-table: standard input: record ");
+}
+
+// An OUT of - that is the file read, standard output appended to it, is
+// refused as the file itself is; appended to another file, the table comes
+// after what was there.
+TEST(TableToolStreams, StandardOutputThatIsTheFileReadIsRefusedAndAnAppendAppends) {
+  const ScratchDir folder;
+  const std::string table = encodeTable(plainTable());
+  const std::string text = formatTableText(plainTable());
+  folder.write("T.bin", table);
+  folder.write("T.txt", text);
+  ProcessResult result = tool(folder, {"build", "T.txt", "-"}, "", folder / "T.txt");
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.errors, "wordswap-table: standard output: is the text the table is built from; it is left as it is\n");
+  result = tool(folder, {"reverse", "T.bin", "-"}, "", folder / "T.bin");
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.errors, "wordswap-table: standard output: is the table to reverse; nothing is written\n");
+  EXPECT_EQ(folder.read("T.txt"), text);
+  EXPECT_EQ(folder.read("T.bin"), table);
+
+  folder.write("log", "log\n");
+  result = tool(folder, {"build", "T.txt", "-"}, "", folder / "log");
+  EXPECT_EQ(result.exitStatus, 0) << result.errors;
+  EXPECT_EQ(folder.read("log"), "log\n" + table);
+}
+
+}  // namespace
+}  // namespace wordswap
