@@ -199,9 +199,13 @@ TEST(Install, ManualPagesRenderWithoutWarnings) {
     EXPECT_EQ(rendered.errors, "");
     EXPECT_NE(rendered.output.find("SYNOPSIS"), std::string::npos);
     if (page == "wordswap.1") {  // the report addresses, taken from the guide
-      EXPECT_NE(rendered.output.find("0201:0002\n              Opening the language table file."),
-                std::string::npos)
-          << rendered.output;
+      // Spaces squeezed: groff spreads a filled line's spaces from the left
+      // or the right by turns, so their count depends on the lines before.
+      std::string squeezed;
+      for (const char c : rendered.output) {
+        if (c != ' ' || !squeezed.ends_with(' ')) squeezed += c;
+      }
+      EXPECT_NE(squeezed.find("0201:0002\n Opening the language table file."), std::string::npos) << rendered.output;
     }
   }
 }

@@ -192,10 +192,10 @@ void openFile(int channel, std::string_view name, FileMode mode, Creation creati
   const std::string& path = opened->path;
 
   // A file that ReplaceOnClose replaces is not written: a channel reading it
-  // goes on reading the old one.
+  // goes on reading the old one, and what is there is the output's to look up.
   struct stat existing {};
-  const bool exists = ::stat(path.c_str(), &existing) == 0;
-  if (exists && creation != Creation::ReplaceOnClose) {
+  const bool exists = creation != Creation::ReplaceOnClose && ::stat(path.c_str(), &existing) == 0;
+  if (exists) {
     refuseSharedWriting(existing, mode);
   }
   if (mode == FileMode::LineOutput) {
