@@ -54,6 +54,27 @@ int ownDescriptorOf(const std::string& path) {
   return descriptor;
 }
 
+// The path a symbolic link at `path` leads to, its `size` as lstat gives it,
+// or nothing with `error` set.
+std::optional<std::string> linkEnd(const std::string& path, off_t size, int& error) {
+  std::string link(static_cast<std::size_t>(size > 0 ? size : 255) + 1, '\0');
+  const ssize_t got = ::readlink(path.c_str(), link.data(), link.size());
+  if (got < 0 || static_cast<std::size_t>(got) >= link.size()) {
+    error = got < 0 ? errno : ENAMETOOLONG;
+    return std::nullopt;
+  }
+  link.resize(static_cast<std::size_t>(got));
+  const std::string_view folder = folderOf(path);
+  if (link.starts_with('/') || folder.empty()) return link;
+  return std::string(folder) + (folder == "/" ? "" : "/") + link;
+}
+
+OutputTarget unreachable(OutputTarget target, int error) {
+  target.kind = OutputKind::Unreachable;
+  target.error = error;
+  return target;
+}
+
 // A name the user gave: each link is read and followed in turn, so that a
 // descriptor of the run is seen as one before the host's own link to what
 // it holds would be followed.
@@ -69,37 +90,22 @@ OutputTarget followNamed(const std::string& name) {
     }
     target.path = path;
     if (::lstat(path.c_str(), &target.status) != 0) {
+      const int error = errno;
       target.status = {};
-      if (errno != ENOENT) {
-        target.kind = OutputKind::Unreachable;
-        target.error = errno;
-      } else {
-        target.kind = links == 0 ? OutputKind::Missing : OutputKind::DanglingLink;
-      }
+      if (error != ENOENT) return unreachable(std::move(target), error);
+      target.kind = links == 0 ? OutputKind::Missing : OutputKind::DanglingLink;
       return target;
     }
     if (!S_ISLNK(target.status.st_mode)) {
       target.kind = kindOf(target.status);
       return target;
     }
-    std::string link(static_cast<std::size_t>(target.status.st_size > 0 ? target.status.st_size : 255) + 1, '\0');
-    const ssize_t size = ::readlink(path.c_str(), link.data(), link.size());
-    if (size < 0 || static_cast<std::size_t>(size) >= link.size()) {
-      target.kind = OutputKind::Unreachable;
-      target.error = size < 0 ? errno : ENAMETOOLONG;
-      return target;
-    }
-    link.resize(static_cast<std::size_t>(size));
-    const std::string_view folder = folderOf(path);
-    if (link.starts_with('/') || folder.empty()) {
-      path = std::move(link);
-    } else {
-      path = std::string(folder) + (folder == "/" ? "" : "/") + link;
-    }
+    int error = 0;
+    std::optional<std::string> next = linkEnd(path, target.status.st_size, error);
+    if (!next) return unreachable(std::move(target), error);
+    path = std::move(*next);
   }
-  target.kind = OutputKind::Unreachable;
-  target.error = ELOOP;
-  return target;
+  return unreachable(std::move(target), ELOOP);
 }
 
 // The name the program picks: a link is replaced unless its end is a
