@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -311,6 +312,40 @@ TEST(OutputKinds, AReplacedFileKeepsItsPermissionsAndANewOneGetsTheUmasks) {
         EXPECT_EQ(status.st_gid, 5678U);
       }
     }
+  }
+}
+
+// temp.txt, the name the program picks itself, is not followed: a link
+// there is replaced, its target left alone; a FIFO of that name is written
+// in place, in the dialogue as in a run for scripts.
+TEST(OutputKinds, TempTxtReplacesALinkAndWritesAFifoInPlace) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"PROG.TXT"}, {"-lfr", "PROG.TXT"}}) {
+    SCOPED_TRACE(args.size());
+    const ScratchDir dir;
+    writers()[0].prepare(dir);
+    ProcessOptions options;
+    options.args = args;
+    options.input = "2\r";
+    options.workingDir = dir.path();
+    dir.write("T", "old");
+    fs::create_symlink("T", dir / "temp.txt");
+    ProcessResult result = runProcess(wordswapExecutable(), options);
+    EXPECT_EQ(result.exitStatus, 0) << result.output << result.errors;
+    EXPECT_FALSE(fs::is_symlink(dir / "temp.txt"));
+    EXPECT_EQ(dir.read("temp.txt"), writers()[0].bytes);
+    EXPECT_EQ(dir.read("T"), "old");
+
+    fs::remove(dir / "temp.txt");
+    ASSERT_EQ(::mkfifo((dir / "temp.txt").c_str(), 0600), 0);
+    std::optional<FifoReader> reader;
+    reader.emplace(dir / "temp.txt");
+    result = runProcess(wordswapExecutable(), options);
+    EXPECT_EQ(reader->stop(), writers()[0].bytes);
+    EXPECT_EQ(result.exitStatus, 0) << result.output << result.errors;
+    struct stat status {};
+    ASSERT_EQ(::lstat((dir / "temp.txt").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "T", "temp.txt"}));
   }
 }
 
