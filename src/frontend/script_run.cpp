@@ -189,7 +189,7 @@ class ScriptRun {
       runStep(Operation::RunConversion, 3, OnFailure::Report, [&] { openProgram(file); });
       runStep(Operation::RunConversion, 5, OnFailure::Report, [&] { openOutput(output, inPlace); });
       outputOpened = true;
-      translateProgram(*translator_);
+      translateProgram(*translator_, readProgramHeader());
       runStep(Operation::RunConversion, 18, OnFailure::Report, [] { closeFile(kOutputChannel); });
       runStep(Operation::RunConversion, 19, OnFailure::Skip, [] { closeFile(kProgramChannel); });
     } catch (const RunError& error) {
