@@ -154,7 +154,8 @@ TEST(Install, BashCompletesOptionsLanguagesTablesAndProgramFiles) {
 }
 
 // groff's own warnings (-ww) on standard error; none is allowed. The
-// output is plain (-P-cbou) so that it can be searched.
+// output is plain (-P-cbou), its runs of spaces squeezed, so that it can be
+// searched however groff spreads the spaces of a justified line.
 TEST(Install, ManualPagesRenderWithoutWarnings) {
   for (const std::string page : {"wordswap.1", "wordswap-table.1"}) {
     SCOPED_TRACE(page);
@@ -168,9 +169,11 @@ TEST(Install, ManualPagesRenderWithoutWarnings) {
     EXPECT_EQ(rendered.errors, "");
     EXPECT_NE(rendered.output.find("SYNOPSIS"), std::string::npos);
     if (page == "wordswap.1") {  // the report addresses, taken from the guide
-      EXPECT_NE(rendered.output.find("0201:0002\n              Opening the language table file."),
-                std::string::npos)
-          << rendered.output;
+      std::string squeezed;
+      for (const char c : rendered.output) {
+        if (c != ' ' || squeezed.empty() || squeezed.back() != ' ') squeezed += c;
+      }
+      EXPECT_NE(squeezed.find("0201:0002\n Opening the language table file."), std::string::npos) << rendered.output;
     }
   }
 }
