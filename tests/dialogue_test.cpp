@@ -69,44 +69,68 @@ std::string endOfInputReport(const std::string& address) {
   return testing::failureReport("Input past end of file", address);
 }
 
-TEST(HelpSwitch, ShowsTheHelpScreenAndEndsWithStatus0) {
+std::string usageError(const std::string& problem) {
+  return "wordswap: " + problem + "\nTry 'wordswap --help'.\n";
+}
+
+// The help screen comes with /? and /help in any letter case; -H and --HELP
+// with it only after leading spaces ("  -h"): an argument that begins with
+// "-" makes a command line of options, where they are unknown options.
+TEST(HelpSwitch, SlashSwitchesShowTheHelpScreenDashSpellingsOnlyAfterLeadingSpaces) {
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"/?"}, {"/help"}, {"/HELP"}, {"/Help"}, {"  /?"}, {"--HELP"}, {"-H"},
-        {"  --Help"}, {"  -h"}}) {
+       {std::vector<std::string>{"/?"}, {"/help"}, {"/HELP"}, {"/Help"}, {"  /?"}, {"  --Help"}, {"  -h"}}) {
     SCOPED_TRACE(args[0]);
     expectRun(run(args, ""), kHelpScreen, 0);
   }
-}
-
-// --help and -h, written exactly so, give the usage of the options for
-// scripts, on standard output, as a POSIX user expects of a tool with
-// options; the other spellings stay the dialogue's help screen.
-TEST(HelpSwitch, DashDashHelpAndDashHWrittenExactlyShowTheOptions) {
-  for (const std::string option : {"--help", "-h"}) {
-    SCOPED_TRACE(option);
-    expectRun(run({option}, ""), std::string(scriptHelpText()), 0);
+  for (const std::string option : {"-H", "--HELP"}) {
+    const ProcessResult result = run({option}, "2\r");
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors, usageError("unknown option '" + option + "'"));
   }
 }
 
-TEST(HelpSwitch, VersionSwitchPrintsTheVersionAndEndsWithStatus0) {
+// --help and -h give the usage of the options for scripts, on standard
+// output, as a POSIX user expects of a tool with options; so do --help cut
+// short and -h with other arguments, which were file names of the
+// dialogue before.
+TEST(HelpSwitch, DashDashHelpItsAbbreviationsAndDashHShowTheOptionsWhateverFollows) {
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--version"}, {"--VERSION"}, {"  --Version"}}) {
+       {std::vector<std::string>{"--help"}, {"-h"}, {"--he"}, {"--h"}, {"-h", "x"}, {"x", "--help"}}) {
+    SCOPED_TRACE(args[0]);
+    expectRun(run(args, ""), std::string(scriptHelpText()), 0);
+  }
+}
+
+// --version, or cut short; any other letter case only after leading spaces,
+// since --VERSION is an unknown option, and "--version x" was a file name of
+// the dialogue before.
+TEST(HelpSwitch, VersionOptionPrintsTheVersionOtherCasesOnlyAfterLeadingSpaces) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, {"--vers"}, {"--version", "x"}, {"  --Version"}}) {
     SCOPED_TRACE(args[0]);
     expectRun(run(args, ""), "wordswap " + std::string(kVersion) + "\n", 0);
   }
+  const ProcessResult result = run({"--VERSION"}, "");
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.errors, usageError("unknown option '--VERSION'"));
   // The form the build was given, three numbers.
   EXPECT_EQ(std::count(kVersion.begin(), kVersion.end(), '.'), 2);
 }
 
-TEST(HelpSwitch, TextThatOnlyBeginsWithTheSwitchIsAFileName) {
+// Text that only begins with a slash switch is a file name; dash words
+// that were file names before (-x, --he, -h x) are options now.
+TEST(HelpSwitch, TextThatOnlyBeginsWithTheSlashSwitchIsAFileNameADashWordMakesOptions) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"/? "}, kBadName},       {{"/?", ""}, kBadName},  {{"/help", "me"}, kNotFound},
-      {{"/", "?"}, kBadName},    {{"-h", "x"}, kNotFound}, {{"--version", "x"}, kNotFound},
-      {{"-x"}, kNotFound},       {{"--he"}, kNotFound}};
+      {{"/? "}, kBadName}, {{"/?", ""}, kBadName}, {{"/help", "me"}, kNotFound}, {{"/", "?"}, kBadName}};
   for (const auto& [args, report] : cases) {
     SCOPED_TRACE(args[0]);
     expectRun(run(args, "2\r"), kMenu + kLanguagePrompt + "2\r\n" + kProgress + report, 255);
   }
+  const ProcessResult result = run({"-x"}, "2\r");
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.errors, usageError("unknown option '-x'"));
 }
 
 TEST(Dialogue, FileNameOnTheCommandLineGoesStraightToTheMenu) {

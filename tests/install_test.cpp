@@ -156,6 +156,9 @@ TEST(Install, BashCompletesOptionsLanguagesTablesAndProgramFiles) {
       {"wordswap ", "PROG.TXT other.txt sub"},
       {"wordswap -d ", "sub"},
       {"wordswap --ver", "--verbose --version"},
+      {"wordswap -- -", ""},  // after "--", no option
+      {"wordswap -l fr -- P", "PROG.TXT"},
+      {"wordswap -o -- -", "-l --language -t --table -o --output -d --directory -v --verbose -h --help --version"},
       {"wordswap-table ", "dump build check reverse --help --version"},
       {"wordswap-table dump ", "FRENCH.bin sub"},
       {"wordswap-table build ", "other.txt PROG.TXT sub"},
@@ -170,7 +173,7 @@ TEST(Install, BashCompletesOptionsLanguagesTablesAndProgramFiles) {
                     "source \"$1/wordswap\"; source \"$1/wordswap-table\"; read -ra COMP_WORDS <<< \"$2\";"
                     " [[ $2 == *' ' ]] && COMP_WORDS+=(''); COMP_CWORD=$((${#COMP_WORDS[@]} - 1));"
                     " if [[ $2 == wordswap-table* ]]; then _wordswap_table; else _wordswap; fi;"
-                    " printf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort | tr '\\n' ' '",
+                    " for word in \"${COMPREPLY[@]}\"; do printf '%s\\n' \"$word\"; done | LC_ALL=C sort | tr '\\n' ' '",
                     "sh", completions, c.words};
     const ProcessResult completed = testing::runProcess("/bin/bash", options);
     ASSERT_EQ(completed.exitStatus, 0) << completed.errors;
@@ -185,7 +188,8 @@ TEST(Install, BashCompletesOptionsLanguagesTablesAndProgramFiles) {
 }
 
 // groff's own warnings (-ww) on standard error; none is allowed. The
-// output is plain (-P-cbou) so that it can be searched.
+// output is plain (-P-cbou), its runs of spaces squeezed, so that it can be
+// searched however groff spreads the spaces of a justified line.
 TEST(Install, ManualPagesRenderWithoutWarnings) {
   for (const std::string page : {"wordswap.1", "wordswap-table.1"}) {
     SCOPED_TRACE(page);

@@ -1,4 +1,4 @@
-// The command line for scripts: which command lines ask for it, the forms of its options, and what does not fit.
+// The command line of options: which command lines are options, the forms getopt_long reads, and what does not fit.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,53 +6,53 @@
 #include <vector>
 
 #include "frontend/script_command_line.h"
+#include "frontend/script_messages.h"
+#include "support/process.h"
 
 namespace wordswap {
 namespace {
 
 std::vector<std::string_view> words(std::initializer_list<std::string_view> list) { return list; }
 
-TEST(ScriptCommandLine, AskedForByAnOptionOfItsOwnAndByNothingElse) {
+std::string shown(const std::vector<std::string_view>& arguments) {
+  std::string text;
+  for (const std::string_view argument : arguments) text += "[" + std::string(argument) + "]";
+  return text;
+}
+
+// Any argument that begins with "-" and is longer than "-" makes a command
+// line of options, also one the dialogue took as a file name before
+// (-x, --he, -L, --verbose=1): those are now options, known or not.
+TEST(ScriptCommandLine, AnArgumentThatBeginsWithADashMakesOptionsKnownOrNot) {
   struct Case {
     std::vector<std::string_view> arguments;
-    bool script;
+    bool options;
   };
   const std::vector<Case> cases = {
-      {{"-l", "fr", "PROG.TXT"}, true},  {{"PROG.TXT", "-lfr"}, true},   {{"--language=fr", "A"}, true},
-      {{"--language", "fr"}, true},      {{"-t", "T.bin", "A"}, true},   {{"--table=T.bin"}, true},
-      {{"-o", "-"}, true},               {{"--output"}, true},           {{"-d", "out"}, true},
-      {{"--directory=out"}, true},       {{"-v"}, true},                 {{"--verbose"}, true},
-      {{"-vlfr", "A"}, true},            {{"--", "-l"}, true},
-      // Not options of its own: file names of the dialogue.
-      {{"PROG.TXT"}, false},             {{"-x"}, false},                {{"--he"}, false},
-      {{"-L", "fr"}, false},             {{"--LANGUAGE=fr"}, false},     {{"--lang=fr"}, false},
-      {{"--verbose=1"}, false},          {{"/?"}, false},                {{"-h"}, false},
-      {{"--help"}, false},               {{"--version"}, false},         {{"-"}, false},
-      {{"--"}, false},                   {{"my", "prog.txt"}, false},    {{}, false},
+      {{"-l", "fr", "PROG.TXT"}, true}, {{"PROG.TXT", "-lfr"}, true}, {{"--language=fr", "A"}, true},
+      {{"-v"}, true},                   {{"--", "-l"}, true},         {{"--"}, true},
+      {{"-x"}, true},                   {{"--he"}, true},             {{"-L", "fr"}, true},
+      {{"--LANGUAGE=fr"}, true},        {{"--verbose=1"}, true},      {{"-h"}, true},
+      {{"--help"}, true},               {{"--version"}, true},        {{"my", "-", "-x"}, true},
+      // The dialogue's: no argument begins with "-" and is longer.
+      {{"PROG.TXT"}, false},            {{"-"}, false},               {{"/?"}, false},
+      {{"/HELP"}, false},               {{"my", "prog.txt"}, false},  {{"  -h"}, false},
+      {{"x-y"}, false},                 {{""}, false},                {{}, false},
   };
-  for (const Case& c : cases) {
-    std::string shown;
-    for (const std::string_view argument : c.arguments) shown += std::string(argument) + " ";
-    EXPECT_EQ(asksForScriptMode(c.arguments), c.script) << shown;
-  }
-  EXPECT_TRUE(asksForUsage(words({"--help"})));
-  EXPECT_TRUE(asksForUsage(words({"-h"})));
-  EXPECT_FALSE(asksForUsage(words({"-H"})));
-  EXPECT_FALSE(asksForUsage(words({"--HELP"})));
-  EXPECT_FALSE(asksForUsage(words({"--help", "x"})));
+  for (const Case& c : cases) EXPECT_EQ(asksForOptions(c.arguments), c.options) << shown(c.arguments);
 }
 
 TEST(ScriptCommandLine, ReadsEveryFormOfItsOptionsBeforeAndAfterTheFiles) {
   const ScriptCommand command =
       parseScriptCommandLine(words({"A.TXT", "-lFr", "-t", "my table.bin", "B.TXT", "--directory", "out", "-v",
-                                    "--", "-C.TXT"}));
+                                    "--", "-C.TXT", "-v"}));
   EXPECT_EQ(command.request, ScriptRequest::Convert);
   EXPECT_EQ(command.options.languageCode, "FRENCH");
   EXPECT_EQ(command.options.table, "my table.bin");
   EXPECT_EQ(command.options.directory, "out");
   EXPECT_FALSE(command.options.output.has_value());
   EXPECT_TRUE(command.options.verbose);
-  EXPECT_EQ(command.options.files, (std::vector<std::string>{"A.TXT", "B.TXT", "-C.TXT"}));
+  EXPECT_EQ(command.options.files, (std::vector<std::string>{"A.TXT", "B.TXT", "-C.TXT", "-v"}));
   EXPECT_EQ(command.options.outputFor(0), "out/A.TXT");
 
   const ScriptCommand one = parseScriptCommandLine(words({"--language=5", "--output=-", "sub/P.txt"}));
@@ -63,12 +63,36 @@ TEST(ScriptCommandLine, ReadsEveryFormOfItsOptionsBeforeAndAfterTheFiles) {
   EXPECT_EQ(parseScriptCommandLine(words({"-l", "pt", "P"})).options.languageCode, "PORT");
   EXPECT_EQ(parseScriptCommandLine(words({"-l", "pt", "P"})).options.outputFor(0), "temp.txt");
   EXPECT_EQ(parseScriptCommandLine(words({"-t", "T", "-d", "out/", "a/b/P.TXT"})).options.outputFor(0), "out/P.TXT");
+  // Standard input alone goes to standard output, as a filter's does.
+  EXPECT_EQ(parseScriptCommandLine(words({"-lfr", "-"})).options.outputFor(0), "-");
+  EXPECT_EQ(parseScriptCommandLine(words({"-lfr", "-", "-o", "x"})).options.outputFor(0), "x");
+  EXPECT_EQ(parseScriptCommandLine(words({"-lfr", "-d", "D", "P"})).options.outputFor(0), "D/P");
+
+  // Long names cut short where no other begins so, the value after "=" or
+  // as the next argument.
+  const ScriptCommand shortened =
+      parseScriptCommandLine(words({"--lang=fr", "--verb", "--out", "x", "--tab=T", "P"}));
+  EXPECT_EQ(shortened.options.languageCode, "FRENCH");
+  EXPECT_TRUE(shortened.options.verbose);
+  EXPECT_EQ(shortened.options.output, "x");
+  EXPECT_EQ(shortened.options.table, "T");
+  EXPECT_EQ(parseScriptCommandLine(words({"--d", "D", "-lfr", "P"})).options.directory, "D");
+
+  // Options after the files also where POSIXLY_CORRECT would stop at the
+  // first file; each parse starts afresh.
+  const testing::ScopedVariables posix(testing::Variables{{"POSIXLY_CORRECT", "1"}});
+  const ScriptCommand posixly = parseScriptCommandLine(words({"P", "-lfr", "-o", "-"}));
+  EXPECT_EQ(posixly.options.files, std::vector<std::string>{"P"});
+  EXPECT_EQ(posixly.options.languageCode, "FRENCH");
+  EXPECT_EQ(posixly.options.output, "-");
 }
 
 TEST(ScriptCommandLine, EveryLanguageByNumberNameAndCodeInAnyLetterCase) {
   const std::vector<std::pair<std::vector<std::string_view>, std::string>> cases = {
-      {{"1", "portuguese", "PT", "Portuguese"}, "PORT"}, {{"2", "french", "FR"}, "FRENCH"},
-      {{"3", "ITALIAN", "it"}, "ITALIAN"},                {{"4", "German", "De"}, "GERMAN"},
+      {{"1", "portuguese", "PT", "Portuguese", "portugese", "PORTUGESE"}, "PORT"},
+      {{"2", "french", "FR"}, "FRENCH"},
+      {{"3", "ITALIAN", "it"}, "ITALIAN"},
+      {{"4", "German", "De"}, "GERMAN"},
       {{"5", "spanish", "eS"}, "SPANISH"},
   };
   for (const auto& [names, code] : cases) {
@@ -78,30 +102,57 @@ TEST(ScriptCommandLine, EveryLanguageByNumberNameAndCodeInAnyLetterCase) {
   }
 }
 
-TEST(ScriptCommandLine, HelpAndVersionAskForNothingElse) {
+// Help and version ask for nothing else: the arguments after them, which
+// the dialogue took as a file name before, are not looked at.
+TEST(ScriptCommandLine, HelpAndVersionAskForNothingElseAlsoWhereTheDialogueTookAFileName) {
   EXPECT_EQ(parseScriptCommandLine(words({"-l", "fr", "--help"})).request, ScriptRequest::Help);
   EXPECT_EQ(parseScriptCommandLine(words({"-vh"})).request, ScriptRequest::Help);
+  EXPECT_EQ(parseScriptCommandLine(words({"-h", "x"})).request, ScriptRequest::Help);
+  EXPECT_EQ(parseScriptCommandLine(words({"--he"})).request, ScriptRequest::Help);
   EXPECT_EQ(parseScriptCommandLine(words({"--version", "-v"})).request, ScriptRequest::Version);
-  EXPECT_NE(scriptHelpText().find(scriptUsageLine()), std::string_view::npos);
-  EXPECT_NE(scriptHelpText().find("Without options, wordswap asks for the program file"), std::string_view::npos);
+  EXPECT_EQ(parseScriptCommandLine(words({"--version", "x"})).request, ScriptRequest::Version);
+  EXPECT_EQ(parseScriptCommandLine(words({"--vers"})).request, ScriptRequest::Version);
+  EXPECT_TRUE(scriptHelpText().starts_with(
+      "Usage: wordswap [-l LANGUAGE] [-t TABLE] [-o OUTPUT | -d FOLDER] [-v] FILE...\n"));
+  EXPECT_NE(scriptHelpText().find("the dialogue's: wordswap asks for the program file"), std::string_view::npos);
 }
 
+// Each usage error in its words; the ones the dialogue took as file names
+// before (-H, --HELP, --VERSION) are unknown options now.
 TEST(ScriptCommandLine, WhatDoesNotFitTheUsageSaysWhy) {
+  const std::string languages =
+      ": give 1 to 5, or portuguese (portugese), french, italian, german, spanish, or pt, fr, it, de, es";
   const std::vector<std::pair<std::vector<std::string_view>, std::string>> cases = {
-      {{"-l", "klingon", "P"}, "unknown language 'klingon'"},
+      {{"-l", "klingon", "P"}, "unknown language 'klingon'" + languages},
+      {{"-l", "it's", "P"}, "unknown language 'it'\\''s'" + languages},
       {{"-l", "fr", "-x", "P"}, "unknown option '-x'"},
-      {{"-l", "fr", "--lang=fr", "P"}, "unknown option '--lang'"},
+      {{"P", "-vx"}, "unknown option '-x'"},
+      {{"-\x01"}, "unknown option $'-\\001'"},
+      {{"-H"}, "unknown option '-H'"},
+      {{"--HELP"}, "unknown option '--HELP'"},
+      {{"--VERSION"}, "unknown option '--VERSION'"},
+      {{"-l", "fr", "--languge=fr", "P"}, "unknown option '--languge'"},
+      {{"--ver"}, "option '--ver' is ambiguous (--verbose, --version)"},
       {{"-l", "fr", "--verbose=yes", "P"}, "option '--verbose' takes no value"},
+      {{"--verb=yes"}, "option '--verbose' takes no value"},
+      {{"--help=me"}, "option '--help' takes no value"},
       {{"P", "-l"}, "option '-l' needs a value"},
+      {{"P", "-vl"}, "option '-l' needs a value"},
       {{"P", "--table"}, "option '--table' needs a value"},
+      {{"P", "--tab"}, "option '--table' needs a value"},
       {{"P", "--table="}, "option '--table' needs a value"},
+      {{"P", "--table", ""}, "option '--table' needs a value"},
+      {{"P", "-t", ""}, "option '-t' needs a value"},
       {{"-v", "P"}, "give -l LANGUAGE or -t TABLE"},
+      {{"--"}, "give -l LANGUAGE or -t TABLE"},
       {{"-l", "fr"}, "no program file given"},
+      {{"-l", "fr", "--"}, "no program file given"},
       {{"-l", "fr", "-o", "X", "-d", "D", "P"}, "-o and -d cannot be given together"},
       {{"-l", "fr", "-o", "X", "P", "Q"}, "several files need -d FOLDER"},
       {{"-l", "fr", "P", "Q"}, "several files need -d FOLDER"},
       {{"-l", "fr", "-d", "D", "-"}, "standard input (-) cannot be converted with -d"},
-      {{"-l", "fr", "-d", "D", "a/P.TXT", "b/P.TXT"}, "two files named P.TXT would convert to the same file in D"},
+      {{"-l", "fr", "-d", "D", "a/P.TXT", "b/P.TXT"}, "a/P.TXT and b/P.TXT would both convert to D/P.TXT"},
+      {{"-l", "fr", "-d", "D/", "P.TXT", "b/P.TXT"}, "P.TXT and b/P.TXT would both convert to D/P.TXT"},
       {{"-l", "fr", "-d", "D", "a/"}, "'a/' names no file"},
   };
   for (const auto& [arguments, problem] : cases) {
@@ -109,10 +160,25 @@ TEST(ScriptCommandLine, WhatDoesNotFitTheUsageSaysWhy) {
       parseScriptCommandLine(arguments);
       ADD_FAILURE() << "no usage error: " << problem;
     } catch (const UsageError& error) {
-      EXPECT_EQ(std::string(error.what()), problem);
-      EXPECT_EQ(usageErrorText(error), "wordswap: " + problem + "\n" + std::string(scriptUsageLine()));
+      EXPECT_EQ(std::string(error.what()), problem) << shown(arguments);
+      EXPECT_EQ(usageErrorText(error), "wordswap: " + problem + "\nTry 'wordswap --help'.\n");
     }
   }
+}
+
+// Names as the lines show them: as they are, unless empty or holding a
+// control byte, then quoted as a shell reads them back.
+TEST(ScriptMessages, NamesAreShownAsTheyAreOrQuotedAsAShellReadsThemBack) {
+  const std::pair<std::string_view, std::string_view> names[] = {
+      {"A.TXT", "A.TXT"},          {"my prog.txt", "my prog.txt"}, {"it's", "it's"},
+      {"", "''"},                  {"a\tb", "$'a\\tb'"},           {"a\nb\r", "$'a\\nb\\r'"},
+      {"\x01\x1f\x7f", "$'\\001\\037\\177'"}, {"\x1b'\\", "$'\\033\\'\\\\'"}, {"\xc3\xa9", "\xc3\xa9"},
+  };
+  for (const auto& [name, shownAs] : names) EXPECT_EQ(shownName(name), shownAs) << name;
+  EXPECT_EQ(quoted("x"), "'x'");
+  EXPECT_EQ(quoted(""), "''");
+  EXPECT_EQ(quoted("a'b"), "'a'\\''b'");
+  EXPECT_EQ(quoted("a\x01"), "$'a\\001'");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Runs for scripts as processes in scratch folders: outputs of every kind, the table search, and each failure with its exit status, its one line naming the file, the old output kept and no file left behind.
+// Runs for scripts as processes in scratch folders: which command lines are options, outputs of every kind, the table search, programs shorter than their header, the standard streams, and each failure with its exit status, its one line naming the file, the old output kept and no file left behind.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/dialogue.h"
 #include "frontend/script_command_line.h"
+#include "frontend/version.h"
 #include "support/process.h"
 #include "support/table_fixture.h"
 #include "support/transcripts.h"
@@ -40,11 +42,25 @@ class ScriptMode : public ::testing::Test {
     return result;
   }
 
+  // A run with `args` whose standard output the shell redirects first, as
+  // `redirection` says (">/dev/full", ">out.txt").
+  ProcessResult redirected(const std::string& redirection, std::vector<std::string> args,
+                           ProcessOptions options = {}) {
+    args.insert(args.begin(), {"-c", "exec \"$0\" \"$@\" " + redirection, wordswapExecutable()});
+    options.args = std::move(args);
+    options.workingDir = dir_.path();
+    ProcessResult result = runProcess("/bin/sh", options);
+    EXPECT_FALSE(result.timedOut);
+    return result;
+  }
+
   ScratchDir dir_;
   std::string table_;
 };
 
-TEST_F(ScriptMode, OneFileGoesSilentlyToTempTxtOrToTheOutputNamed) {
+// A named file goes to temp.txt or to the output named; standard input
+// alone, as a filter's, to standard output.
+TEST_F(ScriptMode, OneFileGoesSilentlyToTempTxtToTheOutputNamedOrLikeAFilterToStandardOutput) {
   dir_.write("PROG.TXT", kProgramHeader + ":Disp 1:Stop\r\n");
   ProcessResult result = script({"-l", "fr", "PROG.TXT"});
   EXPECT_EQ(result.exitStatus, 0);
@@ -63,6 +79,11 @@ TEST_F(ScriptMode, OneFileGoesSilentlyToTempTxtOrToTheOutputNamed) {
   EXPECT_EQ(result.exitStatus, 0) << result.errors;
   EXPECT_EQ(result.output, kProgramHeader + "AFF\r\nARRET\r\n");
   EXPECT_EQ(result.errors, "");
+  dir_.write("temp.txt", "old");
+  result = script({"-", "-lfr"}, options);
+  EXPECT_EQ(result.exitStatus, 0) << result.errors;
+  EXPECT_EQ(result.output, kProgramHeader + "AFF\r\nARRET\r\n");
+  EXPECT_EQ(dir_.read("temp.txt"), "old");
   EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "out.txt", "temp.txt"}));
 }
 
@@ -74,6 +95,7 @@ TEST_F(ScriptMode, ManyFilesGoToAFolderMadeWhenMissingEachAfterItsOwnStopMarker)
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(result.errors,
+            "wordswap: FRENCH.bin: the table in use\n"
             "wordswap: A.TXT: converted into out/deeper/A.TXT\n"
             "wordswap: sub/B.TXT: converted into out/deeper/B.TXT\n");
   EXPECT_EQ(dir_.read("out/deeper/A.TXT"), kProgramHeader + "AFF a\r\n\\STOP92\\\r\n");
@@ -106,6 +128,15 @@ TEST_F(ScriptMode, TheTableSearchTakesTheFirstFolderThatHoldsTheName) {
   EXPECT_EQ(converted(), "HERE\r\n");
   ::unlink((dir_ / "FRENCH.bin").c_str());
   EXPECT_EQ(converted(), "MINE\r\n");
+  // -v names the table the search found, by its path.
+  const ProcessResult verbose = script({"-v", "-l", "fr", "-o", "-", "-"}, [&] {
+    ProcessOptions withInput = options;
+    withInput.input = kProgramHeader;
+    return withInput;
+  }());
+  EXPECT_EQ(verbose.exitStatus, 0);
+  EXPECT_EQ(verbose.errors, "wordswap: " + (dir_ / "mine/french.BIN").string() +
+                                ": the table in use\nwordswap: standard input: converted into standard output\n");
   options.environment["WORDSWAP_TABLES"] = std::nullopt;
   EXPECT_EQ(converted(), "DATA\r\n");
   options.environment["XDG_DATA_HOME"] = std::nullopt;
@@ -188,51 +219,239 @@ TEST_F(ScriptMode, OutputsRefusedOrFailingKeepWhatWasThere) {
   }
 }
 
-TEST_F(ScriptMode, BadUsageSaysWhyWithTheUsageLineAndConvertsNothing) {
-  dir_.write("PROG.TXT", kProgramHeader + "Disp\r\n");
-  const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"-l", "xx", "PROG.TXT"}, "unknown language 'xx'"},
-      {{"-l", "fr", "-q", "PROG.TXT"}, "unknown option '-q'"},
-      {{"-l", "fr", "-o", "x", "PROG.TXT", "PROG.TXT"}, "several files need -d FOLDER"},
-      {{"-l", "fr"}, "no program file given"},
-      {{"-v", "PROG.TXT"}, "give -l LANGUAGE or -t TABLE"},
-      {{"-l", "fr", "-d", "out", "PROG.TXT", "./PROG.TXT"},
-       "two files named PROG.TXT would convert to the same file in out"},
-      {{"-l", "fr", "-d", "out", "-"}, "standard input (-) cannot be converted with -d"},
+// Which command lines are options and which the dialogue's, by what they
+// write and their exit status. "2\r" waits on standard input: the dialogue
+// reads it as its menu answer; a usage error, the help and the version
+// read nothing. -H, --HELP, --VERSION, -x and --he were the dialogue's
+// before; an argument that begins with "-" now makes options.
+TEST_F(ScriptMode, AnArgumentThatBeginsWithADashMakesOptionsAndAUsageErrorReadsNothing) {
+  dir_.write("F", kProgramHeader + "Disp\r\n");
+  const std::string converted = kProgramHeader + "AFF\r\n";
+  const std::string dialogue = kMenuScreen + kLanguagePrompt + "2\r\n\r\nGetting English commands...";
+  const std::string notFound = failureReport("File not found", "0302:0003");
+  std::string helpScreen;
+  for (const std::string_view line : kHelpScreen) helpScreen += std::string(line) + "\r\n";
+  const auto usage = [](const std::string& problem) { return "wordswap: " + problem + "\nTry 'wordswap --help'.\n"; };
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string output;
+    std::string errors;
+    std::size_t inputRead = 0;
+    bool posixlyCorrect = false;
   };
-  for (const auto& [args, problem] : cases) {
-    SCOPED_TRACE(problem);
-    const ProcessResult result = script(args);
-    EXPECT_EQ(result.exitStatus, 2);
-    EXPECT_EQ(result.errors, "wordswap: " + problem + "\n" + std::string(scriptUsageLine()));
-    EXPECT_EQ(result.output, "");
+  const Case cases[] = {
+      {{"-x", "F"}, 2, "", usage("unknown option '-x'")},
+      {{"F", "-x"}, 2, "", usage("unknown option '-x'")},
+      {{"F", "-x"}, 2, "", usage("unknown option '-x'"), 0, true},
+      {{"--languge=fr", "F"}, 2, "", usage("unknown option '--languge'")},
+      {{"--lang=fr", "-o", "-", "F"}, 0, converted, ""},
+      {{"F", "--lang=fr", "-o", "-"}, 0, converted, "", 0, true},
+      {{"--vers"}, 0, "wordswap " + std::string(kVersion) + "\n", ""},
+      {{"--version", "x"}, 0, "wordswap " + std::string(kVersion) + "\n", ""},
+      {{"--he"}, 0, std::string(scriptHelpText()), ""},
+      {{"-h", "x"}, 0, std::string(scriptHelpText()), ""},
+      {{"--ver"}, 2, "", usage("option '--ver' is ambiguous (--verbose, --version)")},
+      {{"-l"}, 2, "", usage("option '-l' needs a value")},
+      {{"-H"}, 2, "", usage("unknown option '-H'")},
+      {{"--HELP"}, 2, "", usage("unknown option '--HELP'")},
+      {{"--VERSION"}, 2, "", usage("unknown option '--VERSION'")},
+      {{"--"}, 2, "", usage("give -l LANGUAGE or -t TABLE")},
+      {{"-lfr", "--"}, 2, "", usage("no program file given")},
+      // The dialogue's: "-" alone is a file name there.
+      {{"-"}, 255, dialogue + notFound, "", 2},
+      {{"my", "prog.txt"}, 255, dialogue + notFound, "", 2},
+      {{"F"}, 0, dialogue + "Done.\r\nGetting French commands...Done.\r\nDone. No errors reported.\r\n", "", 2},
+      {{"/?"}, 0, helpScreen, ""},
+      {{"/HELP"}, 0, helpScreen, ""},
+      {{"  -h"}, 0, helpScreen, ""},  // not an argument that begins with "-"
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& argument : c.args) shown += "[" + argument + "]";
+    SCOPED_TRACE(shown + (c.posixlyCorrect ? " POSIXLY_CORRECT" : ""));
+    ProcessOptions options;
+    options.input = "2\r";
+    if (c.posixlyCorrect) options.environment["POSIXLY_CORRECT"] = "1";
+    const ProcessResult result = script(c.args, options);
+    EXPECT_EQ(result.exitStatus, c.status);
+    EXPECT_EQ(result.output, c.output);
+    EXPECT_EQ(result.errors, c.errors);
+    EXPECT_EQ(result.inputRead, c.inputRead);
   }
-  EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT"}));
+}
+
+// Every line of a usage error or a failure, byte for byte: the file it is
+// about, in the shell's quoting where the name is empty or holds a control
+// byte, and what went wrong in the system's words; nothing is written.
+TEST_F(ScriptMode, EachLineSaysWhichFileAndWhatInTheSystemsWords) {
+  dir_.write("PROG.TXT", kProgramHeader + "Disp\r\n");
+  dir_.write("SHORT.TXT", "a\r\nb\r\n");
+  dir_.write("damaged.bin", table_.substr(0, 10 * 128) + "\xFF");
+  fs::create_directory(dir_ / "dir");
+  const std::string tryHelp = "Try 'wordswap --help'.\n";
+  const fs::path installed = fs::path(wordswapExecutable()).parent_path().parent_path() / "share/wordswap/tables";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      // The command line does not fit the usage: exit status 2.
+      {{"-l", "xx", "PROG.TXT"},
+       "wordswap: unknown language 'xx': give 1 to 5, or portuguese (portugese), french, italian, german, spanish, "
+       "or pt, fr, it, de, es\n" + tryHelp},
+      {{"-l", "fr", "-q", "PROG.TXT"}, "wordswap: unknown option '-q'\n" + tryHelp},
+      {{"PROG.TXT", "--d"}, "wordswap: option '--directory' needs a value\n" + tryHelp},
+      {{"--verbose=1", "-lfr", "PROG.TXT"}, "wordswap: option '--verbose' takes no value\n" + tryHelp},
+      {{"-v", "PROG.TXT"}, "wordswap: give -l LANGUAGE or -t TABLE\n" + tryHelp},
+      {{"-l", "fr"}, "wordswap: no program file given\n" + tryHelp},
+      {{"-l", "fr", "-o", "x", "-d", "D", "PROG.TXT"}, "wordswap: -o and -d cannot be given together\n" + tryHelp},
+      {{"-l", "fr", "-o", "x", "PROG.TXT", "PROG.TXT"}, "wordswap: several files need -d FOLDER\n" + tryHelp},
+      {{"-l", "fr", "-d", "out", "-"}, "wordswap: standard input (-) cannot be converted with -d\n" + tryHelp},
+      {{"-l", "fr", "-d", "out", "dir/"}, "wordswap: 'dir/' names no file\n" + tryHelp},
+      {{"-l", "fr", "-d", "out", "PROG.TXT", "./PROG.TXT"},
+       "wordswap: PROG.TXT and ./PROG.TXT would both convert to out/PROG.TXT\n" + tryHelp},
+      // A file fails: exit status 1.
+      {{"-lfr", "NOPE.TXT"}, "wordswap: NOPE.TXT: No such file or directory\n"},
+      {{"-lfr", ""}, "wordswap: '': No such file or directory\n"},
+      {{"-lfr", "a\x01"}, "wordswap: $'a\\001': No such file or directory\n"},
+      {{"-lfr", "dir"}, "wordswap: dir: Is a directory\n"},
+      {{"-lfr", "SHORT.TXT"},
+       "wordswap: SHORT.TXT: not a TI-89 text program: it has 2 lines, fewer than its 5 header lines\n"},
+      {{"-lfr", "-o", "-", "/proc/self/mem"}, "wordswap: /proc/self/mem: Input/output error\n"},
+      {{"-lfr", "-d", "PROG.TXT/sub", "PROG.TXT"}, "wordswap: PROG.TXT/sub: Not a directory\n"},
+      {{"-t", "NOPE.bin", "PROG.TXT"}, "wordswap: NOPE.bin: cannot open the table: No such file or directory\n"},
+      {{"-t", "dir", "PROG.TXT"}, "wordswap: dir: cannot open the table: Is a directory\n"},
+      {{"-t", "damaged.bin", "PROG.TXT"},
+       "wordswap: damaged.bin: damaged table: record 11 has length 255 (at most 126)\n"},
+      {{"-l", "de", "PROG.TXT"},
+       "wordswap: GERMAN.bin: table not found (looked in: ., /dev/null/.local/share/wordswap/tables, "
+       "/dev/null/wordswap/tables, " + installed.string() + ")\n"},
+  };
+  for (const auto& [args, errors] : cases) {
+    SCOPED_TRACE(errors);
+    const ProcessResult result = script(args);
+    EXPECT_EQ(result.exitStatus, errors.ends_with(tryHelp) ? 2 : 1);
+    EXPECT_EQ(result.errors, errors);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(namesIn(dir_.path()),
+              (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "SHORT.TXT", "damaged.bin", "dir"}));
+  }
   const ProcessResult help = script({"-l", "fr", "--help"});
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_EQ(help.output, scriptHelpText());
 }
 
-// A reader of standard output that goes away ends the run without a word,
-// exit 1; a conversion that fails part way on standard output says that
-// what was written is a part.
-TEST_F(ScriptMode, StandardOutputClosedOrCutShort) {
-  std::string program = kProgramHeader;
-  for (int k = 0; k < 20000; ++k) program += "Disp " + std::to_string(k) + "\r\n";
-  dir_.write("PROG.TXT", program);
-  ProcessOptions options;
-  options.brokenPipeAfter = 100;
-  ProcessResult result = script({"-lfr", "-o", "-", "PROG.TXT", "-d", "x"}, options);
-  EXPECT_EQ(result.exitStatus, 2);  // -o with -d: bad usage first
-  result = script({"-lfr", "-o", "-", "PROG.TXT"}, options);
+// A program of fewer lines than its five header lines is refused, whatever
+// its output: exit 1, one line with its count of lines, the output as it
+// was (temp.txt, the file under -d, standard output), and no folder made.
+// Lines end with CR LF, CR or LF, a last one without its end counts, Ctrl-Z
+// ends the file, and an empty line is a line.
+TEST_F(ScriptMode, AProgramShorterThanItsHeaderIsRefusedAndItsOutputKept) {
+  const std::pair<std::string, std::string> shortPrograms[] = {
+      {"", "0 lines"},          {"\r\n", "1 line"},           {"a", "1 line"},
+      {"a\r\n", "1 line"},      {"a\rb\n", "2 lines"},        {"\r\n\r\n\r\n", "3 lines"},
+      {"1\n2\n3\n4", "4 lines"}, {"1\r\n2\r\n3\r\n4\r\n", "4 lines"}, {"1\r2\r3\r4\r\x1A" "5\r", "4 lines"},
+  };
+  dir_.write("temp.txt", "old");
+  fs::create_directory(dir_ / "out");
+  dir_.write("out/P.TXT", "old P");
+  for (const auto& [program, count] : shortPrograms) {
+    SCOPED_TRACE(count);
+    dir_.write("P.TXT", program);
+    const std::string refusal = ": not a TI-89 text program: it has " + count + ", fewer than its 5 header lines\n";
+    ProcessOptions fromInput;
+    fromInput.input = program;
+    const std::pair<std::vector<std::string>, std::string> runs[] = {
+        {{"-lfr", "P.TXT"}, "P.TXT"},
+        {{"-lfr", "-o", "-", "P.TXT"}, "P.TXT"},
+        {{"-lfr", "-d", "out", "P.TXT"}, "P.TXT"},
+        {{"-lfr", "-d", "new", "P.TXT"}, "P.TXT"},
+        {{"-lfr", "-"}, "standard input"},
+    };
+    for (const auto& [args, name] : runs) {
+      const ProcessResult result = script(args, fromInput);
+      EXPECT_EQ(result.exitStatus, 1);
+      EXPECT_EQ(result.errors, "wordswap: " + name + refusal);
+      EXPECT_EQ(result.output, "");
+    }
+    EXPECT_EQ(dir_.read("temp.txt"), "old");
+    EXPECT_EQ(dir_.read("out/P.TXT"), "old P");
+    EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "P.TXT", "out", "temp.txt"}));
+    EXPECT_EQ(namesIn(dir_ / "out"), std::set<std::string>{"P.TXT"});
+  }
+  // Five lines are a program, empty ones and a last one without its end too.
+  for (const std::string& program : {std::string("\r\n\r\n\r\n\r\n\r\n"), std::string("1\n2\n\n4\r5")}) {
+    dir_.write("P.TXT", program);
+    const ProcessResult result = script({"-lfr", "P.TXT"});
+    EXPECT_EQ(result.exitStatus, 0) << result.errors;
+    EXPECT_EQ(dir_.read("temp.txt"), program[0] == '1' ? "1\r\n2\r\n\r\n4\r\n5\r\n" : program);
+  }
+}
+
+// The folder of -d is made when the first output goes there: a run whose
+// files all fail before that leaves none.
+TEST_F(ScriptMode, TheFolderIsMadeWhenTheFirstOutputGoesThere) {
+  dir_.write("SHORT.TXT", "a\r\n");
+  dir_.write("PROG.TXT", kProgramHeader + "Disp\r\n");
+  ProcessResult result = script({"-lfr", "-d", "new", "NOPE.TXT", "SHORT.TXT"});
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.errors, "");
-  // A program file whose first read fails, once standard output is open.
-  result = script({"-lfr", "-o", "-", "/proc/self/mem"});
+  EXPECT_FALSE(dir_.exists("new"));
+  result = script({"-lfr", "-d", "new/deeper", "NOPE.TXT", "PROG.TXT"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.errors, "wordswap: NOPE.TXT: No such file or directory\n");
+  EXPECT_EQ(dir_.read("new/deeper/PROG.TXT"), kProgramHeader + "AFF\r\n");
+}
+
+// Standard output: a reader that goes away ends the run without a word,
+// exit 1; any other failed write is one line in the system's words, exit
+// 1, which says that a part of the conversion is there only when some of
+// it was written.
+TEST_F(ScriptMode, StandardOutputClosedFullOrCutShortSaysOnlyWhatReachedIt) {
+  std::string program = kProgramHeader;
+  std::string converted = kProgramHeader;
+  for (int k = 0; k < 20000; ++k) {
+    program += "Disp " + std::to_string(k) + "\r\n";
+    converted += "AFF " + std::to_string(k) + "\r\n";
+  }
+  dir_.write("PROG.TXT", program);
+  ProcessOptions fromInput;
+  fromInput.input = program;
+  const std::vector<std::string> toOutput = {"-lfr", "-o", "-", "PROG.TXT"};
+  const std::vector<std::vector<std::string>> writers = {{"--help"}, {"--version"}, toOutput, {"-lfr", "-"}};
+  for (const std::vector<std::string>& args : writers) {
+    SCOPED_TRACE(args[0]);
+    for (const std::size_t after : {std::size_t{0}, std::size_t{100}}) {
+      ProcessOptions broken = fromInput;
+      broken.brokenPipeAfter = after;
+      const ProcessResult closedPipe = script(args, broken);
+      if (after == 0 || args.size() > 1) {  // the help and the version fit into the pipe
+        EXPECT_EQ(closedPipe.exitStatus, 1);
+        EXPECT_EQ(closedPipe.errors, "");
+      }
+    }
+    const ProcessResult full = redirected(">/dev/full", args, fromInput);
+    EXPECT_EQ(full.exitStatus, 1);
+    EXPECT_EQ(full.errors, "wordswap: standard output: No space left on device\n");
+    ProcessOptions closed = fromInput;
+    closed.closedOutput = true;
+    const ProcessResult none = script(args, closed);
+    EXPECT_EQ(none.exitStatus, 1);
+    EXPECT_EQ(none.errors, "wordswap: standard output: Bad file descriptor\n");
+  }
+  ProcessOptions limited;
+  limited.fileSizeLimit = 1000;
+  ProcessResult result = redirected(">out.txt", toOutput, limited);
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.errors,
-            "wordswap: /proc/self/mem: Input/output error; standard output holds the first part of its conversion "
-            "only\n");
+            "wordswap: standard output: File too large; standard output holds the first part of its conversion only\n");
+  EXPECT_EQ(dir_.read("out.txt"), converted.substr(0, 1000));
+  result = redirected(">>out.txt", toOutput, limited);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.errors, "wordswap: standard output: File too large\n");
+  // Standard input closed.
+  ProcessOptions noInput;
+  noInput.closedInput = true;
+  result = script({"-lfr", "-"}, noInput);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.errors, "wordswap: standard input: Bad file descriptor\n");
+  EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "out.txt"}));
 }
 
 // Ctrl-C ends a run for scripts as SIGTERM does: the new file goes, the

@@ -19,7 +19,6 @@
 namespace wordswap {
 namespace {
 
-constexpr int kHeaderLines = 5;
 constexpr std::string_view kOutputFileName = "temp.txt";
 constexpr std::string_view kStopMarker = "\\STOP92\\";
 // The lines taken from the program file's buffer at a time. A read of more
@@ -36,19 +35,31 @@ bool isStopMarker(std::string_view line) {
 
 }  // namespace
 
-PassEnding translateProgram(LineTranslator& translator) {
+ProgramHeader readProgramHeader() {
+  ProgramHeader header;
+  std::string line;
+  // 6 and 9: the header counter. A failed read leaves `line` as it was.
+  for (std::string& headerLine : header.lines) {
+    bool read = false;
+    runStep(Operation::RunConversion, 7, OnFailure::SkipEndOfFile, [&] {
+      readLine(kProgramChannel, line);
+      read = true;
+    });
+    header.linesRead += read ? 1 : 0;
+    headerLine = line;
+  }
+  return header;
+}
+
+PassEnding translateProgram(LineTranslator& translator, const ProgramHeader& header) {
   constexpr Operation pass = Operation::RunConversion;
-  std::string headerLine;
   std::string bodyLine;  // a body line that could not be read in place
   // The lines of one read, in the program file's buffer or bodyLine.
   // Not filled first: only the part a read fills is ever touched.
   const std::unique_ptr<std::string_view[]> bodyLines = std::make_unique_for_overwrite<std::string_view[]>(kLinesPerRead);
   std::size_t bodyCount = 0;
 
-  // 6 and 9: the header counter. A header line missing from a short file is
-  // written as another copy of the last one read.
-  for (int headerCounter = 1; headerCounter <= kHeaderLines; ++headerCounter) {
-    runStep(pass, 7, OnFailure::SkipEndOfFile, [&] { readLine(kProgramChannel, headerLine); });
+  for (const std::string& headerLine : header.lines) {
     runStep(pass, 8, OnFailure::Report, [&] { writeLine(kOutputChannel, headerLine); });
   }
 
@@ -123,7 +134,8 @@ void runConversion(std::string_view programFileName, std::string_view languageCo
     openFile(kOutputChannel, kOutputFileName, FileMode::LineOutput, Creation::ReplaceOnClose, NameRule::AsGiven);
   });
 
-  if (translateProgram(*translator) == PassEnding::StopMarker) {
+  const ProgramHeader header = readProgramHeader();
+  if (translateProgram(*translator, header) == PassEnding::StopMarker) {
     endProgram();  // 14: the ending closes "temp.txt", which replaces the old one, and the program file
   }
 

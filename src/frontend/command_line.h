@@ -24,11 +24,12 @@ struct CommandLine {
 };
 CommandLine commandLineOf(int argc, const char* const* argv);
 
-// "/?" or "/HELP", or "--HELP" or "-H" as a POSIX user writes them;
-// exactly, since the text is already upper-cased.
+// "/?" or "/HELP", exactly, since the text is already upper-cased; also
+// "--HELP" and "-H", which reach the dialogue only after leading spaces
+// ("  -h"): an argument that begins with "-" makes a command line of options.
 bool isHelpSwitch(std::string_view commandLine);
 
-// "--VERSION", exactly.
+// "--VERSION", exactly (after leading spaces, as above).
 bool isVersionSwitch(std::string_view commandLine);
 
 }  // namespace wordswap

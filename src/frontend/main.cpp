@@ -16,9 +16,10 @@ int main(int argc, char** argv) {
   // break key while a question is asked, and the ending signals clean up.
   wordswap::settleSignalsAtStart();
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  // --help and -h, written exactly so, show the options of the mode for
-  // scripts; /? and the other spellings, the dialogue's help screen.
-  if (wordswap::asksForScriptMode(arguments) || wordswap::asksForUsage(arguments)) {
+  // A command line with an argument that begins with "-" (other than "-"
+  // alone) is one of options, --help and --version among them; any other
+  // is the dialogue's, /? and /help its help screen.
+  if (wordswap::asksForOptions(arguments)) {
     return wordswap::runScript(arguments);
   }
   // The dialogue's run ends in one of the endings, which end the process.

@@ -1,60 +1,73 @@
-// The command line of a run for scripts, and its texts.
+// The command line of a run for scripts, read by getopt_long, and the text of --help.
 #include "frontend/script_command_line.h"
+
+#include <getopt.h>
 
 #include <algorithm>
 #include <array>
-#include <set>
+#include <map>
+
+#include "frontend/script_messages.h"
 
 namespace wordswap {
 namespace {
-
-constexpr std::string_view kUsageLine =
-    "Usage: wordswap [-l LANGUAGE] [-t TABLE] [-o OUTPUT | -d FOLDER] [-v] FILE...\n";
 
 constexpr std::string_view kHelpText =
     "Usage: wordswap [-l LANGUAGE] [-t TABLE] [-o OUTPUT | -d FOLDER] [-v] FILE...\n"
     "Rewrites the command words of TI-89 text programs in another language.\n"
     "\n"
-    "  -l, --language=LANGUAGE  1 to 5, or portuguese, french, italian, german,\n"
-    "                           spanish, or pt, fr, it, de, es (any letter case)\n"
+    "  -l, --language=LANGUAGE  1 to 5, or portuguese (portugese), french, italian,\n"
+    "                           german, spanish, or pt, fr, it, de, es (any case)\n"
     "  -t, --table=TABLE        the table file to use, by path (overrides -l's\n"
     "                           file; the table search is not used)\n"
     "  -o, --output=OUTPUT      the converted program goes there; - is standard\n"
     "                           output; only with one FILE\n"
     "  -d, --directory=FOLDER   each FILE converts to FOLDER/<its own name>\n"
-    "                           (FOLDER is created when missing)\n"
-    "  -v, --verbose            one line per file on standard error\n"
+    "                           (FOLDER is made when the first file goes there)\n"
+    "  -v, --verbose            the table used, and one line per file, on\n"
+    "                           standard error\n"
     "  FILE                     a program file; - is standard input\n"
     "  -h, --help               this text\n"
     "      --version            the version\n"
     "\n"
     "One of -l or -t is needed. With one FILE and neither -o nor -d, the\n"
-    "converted program goes to temp.txt in the current folder. A language's\n"
-    "table is looked for in the current folder, then in each folder of\n"
-    "WORDSWAP_TABLES, $XDG_DATA_HOME/wordswap/tables, wordswap/tables in each\n"
-    "folder of $XDG_DATA_DIRS, and the tables installed with wordswap.\n"
+    "converted program goes to temp.txt in the current folder, or to standard\n"
+    "output when FILE is -. A program of fewer than five lines (its header) is\n"
+    "refused. A language's table is looked for in the current folder, then in\n"
+    "each folder of WORDSWAP_TABLES, $XDG_DATA_HOME/wordswap/tables,\n"
+    "wordswap/tables in each folder of $XDG_DATA_DIRS, and the tables installed\n"
+    "with wordswap. A long option may be cut short (--lang=fr, --verb).\n"
     "Exit status: 0 when every file converted, 1 when one failed, 2 for bad\n"
     "usage.\n"
     "\n"
-    "Without options, wordswap asks for the program file (unless the command\n"
+    "A command line with no argument that begins with - (other than - alone)\n"
+    "is the dialogue's: wordswap asks for the program file (unless the command\n"
     "line names it) and for the language, and writes temp.txt; wordswap /?\n"
     "shows its help screen.\n";
 
-// The options that take a value, by their short and their long names.
-struct ValueOption {
-  char letter;
-  std::string_view name;
-};
-constexpr std::array<ValueOption, 4> kValueOptions{{
-    {'l', "language"}, {'t', "table"}, {'o', "output"}, {'d', "directory"}}};
-constexpr std::string_view kScriptLetters = "ltodv";
+// The options as getopt_long takes them. The leading "-" hands over every
+// file name in its place, as option 1, so that options may follow files
+// whatever POSIXLY_CORRECT says; the ":" tells a missing value apart.
+constexpr char kShortOptions[] = "-:l:t:o:d:vh";
+constexpr int kFileArgument = 1;
+constexpr int kVersionOption = 256;
+constexpr std::array<option, 8> kLongOptions{{
+    {"language", required_argument, nullptr, 'l'},
+    {"table", required_argument, nullptr, 't'},
+    {"output", required_argument, nullptr, 'o'},
+    {"directory", required_argument, nullptr, 'd'},
+    {"verbose", no_argument, nullptr, 'v'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersionOption},
+    {nullptr, 0, nullptr, 0},
+}};
 
 struct LanguageName {
   std::string_view code;
-  std::array<std::string_view, 3> names;  // the menu number, the name, the two-letter code
+  std::array<std::string_view, 4> names;  // the menu number, the names, the two-letter code
 };
 constexpr std::array<LanguageName, 5> kLanguages{{
-    {"PORT", {"1", "portuguese", "pt"}},
+    {"PORT", {"1", "portuguese", "portugese", "pt"}},  // the menu's own spelling too
     {"FRENCH", {"2", "french", "fr"}},
     {"ITALIAN", {"3", "italian", "it"}},
     {"GERMAN", {"4", "german", "de"}},
@@ -72,11 +85,12 @@ std::string lowerCase(std::string_view text) {
 std::string languageCodeOf(std::string_view given) {
   const std::string lower = lowerCase(given);
   for (const LanguageName& language : kLanguages) {
-    if (std::find(language.names.begin(), language.names.end(), lower) != language.names.end()) {
+    const auto& names = language.names;
+    if (!lower.empty() && std::find(names.begin(), names.end(), lower) != names.end()) {
       return std::string(language.code);
     }
   }
-  throw UsageError("unknown language '" + std::string(given) + "'");
+  throw UsageError(Message::UnknownLanguage, {quoted(given)});
 }
 
 // The last component of a path as given ("" for one that ends in "/").
@@ -85,109 +99,91 @@ std::string_view baseName(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// Reads the arguments one by one into `command`.
-class ArgumentReader {
- public:
-  ArgumentReader(std::span<const std::string_view> arguments, ScriptCommand& command)
-      : arguments_(arguments), command_(command) {}
+const option* longOptionOf(int value) {
+  return std::find_if(kLongOptions.begin(), kLongOptions.end() - 1, [value](const option& o) { return o.val == value; });
+}
 
-  void readAll() {
-    bool optionsEnded = false;
-    for (next_ = 0; next_ < arguments_.size();) {
-      const std::string_view argument = arguments_[next_++];
-      if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
-        command_.options.files.emplace_back(argument);
-      } else if (argument == "--") {
-        optionsEnded = true;
-      } else if (argument.starts_with("--")) {
-        readLong(argument.substr(2));
-      } else {
-        readShort(argument.substr(1));
-      }
+// The option getopt_long has just read, as the user wrote it: "--" and its
+// whole name when `argument` (the one that holds it) is a long option, else
+// "-" and its letter.
+std::string optionName(int value, std::string_view argument) {
+  if (argument.starts_with("--")) return "--" + std::string(longOptionOf(value)->name);
+  return "-" + std::string(1, static_cast<char>(value));
+}
+
+// The usage error for what getopt_long refused with '?': an unknown letter
+// (its letter in optopt), a value given to a long option that takes none
+// (the option in optopt), or a long name that no option or several begin
+// with (optopt 0, `argument` the whole argument).
+UsageError refusedOption(int unknown, std::string_view argument) {
+  if (unknown == 'v' || unknown == 'h' || unknown == kVersionOption) {
+    return {Message::TakesNoValue, {quoted(optionName(unknown, "--"))}};
+  }
+  if (unknown != 0) return {Message::UnknownOption, {quoted("-" + std::string(1, static_cast<char>(unknown)))}};
+  const std::string_view name = argument.substr(2, argument.find('=') - 2);
+  std::string candidates;
+  for (const option& known : kLongOptions) {
+    if (known.name == nullptr || !std::string_view(known.name).starts_with(name)) continue;
+    candidates += (candidates.empty() ? "--" : ", --") + std::string(known.name);
+  }
+  const std::string written = quoted("--" + std::string(name));
+  if (candidates.find(',') != std::string::npos) return {Message::AmbiguousOption, {written, candidates}};
+  return {Message::UnknownOption, {written}};
+}
+
+void setValue(ScriptOptions& options, int letter, std::string_view value, const std::string& given) {
+  if (value.empty()) throw UsageError(Message::NeedsValue, {quoted(given)});
+  switch (letter) {
+    case 'l': options.languageCode = languageCodeOf(value); break;
+    case 't': options.table = value; break;
+    case 'o': options.output = std::string(value); break;
+    default: options.directory = std::string(value); break;
+  }
+}
+
+// Runs getopt_long over `argv` (argc arguments, the program's name first)
+// into `command`.
+void readOptions(int argc, char** argv, ScriptCommand& command) {
+  ScriptOptions& options = command.options;
+  opterr = 0;  // its messages are ours, in script_messages.cpp
+  optind = 0;  // from the start, the environment read again
+  for (int read = 0; (read = getopt_long(argc, argv, kShortOptions, kLongOptions.data(), nullptr)) != -1;) {
+    // The argument that held the option: the one before a value of its own.
+    const std::string_view holder = argv[optind - 1] == optarg && optind >= 2 ? argv[optind - 2] : argv[optind - 1];
+    switch (read) {
+      case kFileArgument: options.files.emplace_back(optarg); break;
+      case 'v': options.verbose = true; break;
+      case 'h':
+        if (command.request == ScriptRequest::Convert) command.request = ScriptRequest::Help;
+        break;
+      case kVersionOption:
+        if (command.request == ScriptRequest::Convert) command.request = ScriptRequest::Version;
+        break;
+      case ':': throw UsageError(Message::NeedsValue, {quoted(optionName(optopt, argv[optind - 1]))});
+      case '?': throw refusedOption(optopt, argv[optind - 1]);
+      default: setValue(options, read, optarg, optionName(read, holder)); break;
     }
   }
-
- private:
-  void readLong(std::string_view option) {
-    const std::size_t equals = option.find('=');
-    const std::string_view name = option.substr(0, equals);
-    if (name == "verbose" || name == "help" || name == "version") {
-      if (equals != std::string_view::npos) throw UsageError("option '--" + std::string(name) + "' takes no value");
-      setFlag(name == "verbose" ? 'v' : name == "help" ? 'h' : 'V');
-      return;
-    }
-    for (const ValueOption& known : kValueOptions) {
-      if (known.name != name) continue;
-      const std::string given = "--" + std::string(name);
-      setValue(known.letter, equals != std::string_view::npos ? option.substr(equals + 1) : takeValue(given), given);
-      return;
-    }
-    throw UsageError("unknown option '--" + std::string(name) + "'");
-  }
-
-  void readShort(std::string_view letters) {
-    for (std::size_t k = 0; k < letters.size(); ++k) {
-      const char letter = letters[k];
-      if (letter == 'v' || letter == 'h') {
-        setFlag(letter);
-        continue;
-      }
-      if (std::none_of(kValueOptions.begin(), kValueOptions.end(),
-                       [letter](const ValueOption& known) { return known.letter == letter; })) {
-        throw UsageError("unknown option '-" + std::string(1, letter) + "'");
-      }
-      const std::string_view attached = letters.substr(k + 1);
-      const std::string given = "-" + std::string(1, letter);
-      setValue(letter, attached.empty() ? takeValue(given) : attached, given);
-      return;
-    }
-  }
-
-  std::string_view takeValue(const std::string& option) {
-    if (next_ == arguments_.size()) throw UsageError("option '" + option + "' needs a value");
-    return arguments_[next_++];
-  }
-
-  void setFlag(char letter) {
-    if (letter == 'v') {
-      command_.options.verbose = true;
-    } else if (command_.request == ScriptRequest::Convert) {
-      command_.request = letter == 'h' ? ScriptRequest::Help : ScriptRequest::Version;
-    }
-  }
-
-  void setValue(char letter, std::string_view value, const std::string& given) {
-    if (value.empty()) throw UsageError("option '" + given + "' needs a value");
-    ScriptOptions& options = command_.options;
-    switch (letter) {
-      case 'l': options.languageCode = languageCodeOf(value); break;
-      case 't': options.table = value; break;
-      case 'o': options.output = std::string(value); break;
-      case 'd': options.directory = std::string(value); break;
-      default: break;
-    }
-  }
-
-  std::span<const std::string_view> arguments_;
-  ScriptCommand& command_;
-  std::size_t next_ = 0;
-};
+  for (int k = optind; k < argc; ++k) options.files.emplace_back(argv[k]);  // after "--"
+}
 
 // The rules between the options and the files.
 void checkTogether(const ScriptOptions& options) {
-  if (options.languageCode.empty() && options.table.empty()) throw UsageError("give -l LANGUAGE or -t TABLE");
-  if (options.files.empty()) throw UsageError("no program file given");
-  if (options.output && options.directory) throw UsageError("-o and -d cannot be given together");
-  if (options.files.size() > 1 && !options.directory) throw UsageError("several files need -d FOLDER");
+  if (options.languageCode.empty() && options.table.empty()) throw UsageError(Message::NoLanguage, {});
+  if (options.files.empty()) throw UsageError(Message::NoProgramFile, {});
+  if (options.output && options.directory) throw UsageError(Message::OutputWithFolder, {});
+  if (options.files.size() > 1 && !options.directory) throw UsageError(Message::SeveralFilesNeedFolder, {});
   if (!options.directory) return;
-  std::set<std::string_view> names;
-  for (const std::string& file : options.files) {
-    if (file == "-") throw UsageError("standard input (-) cannot be converted with -d");
+  std::map<std::string_view, const std::string*> byName;
+  for (std::size_t k = 0; k < options.files.size(); ++k) {
+    const std::string& file = options.files[k];
+    if (file == "-") throw UsageError(Message::StandardInputInFolder, {});
     const std::string_view name = baseName(file);
-    if (name.empty()) throw UsageError("'" + file + "' names no file");
-    if (!names.insert(name).second) {
-      throw UsageError("two files named " + std::string(name) + " would convert to the same file in " +
-                       *options.directory);
+    if (name.empty()) throw UsageError(Message::NamesNoFile, {quoted(file)});
+    const auto [first, isNew] = byName.emplace(name, &file);
+    if (!isNew) {
+      throw UsageError(Message::SameOutputInFolder,
+                       {shownName(*first->second), shownName(file), shownName(options.outputFor(k))});
     }
   }
 }
@@ -200,38 +196,28 @@ std::string ScriptOptions::outputFor(std::size_t k) const {
     if (!path.ends_with('/')) path += '/';
     return path + std::string(baseName(files[k]));
   }
-  return output ? *output : std::string("temp.txt");
+  if (output) return *output;
+  return files.size() == 1 && files[0] == "-" ? std::string("-") : std::string("temp.txt");
 }
 
-bool asksForScriptMode(std::span<const std::string_view> arguments) {
-  return std::any_of(arguments.begin(), arguments.end(), [](std::string_view argument) {
-    if (argument.size() >= 2 && argument[0] == '-' && kScriptLetters.find(argument[1]) != std::string_view::npos) {
-      return true;
-    }
-    if (!argument.starts_with("--")) return false;
-    const std::string_view name = argument.substr(2, argument.find('=') - 2);
-    const bool takesValue = std::any_of(kValueOptions.begin(), kValueOptions.end(),
-                                        [name](const ValueOption& known) { return known.name == name; });
-    return takesValue || argument == "--verbose";
-  });
-}
-
-bool asksForUsage(std::span<const std::string_view> arguments) {
-  return arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h");
+bool asksForOptions(std::span<const std::string_view> arguments) {
+  return std::any_of(arguments.begin(), arguments.end(),
+                     [](std::string_view argument) { return argument.size() > 1 && argument[0] == '-'; });
 }
 
 ScriptCommand parseScriptCommandLine(std::span<const std::string_view> arguments) {
+  std::vector<std::string> words{"wordswap"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   ScriptCommand command;
-  ArgumentReader(arguments, command).readAll();
+  readOptions(static_cast<int>(words.size()), argv.data(), command);
   if (command.request == ScriptRequest::Convert) checkTogether(command.options);
   return command;
 }
 
-std::string_view scriptUsageLine() { return kUsageLine; }
 std::string_view scriptHelpText() { return kHelpText; }
-
-std::string usageErrorText(const UsageError& error) {
-  return "wordswap: " + std::string(error.what()) + "\n" + std::string(kUsageLine);
-}
 
 }  // namespace wordswap

@@ -15,7 +15,9 @@
 #include "conversion/conversion_pass.h"
 #include "conversion/line_translator.h"
 #include "frontend/script_command_line.h"
+#include "frontend/script_messages.h"
 #include "frontend/version.h"
+#include "runtime/console/standard_streams.h"
 #include "runtime/failures/ending_signals.h"
 #include "runtime/failures/endings.h"
 #include "runtime/failures/run_error.h"
@@ -43,26 +45,28 @@ void writeStandardError(std::string_view text) noexcept {
   (void)writeAll(STDERR_FILENO, std::span(text.data(), text.size()));
 }
 
-// A line on standard error about one file: "wordswap: NAME: WHAT".
-void tell(std::string_view name, std::string_view what) noexcept {
+// A line on standard error (script_messages.h), "wordswap: NAME: what".
+void tell(Message message, std::initializer_list<std::string_view> values) noexcept {
   try {
-    std::string line = "wordswap: ";
-    line += name;
-    line += ": ";
-    line += what;
-    line += '\n';
-    writeStandardError(line);
+    writeStandardError(messageLine(message, values));
   } catch (const std::bad_alloc&) {
     writeStandardError("wordswap: out of memory\n");
   }
 }
 
-// What happened, in the host's words where a host call failed.
-std::string whatHappened(const RunError& error) {
-  return error.errnoValue() != 0 ? std::string(std::strerror(error.errnoValue())) : std::string(error.text());
+// A program file and an output as the lines name them.
+std::string inputName(std::string_view file) {
+  return file == "-" ? std::string(kStandardInputName) : shownName(file);
+}
+std::string outputName(std::string_view output) {
+  return output == "-" ? std::string(kStandardOutputName) : shownName(output);
 }
 
 // Makes `folder` and the folders above it that are missing; 0 or errno.
+// std::filesystem::create_directories would do as much, but linking it
+// costs every run, the dialogue's too, at its start: 1.8 MB more program,
+// 1.65 against 1.61 million instructions (callgrind) and 117 against 108
+// page faults for the whole conversion of a 20 KB program.
 int makeFolders(const std::string& folder) {
   struct stat status {};
   if (::stat(folder.c_str(), &status) == 0) return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
@@ -74,8 +78,19 @@ int makeFolders(const std::string& folder) {
   return ::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST ? 0 : errno;
 }
 
-// How one file's conversion ended.
-enum class Outcome { Converted, Failed, OutputClosed };
+// How one file's conversion ended; with EndsRun, no later file can convert
+// (standard output is closed, the folder cannot be made).
+enum class Outcome { Converted, Failed, EndsRun };
+
+// Whether a conversion that failed had handed any of its lines to the
+// output: not when it failed at opening the program file (step 3), reading
+// its header (7) or opening the output (5), which come first.
+bool wroteToOutput(const RunError& error) {
+  switch (error.location().offset) {
+    case 3: case 5: case 7: return false;
+    default: return true;
+  }
+}
 
 class ScriptRun {
  public:
@@ -83,22 +98,16 @@ class ScriptRun {
 
   int run() {
     if (!loadTable()) return kSomeFailed;
-    if (options_.directory) {
-      if (const int error = makeFolders(*options_.directory)) {
-        tell(*options_.directory, std::strerror(error));
-        return kSomeFailed;
-      }
-    }
     for (const std::string& file : options_.files) {
       if (file != "-") {
-        if (const std::optional<FileIdentity> identity = identityOfPath(file)) inputs_.push_back({*identity, file});
+        if (const std::optional<FileIdentity> identity = identityOfPath(file)) inputs_.push_back({*identity, shownName(file)});
         continue;
       }
       // Standard input that is a regular file may not be written either
       // (`-o X - < X`, `-o - - < X >> X`); a terminal on both streams may.
       struct stat input {};
       if (::fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode)) {
-        inputs_.push_back({identityOf(input), "on standard input"});
+        inputs_.push_back({identityOf(input), std::string("on ") + std::string(kStandardInputName)});
       }
     }
     armSkipOnFailure();  // a short header is made up as the dialogue's pass makes it up
@@ -106,13 +115,13 @@ class ScriptRun {
     bool failed = false;
     for (std::size_t k = 0; k < options_.files.size(); ++k) {
       const Outcome outcome = convert(k);
-      if (outcome == Outcome::OutputClosed) return kSomeFailed;
+      if (outcome == Outcome::EndsRun) return kSomeFailed;
       failed = failed || outcome == Outcome::Failed;
     }
     try {
       flushNewFiles();
     } catch (const RunError& error) {
-      tell(error.path(), whatHappened(error));
+      tell(Message::FileFailed, {shownName(error.path()), systemWords(error)});
       failed = true;
     }
     return failed ? kSomeFailed : kAllConverted;
@@ -135,7 +144,7 @@ class ScriptRun {
       if (!found) {
         std::string folders;
         for (const std::string& folder : lookedIn) folders += (folders.empty() ? "" : ", ") + folder;
-        tell(fileName, "table not found (looked in: " + folders + ")");
+        tell(Message::TableNotFound, {fileName, folders});
         return false;
       }
       tablePath_ = *found;
@@ -145,34 +154,34 @@ class ScriptRun {
     try {
       table = readTableFile(tablePath_, refusal);
     } catch (const RunError& error) {
-      tell(tablePath_, whatHappened(error));
+      tell(Message::CannotOpenTable, {shownName(tablePath_), systemWords(error)});
       return false;
     }
     if (!refusal.empty()) {
-      tell(tablePath_, "damaged table: " + refusal);
+      tell(Message::DamagedTable, {shownName(tablePath_), refusal});
       return false;
     }
+    if (options_.verbose) tell(Message::TableInUse, {shownName(tablePath_)});
     table_ = identityOfPath(tablePath_);
     translator_.emplace(table, translatorModeFrom(std::getenv(kPlainRuleVariable)));
     return true;
   }
 
-  // Why an output may not be written, or nothing: it is a folder or a link
-  // to nothing, or one of the program files or the table itself.
-  std::optional<std::string> refusalOf(const OutputTarget& target) const {
-    if (target.kind == OutputKind::Folder) return std::string(std::strerror(EISDIR));
+  // Why an output may not be written, as the line that says so, or
+  // nothing: it is a folder or a link to nothing, or one of the program
+  // files or the table itself.
+  std::optional<std::string> refusalOf(const OutputTarget& target, const std::string& output) const {
+    const std::string name = outputName(output);
+    if (target.kind == OutputKind::Folder) return messageLine(Message::FileFailed, {name, std::strerror(EISDIR)});
     if (target.kind == OutputKind::DanglingLink) {
-      return "refused as an output: it is a symbolic link to " + target.path + ", which does not exist";
+      return messageLine(Message::OutputIsDanglingLink, {name, shownName(target.path)});
     }
     const std::optional<FileIdentity> identity = target.identity();
-    return identity ? refusalOf(*identity) : std::nullopt;
-  }
-
-  std::optional<std::string> refusalOf(const FileIdentity& identity) const {
+    if (!identity) return std::nullopt;
     for (const Input& input : inputs_) {
-      if (input.identity == identity) return "refused as an output: it is the program file " + input.name;
+      if (input.identity == *identity) return messageLine(Message::OutputIsProgramFile, {name, input.name});
     }
-    if (table_ && *table_ == identity) return std::string("refused as an output: it is the table in use");
+    if (table_ && *table_ == *identity) return messageLine(Message::OutputIsTable, {name});
     return std::nullopt;
   }
 
@@ -189,29 +198,55 @@ class ScriptRun {
     const std::string& file = options_.files[k];
     const std::string output = options_.outputFor(k);
     const OutputTarget target = targetFor(output);
-    if (const std::optional<std::string> refused = refusalOf(target)) {
-      tell(output, *refused);
+    if (const std::optional<std::string> refused = refusalOf(target, output)) {
+      writeStandardError(*refused);
       return Outcome::Failed;
     }
     // The last file's output is the run's last change: from its rename on,
     // the ending signals wait for the exit.
     const RunAfterOutput after = k + 1 == options_.files.size() ? RunAfterOutput::Ends : RunAfterOutput::GoesOn;
-    bool outputOpened = false;
+    toDescriptor_ = target.kind == OutputKind::Descriptor;
+    outputDescriptor_ = target.descriptor;
+    outputStart_ = toDescriptor_ ? placeOf(outputDescriptor_) : std::nullopt;
     try {
       runStep(Operation::RunConversion, 3, OnFailure::Report, [&] { openProgram(file); });
+      // The header is read whole before the output is touched: a program
+      // shorter than its header is refused with its output as it was.
+      const ProgramHeader header = readProgramHeader();
+      if (header.linesRead < kHeaderLines) return refuseShortProgram(file, header.linesRead);
+      if (!makeFolder()) return Outcome::EndsRun;
       runStep(Operation::RunConversion, 5, OnFailure::Report,
               [&] { openOutputChannel(kOutputChannel, OutputFile::open(target)); });
-      outputOpened = true;
-      translateProgram(*translator_);
+      translateProgram(*translator_, header);
       runStep(Operation::RunConversion, 18, OnFailure::Report, [after] { closeFile(kOutputChannel, after); });
       runStep(Operation::RunConversion, 19, OnFailure::Skip, [] { closeFile(kProgramChannel); });
     } catch (const RunError& error) {
-      return failed(error, file, output, outputOpened);
+      return failed(error, file, output);
     } catch (const std::bad_alloc&) {
-      return failed(RunError(err::OutOfMemory), file, output, outputOpened);
+      return failed(RunError(err::OutOfMemory), file, output);
     }
-    if (options_.verbose) tell(file, "converted into " + (output == "-" ? std::string("standard output") : output));
+    if (options_.verbose) tell(Message::Converted, {inputName(file), outputName(output)});
     return Outcome::Converted;
+  }
+
+  static Outcome refuseShortProgram(const std::string& file, int lines) {
+    closeEverything();
+    const std::string count = std::to_string(lines) + (lines == 1 ? " line" : " lines");
+    tell(Message::ShortProgram, {inputName(file), count});
+    return Outcome::Failed;
+  }
+
+  // The folder of -d, and those above it, made when missing as the first
+  // output goes there; false, with the line that says why, when it cannot be.
+  bool makeFolder() {
+    if (!options_.directory || folderMade_) return true;
+    if (const int error = makeFolders(*options_.directory)) {
+      closeEverything();
+      tell(Message::FileFailed, {shownName(*options_.directory), std::strerror(error)});
+      return false;
+    }
+    folderMade_ = true;
+    return true;
   }
 
   static void openProgram(const std::string& file) {
@@ -222,20 +257,33 @@ class ScriptRun {
     }
   }
 
-  // Every channel of the file closed, its new output removed, and the line
-  // that says what happened; a closed standard output says nothing.
-  static Outcome failed(const RunError& error, const std::string& file, const std::string& output,
-                        bool outputOpened) {
+  // Every channel of the file closed, its new output removed.
+  static void closeEverything() noexcept {
     try {
       closeAllFiles(OutputFate::Discard);
     } catch (const RunError&) {
     }
+  }
+
+  // Every channel of the file closed, its new output removed, and the line
+  // that says what happened; a closed standard output says nothing.
+  Outcome failed(const RunError& error, const std::string& file, const std::string& output) const {
+    closeEverything();
     const bool aboutTheOutput = concernsTheOutput(error);
-    if (aboutTheOutput && output == "-" && error.errnoValue() == EPIPE) return Outcome::OutputClosed;
-    std::string what = whatHappened(error);
-    if (output == "-" && outputOpened) what += "; standard output holds the first part of its conversion only";
-    tell(aboutTheOutput ? output : file, what);
+    if (aboutTheOutput && toDescriptor_ && error.errnoValue() == EPIPE) return Outcome::EndsRun;
+    const std::string name = aboutTheOutput ? outputName(output) : inputName(file);
+    const bool part = toDescriptor_ && someWritten(error);
+    tell(part ? Message::PartOfConversionOnly : Message::FileFailed, {name, systemWords(error)});
     return Outcome::Failed;
+  }
+
+  // Whether any of a failed conversion reached standard output: seen from
+  // where it stands where it has a place (a file, a device), else judged by
+  // how far the conversion got.
+  bool someWritten(const RunError& error) const {
+    const std::optional<off_t> place = placeOf(outputDescriptor_);
+    if (outputStart_ && place) return *place != *outputStart_;
+    return wroteToOutput(error);
   }
 
   const ScriptOptions& options_;
@@ -243,27 +291,39 @@ class ScriptRun {
   std::optional<FileIdentity> table_;
   std::optional<LineTranslator> translator_;
   std::vector<Input> inputs_;
+  bool folderMade_ = false;
+  // An output written to a descriptor of the run (-, /dev/stdout): which
+  // one, and where it stood as its conversion began.
+  bool toDescriptor_ = false;
+  int outputDescriptor_ = -1;
+  std::optional<off_t> outputStart_;
 };
 
-bool writeStandardOutput(std::string_view text) noexcept {
-  return writeAll(STDOUT_FILENO, std::span(text.data(), text.size())) == 0;
+// The text of --help or --version on standard output: 0, or 1 with the
+// line that says why (none for a closed pipe).
+int writeStandardOutput(std::string_view text) noexcept {
+  const int error = writeAll(STDOUT_FILENO, std::span(text.data(), text.size()));
+  if (error == 0) return kAllConverted;
+  if (error != EPIPE) tell(Message::FileFailed, {kStandardOutputName, std::strerror(error)});
+  return kSomeFailed;
 }
 
 }  // namespace
 
 int runScript(std::span<const std::string_view> arguments) {
+  keepClosedStreamsClosed();
   ScriptCommand command;
   try {
     command = parseScriptCommandLine(arguments);
   } catch (const UsageError& error) {
     writeStandardError(usageErrorText(error));
-    return kBadUsageStatus;
+    return UsageError::kExitStatus;
   }
   switch (command.request) {
     case ScriptRequest::Help:
-      return writeStandardOutput(scriptHelpText()) ? kAllConverted : kSomeFailed;
+      return writeStandardOutput(scriptHelpText());
     case ScriptRequest::Version:
-      return writeStandardOutput("wordswap " + std::string(kVersion) + "\n") ? kAllConverted : kSomeFailed;
+      return writeStandardOutput("wordswap " + std::string(kVersion) + "\n");
     case ScriptRequest::Convert:
       break;
   }
@@ -271,7 +331,7 @@ int runScript(std::span<const std::string_view> arguments) {
   try {
     return ScriptRun(command.options).run();
   } catch (const std::bad_alloc&) {
-    writeStandardError("wordswap: out of memory\n");
+    tell(Message::OutOfMemory, {});
     return kSomeFailed;
   }
 }

@@ -11,9 +11,10 @@ inline constexpr int kAllConverted = 0;
 inline constexpr int kSomeFailed = 1;
 
 // Runs the command line `arguments` (those after the program's name), which
-// asksForScriptMode has found to be one for scripts, and gives the exit
+// asksForOptions has found to be one of options, and gives the exit
 // status: 0 when every file converted, 1 when one failed, 2 for bad usage.
-// No dialogue, no progress lines, no key wait; silent on success.
+// No dialogue, no progress lines, no key wait; silent on success. A usage
+// error, --help and --version read nothing from standard input.
 int runScript(std::span<const std::string_view> arguments);
 
 }  // namespace wordswap

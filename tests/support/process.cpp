@@ -108,7 +108,7 @@ bool drainPipes(int& outputFd, int errorFd, ProcessResult& result,
                 std::optional<std::size_t> outputLimit = std::nullopt) {
   pollfd fds[2] = {{outputFd, POLLIN, 0}, {errorFd, POLLIN, 0}};
   std::string* sinks[2] = {&result.output, &result.errors};
-  int open = 2;
+  int open = outputFd >= 0 ? 2 : 1;
   const auto closeOutputAtLimit = [&] {
     if (outputLimit && fds[0].fd >= 0 && result.output.size() >= *outputLimit) {
       ::close(outputFd);
@@ -267,12 +267,22 @@ ProcessResult runProcess(const std::string& executable, const ProcessOptions& op
   std::vector<std::string> variables;
   std::vector<char*> environmentPointers = environmentVector(options.environment, variables);
 
+  // Standard input is a file the child shares with this process, which
+  // sees where the child left it.
+  const int input = ::open(inputFile.c_str(), O_RDONLY | O_CLOEXEC);
+  if (input < 0) {
+    throw std::runtime_error("cannot open " + inputFile.string());
+  }
   // Standard output and error go through pipes, which no file-size limit
   // of the child touches.
   int outputPipe[2];
   int errorPipe[2];
   if (::pipe2(outputPipe, O_CLOEXEC) != 0 || ::pipe2(errorPipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
+  }
+  if (options.brokenPipeAfter == 0) {  // gone before the run starts
+    ::close(outputPipe[0]);
+    outputPipe[0] = -1;
   }
 
   const pid_t child = ::fork();
@@ -281,14 +291,9 @@ ProcessResult runProcess(const std::string& executable, const ProcessOptions& op
   }
   if (child == 0) {
     // Only async-signal-safe calls from here on.
-    const int in = ::open(inputFile.c_str(), O_RDONLY);
-    if (in < 0) {
-      ::_exit(126);
-    }
-    ::dup2(in, STDIN_FILENO);
+    ::dup2(input, STDIN_FILENO);
     ::dup2(outputPipe[1], STDOUT_FILENO);
     ::dup2(errorPipe[1], STDERR_FILENO);
-    ::close(in);
     if (options.closedInput) {
       ::close(STDIN_FILENO);
     }
@@ -350,6 +355,9 @@ ProcessResult runProcess(const std::string& executable, const ProcessOptions& op
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  const off_t inputPlace = ::lseek(input, 0, SEEK_CUR);
+  result.inputRead = inputPlace < 0 ? 0 : static_cast<std::size_t>(inputPlace);
+  ::close(input);
   if (WIFEXITED(status)) {
     result.exitStatus = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {

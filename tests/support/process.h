@@ -88,8 +88,8 @@ struct ProcessOptions {
   // Standard output this file, opened for appending, instead of a pipe.
   std::optional<std::filesystem::path> outputAppendedTo;
   // Standard output a pipe whose reader goes away after this many bytes
-  // (0: before the first): later writes meet a broken pipe (SIGPIPE at its
-  // default action, EPIPE where it is ignored).
+  // (0: before the run starts): later writes meet a broken pipe (SIGPIPE
+  // at its default action, EPIPE where it is ignored).
   std::optional<std::size_t> brokenPipeAfter;
   std::filesystem::path workingDir;    // empty: the current folder
   std::optional<rlim_t> fileSizeLimit; // RLIMIT_FSIZE in bytes (SIGXFSZ ignored)
@@ -117,6 +117,9 @@ struct ProcessResult {
   bool timedOut = false;  // killed after the timeout
   std::string output;     // standard output, byte for byte
   std::string errors;     // standard error
+  // How many bytes of standard input the run read (or skipped): where the
+  // input file stood when the run ended.
+  std::size_t inputRead = 0;
 };
 
 // Runs the executable with standard input from a file and standard output
