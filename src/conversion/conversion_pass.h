@@ -5,7 +5,7 @@
 
 namespace wordswap {
 
-class LineTranslator;
+class ProgramConverter;
 
 // The channels of the pass: the program file, and its converted program.
 inline constexpr int kProgramChannel = 1;
@@ -18,9 +18,11 @@ inline constexpr int kOutputChannel = 2;
 // marker, which is written.
 enum class PassEnding { EndOfFile, StopMarker };
 
-// The pass's steps 6 to 17 for one program file: its header copied and its
-// body translated, from the program channel to the output channel, which
-// are open. Raises the failures the steps do not skip.
-PassEnding translateProgram(LineTranslator& translator);
+// The pass's steps 6 to 17 for one program file: its bytes read from the
+// program channel through the converter (its header copied, a header line
+// missing from a short file written as another copy of the last one read,
+// its body translated) to the output channel; both are open. Raises the
+// failures the steps do not skip.
+PassEnding translateProgram(ProgramConverter& converter);
 
 }  // namespace wordswap

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "conversion/conversion_pass.h"
-#include "conversion/line_translator.h"
+#include "conversion/program_converter.h"
 #include "frontend/script_command_line.h"
 #include "frontend/version.h"
 #include "runtime/failures/ending_signals.h"
@@ -144,7 +144,7 @@ class ScriptRun {
       return false;
     }
     table_ = identityOfPath(tablePath_);
-    translator_.emplace(table, translatorModeFrom(std::getenv(kPlainRuleVariable)));
+    converter_.emplace(table, ConversionChoice{translatorModeFrom(std::getenv(kPlainRuleVariable))});
     return true;
   }
 
@@ -189,7 +189,7 @@ class ScriptRun {
       runStep(Operation::RunConversion, 3, OnFailure::Report, [&] { openProgram(file); });
       runStep(Operation::RunConversion, 5, OnFailure::Report, [&] { openOutput(output, inPlace); });
       outputOpened = true;
-      translateProgram(*translator_);
+      translateProgram(*converter_);
       runStep(Operation::RunConversion, 18, OnFailure::Report, [] { closeFile(kOutputChannel); });
       runStep(Operation::RunConversion, 19, OnFailure::Skip, [] { closeFile(kProgramChannel); });
     } catch (const RunError& error) {
@@ -237,7 +237,7 @@ class ScriptRun {
   const ScriptOptions& options_;
   std::string tablePath_;
   std::optional<FileIdentity> table_;
-  std::optional<LineTranslator> translator_;
+  std::optional<ProgramConverter> converter_;
   std::vector<Input> inputs_;
 };
 

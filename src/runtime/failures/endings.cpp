@@ -64,10 +64,7 @@ void armSkipOnFailure() noexcept { skipOnFailure = true; }
 
 void settleStepFailure(RunError& error, Operation operation, int number, OnFailure rule) {
   error.stampLocation({static_cast<std::uint16_t>(operation), static_cast<std::uint16_t>(number)});
-  const bool ruleSkips =
-      rule == OnFailure::Skip ||
-      (rule == OnFailure::SkipEndOfFile && error.number() == err::InputPastEndOfFile);
-  if (ruleSkips && skipOnFailure && error.isOrdinary()) {
+  if (rule == OnFailure::Skip && skipOnFailure && error.isOrdinary()) {
     return;
   }
   throw error;

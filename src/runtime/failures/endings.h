@@ -22,7 +22,6 @@ enum class Operation : std::uint16_t {
 // What a step's failure does.
 enum class OnFailure : std::uint8_t {
   Skip,           // once the mode is armed, an ordinary failure abandons the step silently
-  SkipEndOfFile,  // likewise, but only 62 "Input past end of file"; any other failure reports
   Report,         // the failure always ends the run with the report
 };
 
