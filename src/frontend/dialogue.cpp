@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "conversion/conversion_pass.h"
 #include "frontend/command_line.h"
+#include "frontend/conversion_pass.h"
 #include "frontend/version.h"
 #include "runtime/console/console_input.h"
 #include "runtime/console/console_output.h"

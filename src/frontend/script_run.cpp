@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion/conversion_pass.h"
 #include "conversion/program_converter.h"
+#include "frontend/conversion_pass.h"
 #include "frontend/script_command_line.h"
 #include "frontend/version.h"
 #include "runtime/failures/ending_signals.h"

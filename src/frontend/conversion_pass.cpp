@@ -1,4 +1,4 @@
-#include "conversion/conversion_pass.h"
+#include "frontend/conversion_pass.h"
 
 #include <cstdlib>
 #include <optional>

@@ -1,4 +1,4 @@
-// The conversion pass: the program file through the table into "temp.txt".
+// The conversion pass: the program file read through the converter into "temp.txt", in numbered steps that name each failure.
 #pragma once
 
 #include <string_view>
