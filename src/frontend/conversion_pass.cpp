@@ -5,11 +5,11 @@
 #include <string_view>
 
 #include "conversion/program_converter.h"
+#include "frontend/table_loader.h"
 #include "runtime/console/console_output.h"
 #include "runtime/failures/endings.h"
 #include "runtime/files/file_channels.h"
 #include "tables/command_table.h"
-#include "tables/table_loader.h"
 
 namespace wordswap {
 namespace {
@@ -106,8 +106,8 @@ void runConversion(std::string_view programFileName, std::string_view languageCo
           [&] { openFile(kProgramChannel, programFileName, FileMode::LineInput); });
 
   runStep(pass, 4, OnFailure::Report, [&] {
-    loadCommandTable(languageCode);
-    converter.emplace(commandTable(), ConversionChoice{translatorModeFrom(std::getenv(kPlainRuleVariable))});
+    converter.emplace(loadCommandTable(languageCode),
+                      ConversionChoice{translatorModeFrom(std::getenv(kPlainRuleVariable))});
   });
 
   runStep(pass, 5, OnFailure::Report, [] {

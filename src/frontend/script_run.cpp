@@ -15,13 +15,13 @@
 #include "conversion/program_converter.h"
 #include "frontend/conversion_pass.h"
 #include "frontend/script_command_line.h"
+#include "frontend/table_loader.h"
 #include "frontend/version.h"
 #include "runtime/failures/ending_signals.h"
 #include "runtime/failures/endings.h"
 #include "runtime/failures/run_error.h"
 #include "runtime/files/file_channels.h"
 #include "runtime/files/host_file.h"
-#include "tables/table_loader.h"
 
 namespace wordswap {
 namespace {

@@ -1,4 +1,4 @@
-// Loading the chosen language's table file into the CommandTable, with its progress lines.
+// Finding and reading a language's table file: the dialogue's, with its progress lines, and the run for scripts'.
 #pragma once
 
 #include <optional>
@@ -17,13 +17,13 @@ struct LanguageNames {
 };
 LanguageNames languageNames(std::string_view languageCode);
 
-// Fills commandTable() from the language's table file on channel 5, which
-// stays open, and completes the progress text. Only a whole table is taken,
+// The table in the language's table file, read on channel 5, which stays
+// open, with the progress text completed. Only a whole table is taken,
 // every record read as decodeRecord (table_file.h) reads it: a table that
 // cannot be opened (nothing is created in its place), an empty
 // word or a length above 126 (59), or a file that ends before its 546th word
 // is complete (62) raises RunError, which ends the run with the report.
-void loadCommandTable(std::string_view languageCode);
+CommandTable loadCommandTable(std::string_view languageCode);
 
 // The table search: the path of the language's table file `fileName` in
 // the first folder that holds it (table_folders.h), the current folder's

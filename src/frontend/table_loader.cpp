@@ -1,4 +1,4 @@
-#include "tables/table_loader.h"
+#include "frontend/table_loader.h"
 
 #include <fcntl.h>
 
@@ -94,9 +94,8 @@ LanguageNames languageNames(std::string_view languageCode) {
   return names;
 }
 
-// The table is read into a table of its own and becomes the run's table
-// only when all 546 words have loaded; a refused table ends the run.
-void loadCommandTable(std::string_view languageCode) {
+// A refused table ends the run.
+CommandTable loadCommandTable(std::string_view languageCode) {
   constexpr Operation kLoad = Operation::LoadCommandTable;
   LanguageNames names;
   CommandTable loaded;
@@ -121,10 +120,10 @@ void loadCommandTable(std::string_view languageCode) {
       readTableWord(holding);
       pair.foreign = holding;
     }
-    commandTable() = std::move(loaded);
   });
   runStep(kLoad, 7, OnFailure::Skip, [] { printLine("Done."); });
   // Step 8: the table stays open on its channel until the run ends.
+  return loaded;
 }
 
 }  // namespace wordswap
