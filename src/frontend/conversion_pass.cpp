@@ -18,16 +18,15 @@ constexpr std::string_view kOutputFileName = "temp.txt";
 
 // Writes a piece of the converted program in the step that writes its part.
 void writePiece(const ConvertedPiece& piece) {
-  constexpr Operation pass = Operation::RunConversion;
   switch (piece.part) {
     case ProgramPart::HeaderLine:
-      runStep(pass, 8, OnFailure::Report, [&] { writeLines(kOutputChannel, piece.bytes); });
+      runStep(PassStep::WriteHeaderLine, [&] { writeLines(kOutputChannel, piece.bytes); });
       break;
     case ProgramPart::StopMarker:
-      runStep(pass, 13, OnFailure::Report, [&] { writeLines(kOutputChannel, piece.bytes); });
+      runStep(PassStep::WriteStopMarker, [&] { writeLines(kOutputChannel, piece.bytes); });
       break;
     case ProgramPart::BodyLines:
-      runStep(pass, 16, OnFailure::Report, [&] { writeLines(kOutputChannel, piece.bytes); });
+      runStep(PassStep::WriteLines, [&] { writeLines(kOutputChannel, piece.bytes); });
       break;
   }
 }
@@ -40,30 +39,21 @@ void writePiece(const ConvertedPiece& piece) {
 // 12, 15 and 16; 10 is a read where no line is begun), or the stop marker
 // (13), which ends the pass.
 PassEnding translateProgram(ProgramConverter& converter) {
-  constexpr Operation pass = Operation::RunConversion;
   converter.restart();
   for (;;) {
     for (;;) {
       std::optional<ConvertedPiece> piece;
-      const auto take = [&] { piece = converter.next(); };
-      if (converter.inHeader()) {
-        runStep(pass, 7, OnFailure::Report, take);
-      } else {
-        runStep(pass, 15, OnFailure::Report, take);
-      }
+      runStep(converter.inHeader() ? PassStep::ReadHeaderLine : PassStep::TranslateLines,
+              [&] { piece = converter.next(); });
       if (!piece) break;
       writePiece(*piece);
     }
     if (converter.ended()) break;
+    const PassStep read = converter.inHeader()       ? PassStep::ReadHeaderLine
+                          : converter.holdsPartLine() ? PassStep::ReadLines
+                                                      : PassStep::TestEndOfFile;
     std::string_view bytes;
-    const auto read = [&] { bytes = readBlock(kProgramChannel); };
-    if (converter.inHeader()) {
-      runStep(pass, 7, OnFailure::Report, read);
-    } else if (converter.holdsPartLine()) {
-      runStep(pass, 11, OnFailure::Report, read);
-    } else {
-      runStep(pass, 10, OnFailure::Report, read);
-    }
+    runStep(read, [&] { bytes = readBlock(kProgramChannel); });
     if (bytes.empty()) {
       converter.finish();
     } else {
@@ -73,44 +63,41 @@ PassEnding translateProgram(ProgramConverter& converter) {
   // A header line missing from a short file is written as another copy of
   // the last one read (an empty line when none was).
   for (std::size_t line = converter.lines(); line < kHeaderLines; ++line) {
-    runStep(pass, 8, OnFailure::Report, [&] { writeLine(kOutputChannel, converter.lastHeaderLine()); });
+    runStep(PassStep::WriteHeaderLine, [&] { writeLine(kOutputChannel, converter.lastHeaderLine()); });
   }
   return converter.stopped() ? PassEnding::StopMarker : PassEnding::EndOfFile;
 }
 
-// The pass's steps are numbered once for the whole pass; each runStep names
-// its number and what its failure does. The skip-on-failure mode is armed
+// The pass's steps are numbered once for the whole pass (PassStep, which
+// also says what each failure does). The skip-on-failure mode is armed
 // first, but nothing the user owns may be lost silently: the program file
-// must open, and every line must reach "temp.txt", or the run ends with the
-// report. Only closing the program file and the final message are
-// skipped.
+// must open, and every line must reach "temp.txt", or the run ends with
+// the report.
 //
 // An old "temp.txt" is never deleted: the new one is written beside it and
 // takes its place when the pass ends normally, when step 18 closes it or,
 // after the stop marker, when the ending does. Every other ending leaves
 // the old one as it was.
 void runConversion(std::string_view programFileName, std::string_view languageCode) {
-  constexpr Operation pass = Operation::RunConversion;
   std::optional<ProgramConverter> converter;  // its translator prepared once the table is loaded
 
   armSkipOnFailure();  // 1
 
-  runStep(pass, 2, OnFailure::Report, [&] {
+  runStep(PassStep::CheckProgramFile, [&] {
     // Replacing "temp.txt" must never replace the program file itself.
     if (namesSameFile(programFileName, kOutputFileName, NameRule::AsGiven)) {
       throw RunError(err::FileAlreadyOpen);
     }
   });
 
-  runStep(pass, 3, OnFailure::Report,
-          [&] { openFile(kProgramChannel, programFileName, FileMode::LineInput); });
+  runStep(PassStep::OpenProgram, [&] { openFile(kProgramChannel, programFileName, FileMode::LineInput); });
 
-  runStep(pass, 4, OnFailure::Report, [&] {
+  runStep(PassStep::LoadTable, [&] {
     converter.emplace(loadCommandTable(languageCode),
                       ConversionChoice{translatorModeFrom(std::getenv(kPlainRuleVariable))});
   });
 
-  runStep(pass, 5, OnFailure::Report, [] {
+  runStep(PassStep::CreateOutput, [] {
     openFile(kOutputChannel, kOutputFileName, FileMode::LineOutput, Creation::ReplaceOnClose, NameRule::AsGiven);
   });
 
@@ -118,9 +105,9 @@ void runConversion(std::string_view programFileName, std::string_view languageCo
     endProgram();  // 14: the ending closes "temp.txt", which replaces the old one, and the program file
   }
 
-  runStep(pass, 18, OnFailure::Report, [] { closeFile(kOutputChannel); });  // the new "temp.txt" in place
-  runStep(pass, 19, OnFailure::Skip, [] { closeFile(kProgramChannel); });
-  runStep(pass, 20, OnFailure::Skip, [] { printLine("Done. No errors reported."); });
+  runStep(PassStep::CloseOutput, [] { closeFile(kOutputChannel); });  // the new "temp.txt" in place
+  runStep(PassStep::CloseProgram, [] { closeFile(kProgramChannel); });
+  runStep(PassStep::PrintDone, [] { printLine("Done. No errors reported."); });
   endProgram();  // 21
 }
 

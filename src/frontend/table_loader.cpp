@@ -96,32 +96,31 @@ LanguageNames languageNames(std::string_view languageCode) {
 
 // A refused table ends the run.
 CommandTable loadCommandTable(std::string_view languageCode) {
-  constexpr Operation kLoad = Operation::LoadCommandTable;
   LanguageNames names;
   CommandTable loaded;
   std::string holding;
 
-  runStep(kLoad, 1, OnFailure::Report, [&] { names = languageNames(languageCode); });
+  runStep(TableStep::Names, [&] { names = languageNames(languageCode); });
   // The table must exist; nothing is created in its place, and a read-only
   // table is opened for reading.
-  runStep(kLoad, 2, OnFailure::Report, [&] { openTable(names.fileName); });
-  runStep(kLoad, 3, OnFailure::Report, [&] {
+  runStep(TableStep::Open, [&] { openTable(names.fileName); });
+  runStep(TableStep::EnglishWords, [&] {
     for (CommandPair& pair : loaded) {
       readTableWord(holding);
       pair.english = holding;
     }
   });
   // Progress text that cannot be shown does not stop a conversion.
-  runStep(kLoad, 4, OnFailure::Skip, [] { printLine("Done."); });
-  runStep(kLoad, 5, OnFailure::Skip,
+  runStep(TableStep::EnglishDone, [] { printLine("Done."); });
+  runStep(TableStep::ForeignProgress,
           [&] { printStay("Getting " + names.displayName + " commands..."); });
-  runStep(kLoad, 6, OnFailure::Report, [&] {
+  runStep(TableStep::ForeignWords, [&] {
     for (CommandPair& pair : loaded) {
       readTableWord(holding);
       pair.foreign = holding;
     }
   });
-  runStep(kLoad, 7, OnFailure::Skip, [] { printLine("Done."); });
+  runStep(TableStep::ForeignDone, [] { printLine("Done."); });
   // Step 8: the table stays open on its channel until the run ends.
   return loaded;
 }

@@ -1,14 +1,46 @@
 // Finding and reading a language's table file: the dialogue's, with its progress lines, and the run for scripts'.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "runtime/failures/endings.h"
 #include "tables/command_table.h"
 
 namespace wordswap {
+
+// The steps of the dialogue's loading of a table; the number is the offset
+// of the address a failure report shows (0201:0002 for Open).
+enum class TableStep : std::uint16_t {
+  Names = 1,             // the table file's name and the language's
+  Open = 2,              // the table file found and opened
+  EnglishWords = 3,      // its 273 English words
+  EnglishDone = 4,       // "Done."
+  ForeignProgress = 5,   // "Getting French commands..."
+  ForeignWords = 6,      // its 273 translations
+  ForeignDone = 7,       // "Done."
+};
+constexpr Operation operationOf(TableStep) { return Operation::LoadCommandTable; }
+
+// A damaged table ends the run, also once the mode is armed; progress text
+// that cannot be shown does not stop a conversion.
+constexpr std::optional<OnFailure> onFailureOf(TableStep step) {
+  switch (step) {
+    case TableStep::Names:
+    case TableStep::Open:
+    case TableStep::EnglishWords:
+    case TableStep::ForeignWords:
+      return OnFailure::Report;
+    case TableStep::EnglishDone:
+    case TableStep::ForeignProgress:
+    case TableStep::ForeignDone:
+      return OnFailure::Skip;
+  }
+  return std::nullopt;  // a number that names no step
+}
 
 // The table file's name and the language's display name for a LanguageCode.
 struct LanguageNames {

@@ -18,7 +18,7 @@ bool skipOnFailure = false;
 // Only a normal ending keeps new output: the others leave an old file that
 // new output was to replace as it was.
 void closeChannelsForEnding(OutputFate fate) {
-  runStep(Operation::Ending, 2, OnFailure::Report, [fate] { closeAllFiles(fate); });
+  runStep(EndingStep::CloseFiles, [fate] { closeAllFiles(fate); });
 }
 
 // Console output while a run ends: a console that cannot be written to any
