@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "frontend/languages.h"
 #include "frontend/table_loader.h"
 #include "runtime/console/console_output.h"
 #include "runtime/failures/endings.h"

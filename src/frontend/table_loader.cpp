@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "frontend/languages.h"
 #include "runtime/console/console_output.h"
 #include "runtime/failures/endings.h"
 #include "runtime/failures/run_error.h"
@@ -60,20 +61,6 @@ CommandTable readTableFile(const std::string& path, std::string& refusal) {
     return {};
   }
   return std::move(decoded.table);
-}
-
-LanguageNames languageNames(std::string_view languageCode) {
-  if (languageCode == "PORT") {
-    return {"PORT.BIN", "Portugese"};
-  }
-  LanguageNames names{std::string(languageCode) + ".bin", std::string(languageCode)};
-  for (std::size_t i = 1; i < names.displayName.size(); ++i) {
-    char& c = names.displayName[i];
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-  return names;
 }
 
 // The file is read whole and each record decoded as decodeRecord reads it,

@@ -42,13 +42,6 @@ constexpr std::optional<OnFailure> onFailureOf(TableStep step) {
   return std::nullopt;  // a number that names no step
 }
 
-// The table file's name and the language's display name for a LanguageCode.
-struct LanguageNames {
-  std::string fileName;
-  std::string displayName;
-};
-LanguageNames languageNames(std::string_view languageCode);
-
 // The table in the language's table file, read whole, with the progress
 // text completed. Only a whole table is taken, every record read as
 // decodeRecord (table_file.h) reads it: a table that cannot be opened
