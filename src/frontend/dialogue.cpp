@@ -1,9 +1,10 @@
 #include "frontend/dialogue.h"
 
-#include <utility>
+#include <string>
 
-#include "conversion/conversion_pass.h"
 #include "frontend/command_line.h"
+#include "frontend/conversion_pass.h"
+#include "frontend/languages.h"
 #include "frontend/version.h"
 #include "runtime/console/console_input.h"
 #include "runtime/console/console_output.h"
@@ -12,35 +13,27 @@
 namespace wordswap {
 namespace {
 
-struct MenuEntry {
-  float answer;
-  std::string_view languageCode;
-};
-
-constexpr MenuEntry kLanguageMenu[] = {
-    {1.0F, "PORT"}, {2.0F, "FRENCH"}, {3.0F, "ITALIAN"}, {4.0F, "GERMAN"}, {5.0F, "SPANISH"},
-};
-
-// Each step of the dialogue; a failure in one is reported with its number.
-template <class Body>
-void dialogueStep(int number, Body&& body) {
-  runStep(Operation::Dialogue, number, OnFailure::Report, std::forward<Body>(body));
+// The language menu: the languages two to a line in columns, numbered from 1.
+void showMenu() {
+  printLine("Select language to translate into:");
+  printLine("");
+  for (std::size_t k = 0; k < kLanguages.size(); ++k) {
+    const std::string entry = std::to_string(k + 1) + ".) " + languageNames(kLanguages[k].code).displayName;
+    const bool lineEnds = k % 2 == 1 || k + 1 == kLanguages.size();
+    if (lineEnds) {
+      printLine(entry);
+    } else {
+      printZoned(entry);
+    }
+  }
+  printLine("");
 }
 
 }  // namespace
 
-std::string_view languageCodeFor(float answer) {
-  for (const MenuEntry& entry : kLanguageMenu) {
-    if (answer == entry.answer) {
-      return entry.languageCode;
-    }
-  }
-  return {};
-}
-
 void runDialogue(const CommandLine& line) {
   const std::string_view commandLine = line.text;
-  dialogueStep(2, [&] {
+  runStep(DialogueStep::Switches, [&] {
     if (isHelpSwitch(commandLine)) {
       for (const std::string_view line : kHelpScreen) {
         printLine(line);
@@ -48,39 +41,28 @@ void runDialogue(const CommandLine& line) {
       endProgram();
     }
     if (isVersionSwitch(commandLine)) {
-      // A line for scripts to read, so it ends with LF alone, as the
-      // table tool's does, not with the console's CR LF.
-      outputText("wordswap " + std::string(kVersion) + "\n");
+      outputText(versionLine("wordswap"));
       endProgram();
     }
   });
 
   std::string programFileName = line.asTyped;
-  dialogueStep(3, [&] {
+  runStep(DialogueStep::AskFileName, [&] {
     if (commandLine.empty()) {
       programFileName = askText("Enter filename (should end with '.TXT'): ");
       printLine("");
     }
   });
 
-  dialogueStep(4, [] {
-    printLine("Select language to translate into:");
-    printLine("");
-    printZoned("1.) Portugese");
-    printLine("2.) French");
-    printZoned("3.) Italian");
-    printLine("4.) German");
-    printLine("5.) Spanish");
-    printLine("");
-  });
+  runStep(DialogueStep::ShowMenu, [] { showMenu(); });
 
   float answer = 0.0F;
-  dialogueStep(5, [&] { answer = askNumber("Enter the number of the language: "); });
+  runStep(DialogueStep::AskLanguage, [&] { answer = askNumber("Enter the number of the language: "); });
 
   std::string languageCode;
-  dialogueStep(6, [&] { languageCode = languageCodeFor(answer); });
+  runStep(DialogueStep::LanguageCode, [&] { languageCode = languageCodeFor(answer); });
 
-  dialogueStep(7, [] {
+  runStep(DialogueStep::Progress, [] {
     printLine("");
     printStay("Getting English commands...");
   });

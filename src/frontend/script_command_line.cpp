@@ -7,7 +7,10 @@
 #include <array>
 #include <map>
 
+#include "frontend/conversion_pass.h"
+#include "frontend/languages.h"
 #include "frontend/script_messages.h"
+#include "runtime/ascii_case.h"
 
 namespace wordswap {
 namespace {
@@ -62,31 +65,12 @@ constexpr std::array<option, 8> kLongOptions{{
     {nullptr, 0, nullptr, 0},
 }};
 
-struct LanguageName {
-  std::string_view code;
-  std::array<std::string_view, 4> names;  // the menu number, the names, the two-letter code
-};
-constexpr std::array<LanguageName, 5> kLanguages{{
-    {"PORT", {"1", "portuguese", "portugese", "pt"}},  // the menu's own spelling too
-    {"FRENCH", {"2", "french", "fr"}},
-    {"ITALIAN", {"3", "italian", "it"}},
-    {"GERMAN", {"4", "german", "de"}},
-    {"SPANISH", {"5", "spanish", "es"}},
-}};
-
-std::string lowerCase(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 std::string languageCodeOf(std::string_view given) {
-  const std::string lower = lowerCase(given);
-  for (const LanguageName& language : kLanguages) {
-    const auto& names = language.names;
-    if (!lower.empty() && std::find(names.begin(), names.end(), lower) != names.end()) {
+  const std::string lower = lowerAscii(given);
+  for (std::size_t k = 0; k < kLanguages.size(); ++k) {
+    const Language& language = kLanguages[k];
+    if (lower == std::to_string(k + 1) || lower == language.name || lower == language.shortName ||
+        (!language.menuName.empty() && lower == language.menuName)) {
       return std::string(language.code);
     }
   }
@@ -197,7 +181,7 @@ std::string ScriptOptions::outputFor(std::size_t k) const {
     return path + std::string(baseName(files[k]));
   }
   if (output) return *output;
-  return files.size() == 1 && files[0] == "-" ? std::string("-") : std::string("temp.txt");
+  return files.size() == 1 && files[0] == "-" ? std::string("-") : std::string(kOutputFileName);
 }
 
 bool asksForOptions(std::span<const std::string_view> arguments) {

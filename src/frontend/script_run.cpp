@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "conversion/conversion_pass.h"
-#include "conversion/line_translator.h"
+#include "conversion/program_converter.h"
+#include "frontend/conversion_pass.h"
+#include "frontend/languages.h"
 #include "frontend/script_command_line.h"
 #include "frontend/script_messages.h"
+#include "frontend/table_loader.h"
 #include "frontend/version.h"
 #include "runtime/console/standard_streams.h"
 #include "runtime/failures/ending_signals.h"
@@ -24,21 +26,16 @@
 #include "runtime/files/file_channels.h"
 #include "runtime/files/host_file.h"
 #include "runtime/files/output_file.h"
-#include "tables/table_loader.h"
 
 namespace wordswap {
 namespace {
 
-// One file's conversion takes the dialogue's pass's steps and numbers:
-// 3 opens the program file, 5 the output, 6 to 17 convert (8, 13 and 16
-// write), 18 closes the output and 19 the program file. The failures of
-// the steps that open, write and close the output concern it; all others
-// concern the program file.
+// One file's conversion takes the dialogue's pass's steps; those that
+// create, write and close the output concern it, all others the program
+// file.
 bool concernsTheOutput(const RunError& error) {
-  switch (error.location().offset) {
-    case 5: case 8: case 13: case 16: case 18: return true;
-    default: return false;
-  }
+  return error.location().segment == static_cast<std::uint16_t>(Operation::RunConversion) &&
+         concernsTheOutput(static_cast<PassStep>(error.location().offset));
 }
 
 void writeStandardError(std::string_view text) noexcept {
@@ -163,7 +160,7 @@ class ScriptRun {
     }
     if (options_.verbose) tell(Message::TableInUse, {shownName(tablePath_)});
     table_ = identityOfPath(tablePath_);
-    translator_.emplace(table, translatorModeFrom(std::getenv(kPlainRuleVariable)));
+    converter_.emplace(table, ConversionChoice{translatorModeFrom(std::getenv(kPlainRuleVariable))});
     return true;
   }
 
@@ -209,17 +206,23 @@ class ScriptRun {
     outputDescriptor_ = target.descriptor;
     outputStart_ = toDescriptor_ ? placeOf(outputDescriptor_) : std::nullopt;
     try {
-      runStep(Operation::RunConversion, 3, OnFailure::Report, [&] { openProgram(file); });
-      // The header is read whole before the output is touched: a program
-      // shorter than its header is refused with its output as it was.
-      const ProgramHeader header = readProgramHeader();
-      if (header.linesRead < kHeaderLines) return refuseShortProgram(file, header.linesRead);
-      if (!makeFolder()) return Outcome::EndsRun;
-      runStep(Operation::RunConversion, 5, OnFailure::Report,
-              [&] { openOutputChannel(kOutputChannel, OutputFile::open(target)); });
-      translateProgram(*translator_, header);
-      runStep(Operation::RunConversion, 18, OnFailure::Report, [after] { closeFile(kOutputChannel, after); });
-      runStep(Operation::RunConversion, 19, OnFailure::Skip, [] { closeFile(kProgramChannel); });
+      runStep(PassStep::OpenProgram, [&] { openProgram(file); });
+      // The output is opened once the header is read: a program shorter
+      // than its header is refused with its output as it was.
+      std::optional<Outcome> refused;
+      const auto openOutput = [&](std::size_t lines) {
+        if (lines < kHeaderLines) {
+          refused = refuseShortProgram(file, lines);
+        } else if (!makeFolder()) {
+          refused = Outcome::EndsRun;
+        } else {
+          runStep(PassStep::CreateOutput, [&] { openOutputChannel(kOutputChannel, OutputFile::open(target)); });
+        }
+        return !refused;
+      };
+      if (translateProgram(*converter_, openOutput) == PassEnding::Refused) return *refused;
+      runStep(PassStep::CloseOutput, [after] { closeFile(kOutputChannel, after); });
+      runStep(PassStep::CloseProgram, [] { closeFile(kProgramChannel); });
     } catch (const RunError& error) {
       return failed(error, file, output);
     } catch (const std::bad_alloc&) {
@@ -229,7 +232,7 @@ class ScriptRun {
     return Outcome::Converted;
   }
 
-  static Outcome refuseShortProgram(const std::string& file, int lines) {
+  static Outcome refuseShortProgram(const std::string& file, std::size_t lines) {
     closeEverything();
     const std::string count = std::to_string(lines) + (lines == 1 ? " line" : " lines");
     tell(Message::ShortProgram, {inputName(file), count});
@@ -289,7 +292,7 @@ class ScriptRun {
   const ScriptOptions& options_;
   std::string tablePath_;
   std::optional<FileIdentity> table_;
-  std::optional<LineTranslator> translator_;
+  std::optional<ProgramConverter> converter_;
   std::vector<Input> inputs_;
   bool folderMade_ = false;
   // An output written to a descriptor of the run (-, /dev/stdout): which
@@ -323,7 +326,7 @@ int runScript(std::span<const std::string_view> arguments) {
     case ScriptRequest::Help:
       return writeStandardOutput(scriptHelpText());
     case ScriptRequest::Version:
-      return writeStandardOutput("wordswap " + std::string(kVersion) + "\n");
+      return writeStandardOutput(versionLine("wordswap"));
     case ScriptRequest::Convert:
       break;
   }

@@ -19,7 +19,7 @@ bool skipOnFailure = false;
 // new output was to replace as it was. The run ends: from the rename of a
 // kept output on, the ending signals wait for the exit.
 void closeChannelsForEnding(OutputFate fate) {
-  runStep(Operation::Ending, 2, OnFailure::Report, [fate] { closeAllFiles(fate, RunAfterOutput::Ends); });
+  runStep(EndingStep::CloseFiles, [fate] { closeAllFiles(fate, RunAfterOutput::Ends); });
 }
 
 // Console output while a run ends: a console that cannot be written to any
@@ -65,10 +65,7 @@ void armSkipOnFailure() noexcept { skipOnFailure = true; }
 
 void settleStepFailure(RunError& error, Operation operation, int number, OnFailure rule) {
   error.stampLocation({static_cast<std::uint16_t>(operation), static_cast<std::uint16_t>(number)});
-  const bool ruleSkips =
-      rule == OnFailure::Skip ||
-      (rule == OnFailure::SkipEndOfFile && error.number() == err::InputPastEndOfFile);
-  if (ruleSkips && skipOnFailure && error.isOrdinary()) {
+  if (rule == OnFailure::Skip && skipOnFailure && error.isOrdinary()) {
     return;
   }
   throw error;

@@ -16,8 +16,8 @@
 #include "runtime/failures/run_error.h"
 #include "runtime/files/channel_opening.h"
 #include "runtime/files/file_names.h"
+#include "runtime/files/byte_reader.h"
 #include "runtime/files/host_file.h"
-#include "runtime/files/line_reader.h"
 #include "runtime/files/line_writer.h"
 #include "runtime/files/output_file.h"
 #include "runtime/files/record_reader.h"
@@ -26,10 +26,10 @@ namespace wordswap {
 namespace {
 
 // The reader or writer of a channel, in the order of FileMode.
-using ChannelAccess = std::variant<LineReader, LineWriter, RecordReader>;
+using ChannelAccess = std::variant<ByteReader, LineWriter, RecordReader>;
 template <FileMode mode>
 using AccessOf = std::variant_alternative_t<static_cast<std::size_t>(mode), ChannelAccess>;
-static_assert(std::is_same_v<AccessOf<FileMode::LineInput>, LineReader> &&
+static_assert(std::is_same_v<AccessOf<FileMode::LineInput>, ByteReader> &&
               std::is_same_v<AccessOf<FileMode::LineOutput>, LineWriter> &&
               std::is_same_v<AccessOf<FileMode::RecordAccess>, RecordReader>);
 
@@ -71,9 +71,9 @@ Access& openAccess(int channel) {
 
 // A LineInput channel's reader; reading a LineOutput channel is reading
 // past its end.
-LineReader& openReader(int channel) {
+ByteReader& openReader(int channel) {
   Channel& ch = openChannel(channel);
-  if (auto* reader = std::get_if<LineReader>(&ch.access)) {
+  if (auto* reader = std::get_if<ByteReader>(&ch.access)) {
     return *reader;
   }
   throw RunError(ch.mode() == FileMode::LineOutput ? err::InputPastEndOfFile : err::BadFileMode);
@@ -117,7 +117,7 @@ const Channel* channelHolding(const FileIdentity& identity) noexcept {
 ChannelAccess newAccess(FileMode mode) {
   switch (mode) {
     case FileMode::LineInput:
-      return ChannelAccess(std::in_place_type<LineReader>);
+      return ChannelAccess(std::in_place_type<ByteReader>);
     case FileMode::LineOutput:
       return ChannelAccess(std::in_place_type<LineWriter>);
     case FileMode::RecordAccess:
@@ -147,23 +147,24 @@ OutputFile openOutput(const HostName& resolved, Creation creation, const struct 
   return OutputFile(openLineOutput(resolved, creation, existing));
 }
 
-// Files the device and inode of the channel's open file; raises 75 for a
-// directory.
-void fileIdentity(Channel& channel, int descriptor, const std::string& path, struct stat& status) {
+// The status of an opened file; raises 75 for a directory.
+struct stat statusOfOpened(int descriptor, const std::string& path) {
+  struct stat status {};
   if (::fstat(descriptor, &status) != 0) {
     raiseHostError(errno, FileAction::Open, path);
   }
   if (S_ISDIR(status.st_mode)) {
     throw RunError(err::PathFileAccessError, EISDIR, path);  // as reading it would find
   }
-  channel.identity = identityOf(status);
+  return status;
 }
 
-// Gives the opened file to the channel's reader, or to its record reader.
+// Gives the opened file to the channel's reader, or to its record reader,
+// and files its device and inode; raises 75 for a directory.
 void attachInput(Channel& channel, HostFile file) {
-  struct stat status {};
-  fileIdentity(channel, file.descriptor(), file.path(), status);
-  if (auto* reader = std::get_if<LineReader>(&channel.access)) {
+  const struct stat status = statusOfOpened(file.descriptor(), file.path());
+  channel.identity = identityOf(status);
+  if (auto* reader = std::get_if<ByteReader>(&channel.access)) {
     reader->readFrom(std::move(file));
   } else {
     // A regular file's records are read ahead; anything else's one by one.
@@ -173,8 +174,7 @@ void attachInput(Channel& channel, HostFile file) {
 
 // Gives the opened output to the channel's writer.
 void attachOutput(Channel& channel, OutputFile output) {
-  struct stat status {};
-  fileIdentity(channel, output.descriptor(), output.path(), status);
+  channel.identity = identityOf(statusOfOpened(output.descriptor(), output.path()));
   std::get<LineWriter>(channel.access).writeTo(std::move(output));
 }
 
@@ -217,6 +217,15 @@ void openOutputChannel(int channel, OutputFile output) {
   slot = std::move(opened);
 }
 
+HostFile openForReading(std::string_view name, NameRule rule) {
+  if (name.empty()) {
+    throw RunError(err::BadFileNameOrNumber);
+  }
+  HostFile file = openLineInput(rule == NameRule::Program ? resolveHostName(name) : hostNameAsGiven(name));
+  statusOfOpened(file.descriptor(), file.path());
+  return file;
+}
+
 void openStandardStream(int channel, FileMode mode) {
   if (!validChannelNumber(channel) || mode == FileMode::RecordAccess) {
     throw RunError(err::BadFileNameOrNumber);
@@ -237,11 +246,7 @@ void openStandardStream(int channel, FileMode mode) {
   slot = std::move(opened);
 }
 
-void readLine(int channel, std::string& line) { openReader(channel).readLine(line); }
-
-std::size_t readLineViews(int channel, std::span<std::string_view> lines, std::string& storage) {
-  return openReader(channel).readLineViews(lines, storage);
-}
+std::string_view readBlock(int channel) { return openReader(channel).readBlock(); }
 
 void writeLine(int channel, std::string_view text) {
   writeThrough(channel, [text](LineWriter& writer) { writer.writeLine(text); });
@@ -250,8 +255,6 @@ void writeLine(int channel, std::string_view text) {
 void writeLines(int channel, std::string_view lines) {
   writeThrough(channel, [lines](LineWriter& writer) { writer.writeLines(lines); });
 }
-
-bool atEndOfFile(int channel) { return openAccess<LineReader>(channel).atEnd(); }
 
 void readRecord(int channel, Record& record) {
   openAccess<RecordReader>(channel).readRecord(record);
