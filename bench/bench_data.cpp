@@ -23,7 +23,7 @@
 //                                     runs the commands in turn RUNS times
 //                                     each and prints each one's median wall
 //                                     time in seconds, one line per command
-//   bench_data prepare RUNS TABLE PROGRAM [LINES]
+//   bench_data prepare RUNS TABLE PROGRAM [LINES] [-w]
 //                                     times the line translator's preparation
 //                                     for the table file TABLE as a run meets
 //                                     it, first in a fresh process: in RUNS
@@ -31,7 +31,8 @@
 //                                     translator and translating the first
 //                                     LINES (64) body lines of PROGRAM, then
 //                                     doing both again, warm; prints medians
-//                                     (see timers.cpp)
+//                                     (see timers.cpp); with -w, the
+//                                     translator of whole words
 //
 // generators.cpp makes the programs and tables (program, compound, packed,
 // programs, sed, longer), baselines.cpp the line-by-line copy (copy), timers.cpp times
@@ -91,17 +92,21 @@ int main(int argc, char** argv) {
   if (command == "interleave" && argc >= 5 && parseCount(argv[2], lines)) {
     return bench::interleave(lines, std::span<char*>(argv + 3, static_cast<std::size_t>(argc - 3)));
   }
+  // prepare and prepare-once take -w last, for the translator of whole words.
+  const bool wholeWords = argc > 2 && std::string_view(argv[argc - 1]) == "-w";
+  const wordswap::WordRule rule = wholeWords ? wordswap::WordRule::WholeWords : wordswap::WordRule::Table;
+  const int operands = argc - (wholeWords ? 1 : 0);
   char defaultLines[] = "64";
-  if (command == "prepare" && (argc == 5 || argc == 6) && parseCount(argv[2], lines) && lines > 0 &&
-      (argc == 5 || parseCount(argv[5], width))) {
-    return bench::prepare(lines, argv[3], argv[4], argc == 6 ? argv[5] : defaultLines);
+  if (command == "prepare" && (operands == 5 || operands == 6) && parseCount(argv[2], lines) && lines > 0 &&
+      (operands == 5 || parseCount(argv[5], width))) {
+    return bench::prepare(lines, argv[3], argv[4], operands == 6 ? argv[5] : defaultLines, rule);
   }
-  if (command == "prepare-once" && argc == 5 && parseCount(argv[4], lines)) {
-    return bench::prepareInThisProcess(argv[2], argv[3], lines);
+  if (command == "prepare-once" && operands == 5 && parseCount(argv[4], lines)) {
+    return bench::prepareInThisProcess(argv[2], argv[3], lines, rule);
   }
   return fail(
       "usage: bench_data program LINES FILE | compound LINES FILE | packed LINES WIDTH FILE"
       " | programs COUNT FOLDER | sed < DUMP > SCRIPT"
       " | longer < DUMP > TEXT | copy FILE OUT | interleave RUNS -- [<IN] [>OUT] COMMAND ARGS... [-- ...]"
-      " | prepare RUNS TABLE PROGRAM [LINES]");
+      " | prepare RUNS TABLE PROGRAM [LINES] [-w]");
 }

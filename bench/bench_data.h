@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+#include "conversion/word_rule.h"
+
 namespace bench {
 
 // Prints "bench_data: MESSAGE" on standard error; the exit status of a
@@ -42,11 +44,12 @@ int copyLines(const char* from, const char* to);
 // Times the commands of `words` in turn, `runs` rounds, and prints their
 // medians.
 int interleave(unsigned long runs, std::span<char*> words);
-// Times the translator's first preparation in `runs` fresh processes of
-// this program (`prepare-once`) and prints the medians.
-int prepare(unsigned long runs, char* tableFile, char* programFile, char* lineCount);
+// Times the first preparation of the translator of `rule` in `runs` fresh
+// processes of this program (`prepare-once`) and prints the medians.
+int prepare(unsigned long runs, char* tableFile, char* programFile, char* lineCount, wordswap::WordRule rule);
 // `prepare-once`, in the fresh process: one first preparation and a warm
 // one, printed as one line of numbers.
-int prepareInThisProcess(const char* tableFile, const char* programFile, unsigned long lineCount);
+int prepareInThisProcess(const char* tableFile, const char* programFile, unsigned long lineCount,
+                         wordswap::WordRule rule);
 
 }  // namespace bench

@@ -110,6 +110,28 @@ grep -q FR_DISP temp.txt || die "temp.txt holds no converted command"
   grep -q 'FR_ROUND_LONG(FR_APPROX_LONG(FR_TAN_LONG(' temp.txt || die "temp.txt holds no converted compound line"
 )
 
+# Whole words (-w), where wordswap's command line takes it: the same
+# workloads converted in script mode with and without -w, timed in the same
+# rounds; a wordswap that refuses -w leaves these rows out.
+whole_words=
+if "$wordswap" -w -l fr -o words.txt SMALL.TXT >/dev/null 2>&1; then
+  grep -q FR_DISP words.txt || die "wordswap -w converted no command of SMALL.TXT"
+  whole_words=1
+else
+  echo "bench: wordswap does not take -w; the rows of whole words are left out" >&2
+fi
+script_run() { printf '%q %s' "$wordswap" "$1"; }
+words_commands=()
+if [[ -n $whole_words ]]; then
+  words_commands=(
+    -n script_typical "$(script_run "-l fr TYPICAL.TXT")" -n words_typical "$(script_run "-w -l fr TYPICAL.TXT")"
+    -n script_compound "cd longer && $(script_run "-l fr COMPOUND.TXT")"
+    -n words_compound "cd longer && $(script_run "-w -l fr COMPOUND.TXT")"
+    -n script_large "$(script_run "-l fr LARGE.TXT")" -n words_large "$(script_run "-w -l fr LARGE.TXT")"
+    -n script_packed "$(script_run "-l fr PACKED.TXT")" -n words_packed "$(script_run "-w -l fr PACKED.TXT")"
+  )
+fi
+
 # ---- Times ----------------------------------------------------------------
 
 # The machine may be shared, and its speed drift from one minute to the
@@ -136,6 +158,7 @@ for ((round = 1; round <= rounds; round++)); do
     -n compound "cd longer && $(run COMPOUND.TXT)" \
     -n large "$(run LARGE.TXT)" \
     -n packed "$(run PACKED.TXT)" \
+    "${words_commands[@]}" \
     >>hyperfine.txt 2>&1 || { cat hyperfine.txt >&2; die "hyperfine failed"; }
   tail -n +2 round.csv >>times.csv
   hyperfine --shell sh --warmup 1 --runs 3 --style basic --export-csv round.csv \
@@ -156,6 +179,12 @@ t_typical=$(fastest typical)
 t_large=$(fastest large)
 t_packed=$(fastest packed)
 t_sed=$(fastest sed)
+if [[ -n $whole_words ]]; then
+  for load in typical compound large packed; do
+    printf -v "t_script_$load" %s "$(fastest "script_$load")"
+    printf -v "t_words_$load" %s "$(fastest "words_$load")"
+  done
+fi
 
 # A run of a real-size program is mostly the start and end of a process, so
 # it is timed as whole processes, each wordswap run followed or preceded by
@@ -179,6 +208,15 @@ if [[ $scratch != "$ondisk" ]]; then
   t_disk_cat=$(sed -n 2p <<<"$disk_times")
 fi
 
+# The same program in script mode with and without -w, interleaved.
+if [[ -n $whole_words ]]; then
+  echo "bench: timing the 20 KB program with and without -w in $real_runs interleaved runs" >&2
+  words_real_times=$(./bench_data interleave "$real_runs" -- "$wordswap" -l fr REAL.TXT -- "$wordswap" -w -l fr REAL.TXT) ||
+    die "the interleaved runs of REAL.TXT with -w failed"
+  t_script_real=$(sed -n 1p <<<"$words_real_times")
+  t_words_real=$(sed -n 2p <<<"$words_real_times")
+fi
+
 # A run that converts many programs at once, against cp of the same files
 # into a folder: each into an empty folder (hyperfine's --prepare, not
 # timed), in rounds of both, and the median of every round's medians.
@@ -190,12 +228,16 @@ time_batch() {
     cd "$1" || exit 1
     : >batch.csv
     for ((round = 1; round <= batch_rounds; round++)); do
+      words_batch=()
+      if [[ -n $whole_words ]]; then
+        words_batch=(--prepare 'rm -rf out && mkdir out' -n words_batch "$(printf '%q' "$wordswap") -w -l fr -d out many/*.TXT")
+      fi
       hyperfine --shell sh --warmup 1 --runs 5 --style basic --export-csv round.csv \
         --prepare 'rm -rf out && mkdir out' -n batch "$(printf '%q' "$wordswap") -l fr -d out many/*.TXT" \
-        --prepare 'rm -rf out && mkdir out' -n cp "cp many/*.TXT out/" >/dev/null 2>&1 || exit 1
+        --prepare 'rm -rf out && mkdir out' -n cp "cp many/*.TXT out/" "${words_batch[@]}" >/dev/null 2>&1 || exit 1
       tail -n +2 round.csv >>batch.csv
     done
-    for name in batch cp; do
+    for name in batch cp ${whole_words:+words_batch}; do
       awk -F, -v name="$name" '$1 == name { print $4 }' batch.csv | sort -g |
         awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
     done
@@ -204,6 +246,7 @@ time_batch() {
 batch_times=$(time_batch .) || die "the runs of many programs failed"
 t_batch=$(sed -n 1p <<<"$batch_times")
 t_batch_cp=$(sed -n 2p <<<"$batch_times")
+t_words_batch=$(sed -n 3p <<<"$batch_times")
 if [[ $scratch != "$ondisk" ]]; then
   rm -rf "$ondisk/many"
   cp -r many "$ondisk/"
@@ -227,6 +270,13 @@ faults_build=$(sed -n 3p <<<"$prepare_times")
 faults_prepared=$(sed -n 4p <<<"$prepare_times")
 us_warm_build=$(sed -n 5p <<<"$prepare_times")
 us_warm_prepared=$(sed -n 6p <<<"$prepare_times")
+# The same for the translator of whole words, which needs no -w of wordswap.
+words_prepare_times=$(./bench_data prepare "$prepare_runs" FRENCH.bin REAL.TXT 64 -w) ||
+  die "the preparation runs of whole words failed"
+us_words_build=$(sed -n 1p <<<"$words_prepare_times")
+us_words_prepared=$(sed -n 2p <<<"$words_prepare_times")
+us_words_warm_build=$(sed -n 5p <<<"$words_prepare_times")
+us_words_warm_prepared=$(sed -n 6p <<<"$words_prepare_times")
 
 # ---- Peak memory ----------------------------------------------------------
 
@@ -239,6 +289,27 @@ rss_typical=$(peak_kb TYPICAL.TXT)
 rss_large=$(peak_kb LARGE.TXT)
 rss_packed=$(peak_kb PACKED.TXT)
 rss_max=$(printf '%s\n' "$rss_small" "$rss_typical" "$rss_large" "$rss_packed" | sort -n | tail -n 1)
+# Script mode with and without -w: the least of three runs each, so that
+# the spread of a single run (tens of KB) does not decide.
+least_kb() {
+  local kb least=
+  for _ in 1 2 3; do
+    /usr/bin/time -f %M -o rss.txt "$wordswap" "$@" >/dev/null || die "wordswap $* failed"
+    kb=$(tail -n 1 rss.txt)
+    [[ -z $least || $kb -lt $least ]] && least=$kb
+  done
+  echo "$least"
+}
+if [[ -n $whole_words ]]; then
+  rss_script=0
+  rss_words=0
+  for file in SMALL.TXT TYPICAL.TXT LARGE.TXT PACKED.TXT; do
+    kb=$(least_kb -l fr "$file")
+    ((kb > rss_script)) && rss_script=$kb
+    kb=$(least_kb -w -l fr "$file")
+    ((kb > rss_words)) && rss_words=$kb
+  done
+fi
 
 # ---- The table ------------------------------------------------------------
 
@@ -304,6 +375,31 @@ x() { calc "sprintf(\"%.2fx\", $1)"; }
   row "peak memory, 100,000 / 1,000,000 / 4,000,000 lines / packed" \
     "$(mb "$rss_small") / $(mb "$rss_typical") / $(mb "$rss_large") / $(mb "$rss_packed")" "under 8 MB" \
     "$(calc "$rss_max < 8192")"
+  row "whole words, translator preparation, first in a fresh process: build and first 64 lines (build alone) / without -w" \
+    "$us_words_prepared µs ($us_words_build µs), $(x "$(calc "$us_words_prepared / $us_prepared")")" \
+    "at most 1x" "$(calc "$us_words_prepared <= $us_prepared")"
+  reported "whole words, translator preparation, warm: build and first 64 lines (build alone)" \
+    "$us_words_warm_prepared µs ($us_words_warm_build µs)"
+  if [[ -n $whole_words ]]; then
+    for load in typical compound large packed real; do
+      script_time=t_script_$load
+      words_time=t_words_$load
+      case $load in
+        typical) what="1,000,000 lines" ;;
+        compound) what="1,000,000 lines of two to four words" ;;
+        large) what="4,000,000 lines" ;;
+        packed) what="30,000-character lines" ;;
+        real) what="20 KB program, whole run, medians of $real_runs interleaved runs" ;;
+      esac
+      ratio=$(calc "${!words_time} / ${!script_time}")
+      row "whole words (-w) / without, script mode, $what" "$(x "$ratio")" "at most 1.05x" "$(calc "$ratio <= 1.05")"
+    done
+    ratio=$(calc "$t_words_batch / $t_batch")
+    row "whole words (-w) / without, 1,000 programs in one run (-d), medians of $batch_rounds rounds" \
+      "$(x "$ratio")" "at most 1.05x" "$(calc "$ratio <= 1.05")"
+    row "whole words (-w), peak memory / without, script mode, the largest of the four files (least of 3 runs)" \
+      "$(mb "$rss_words") / $(mb "$rss_script")" "at most the same" "$(calc "$rss_words <= $rss_script")"
+  fi
   echo
   echo "Times: cat $(ms "$t_cat"), line-by-line copy $(ms "$t_copy"), wordswap $(ms "$t_typical") for 1,000,000 lines," \
     "$(ms "$t_large") for 4,000,000, $(ms "$t_packed") for the 30,000-character lines" \
@@ -314,6 +410,17 @@ x() { calc "sprintf(\"%.2fx\", $1)"; }
     "1,000 programs: wordswap $(ms "$t_batch"), cp $(ms "$t_batch_cp")${t_batch_disk:+; on disk wordswap\
  $(ms "$t_batch_disk"), cp $(ms "$t_batch_disk_cp")}." \
     "The translator's first preparation takes $faults_prepared minor page faults ($faults_build for the build) (medians)."
+  if [[ -n $whole_words ]]; then
+    echo
+    echo "Whole words, script mode without -w and with: 1,000,000 lines $(ms "$t_script_typical") and $(ms "$t_words_typical")," \
+      "two to four words $(ms "$t_script_compound") and $(ms "$t_words_compound"), 4,000,000 lines" \
+      "$(ms "$t_script_large") and $(ms "$t_words_large"), 30,000-character lines $(ms "$t_script_packed") and" \
+      "$(ms "$t_words_packed"); the 20 KB program $(ms2 "$t_script_real") and $(ms2 "$t_words_real") (medians);" \
+      "1,000 programs $(ms "$t_batch") and $(ms "$t_words_batch")."
+  else
+    echo
+    echo "wordswap does not take -w: the rows of whole words in script mode are left out."
+  fi
   echo
   if [[ $scratch == /dev/shm/* ]]; then
     echo "Corpus and runs in memory (/dev/shm), but the on-disk row."

@@ -23,6 +23,7 @@
 
 #include "bench_data.h"
 #include "conversion/line_translator.h"
+#include "conversion/whole_word_translator.h"
 #include "runtime/files/host_file.h"
 #include "tables/table_file.h"
 
@@ -206,11 +207,35 @@ Preparation prepareOnce(const wordswap::CommandTable& table, std::span<const std
   return made;
 }
 
+// As prepareOnce, with the translator of whole words.
+Preparation prepareWholeWordsOnce(const wordswap::CommandTable& table, std::span<const std::string_view> lines,
+                                  std::span<char> room) {
+  Preparation made;
+  const long faults = minorFaults();
+  const double start = now();
+  wordswap::WholeWordTranslator translator(table);
+  const double built = now();
+  const long builtFaults = minorFaults();
+  while (!lines.empty()) {
+    const wordswap::WholeWordTranslator::Block block = translator.translateLines(lines, "\r\n");
+    lines = lines.subspan(block.lines);
+    if (!block.text.empty()) room[0] = block.text[0];
+  }
+  const double end = now();
+  made.buildNs = (built - start) * 1e9;
+  made.totalNs = (end - start) * 1e9;
+  made.buildFaults = builtFaults - faults;
+  made.totalFaults = minorFaults() - faults;
+  return made;
+}
+
 }  // namespace
 
 // In the fresh process: the table and the program read first, then the
 // first preparation and a warm one, printed as one line of numbers.
-int prepareInThisProcess(const char* tableFile, const char* programFile, unsigned long lineCount) {
+int prepareInThisProcess(const char* tableFile, const char* programFile, unsigned long lineCount,
+                         wordswap::WordRule rule) {
+  const auto prepareFor = rule == wordswap::WordRule::WholeWords ? prepareWholeWordsOnce : prepareOnce;
   // The names as strings, kept to the end: a long name takes a block of
   // memory, and one given back before the timing would leave the allocator
   // a free block that a run does not have.
@@ -232,7 +257,7 @@ int prepareInThisProcess(const char* tableFile, const char* programFile, unsigne
   // not counted as the translator's.
   (void)now();
   (void)minorFaults();
-  const Preparation first = prepareOnce(decoded.table, lines, room);
+  const Preparation first = prepareFor(decoded.table, lines, room);
   // Warm: once the memory of a few preparations has been given back and
   // taken again, the allocator keeping it as it would in a long process
   // (left to itself, it may hand the top of its heap back to the system
@@ -242,7 +267,7 @@ int prepareInThisProcess(const char* tableFile, const char* programFile, unsigne
   mallopt(M_TRIM_THRESHOLD, 1 << 24);
 #endif
   Preparation warm;
-  for (int again = 0; again < 8; ++again) warm = prepareOnce(decoded.table, lines, room);
+  for (int again = 0; again < 8; ++again) warm = prepareFor(decoded.table, lines, room);
   std::printf("%.0f %.0f %ld %ld %.0f %.0f\n", first.buildNs, first.totalNs, first.buildFaults, first.totalFaults,
               warm.buildNs, warm.totalNs);
   return std::fflush(stdout) == 0 ? 0 : 2;
@@ -252,10 +277,12 @@ int prepareInThisProcess(const char* tableFile, const char* programFile, unsigne
 // the medians, one per line: the first build and the first build with the
 // first lines in microseconds, their minor page faults, and the same two
 // times for a later build in the same process (warm) in microseconds.
-int prepare(unsigned long runs, char* tableFile, char* programFile, char* lineCount) {
+int prepare(unsigned long runs, char* tableFile, char* programFile, char* lineCount, wordswap::WordRule rule) {
   char self[] = "/proc/self/exe";
   char once[] = "prepare-once";
-  char* words[] = {self, once, tableFile, programFile, lineCount, nullptr};
+  char wholeWords[] = "-w";
+  char* words[] = {self, once, tableFile, programFile, lineCount, nullptr, nullptr};
+  if (rule == wordswap::WordRule::WholeWords) words[5] = wholeWords;
   std::vector<std::vector<double>> series(6);
   for (unsigned long run = 0; run < runs; ++run) {
     int out[2];

@@ -355,13 +355,14 @@ TEST(TableTool, CheckFindsControlBytesBytesAfterTheTableAndPairsOfEntries) {
   EXPECT_EQ(result.output, "BAD.TXT: line 2: the text ends after 1 entry; a table holds exactly 273\n");
 }
 
-TEST(TableTool, UsageAndHelp) {
+// The synopsis names -w, which check and reverse take.
+TEST(TableTool, UsageAndHelpWithTheWholeWordsOption) {
   ScratchDir folder;
   const std::string synopsis =
       "Usage: wordswap-table dump FILE\n"
       "       wordswap-table build TEXT FILE\n"
-      "       wordswap-table check FILE\n"
-      "       wordswap-table reverse TABLE OUT\n";
+      "       wordswap-table check [-w] FILE\n"
+      "       wordswap-table reverse [-w] TABLE OUT\n";
   const std::string more = "Run \"wordswap-table --help\" for more.\n";
   const struct {
     std::vector<std::string> args;
@@ -373,6 +374,9 @@ TEST(TableTool, UsageAndHelp) {
       {{"build", "a"}, "wordswap-table: build: wrong number of arguments\n"},
       {{"check", "a", "b"}, "wordswap-table: check: wrong number of arguments\n"},
       {{"reverse", "a", "b", "c"}, "wordswap-table: reverse: wrong number of arguments\n"},
+      {{"check", "-w"}, "wordswap-table: check: wrong number of arguments\n"},
+      {{"reverse", "--whole-words", "a"}, "wordswap-table: reverse: wrong number of arguments\n"},
+      {{"build", "-w", "a", "b"}, "wordswap-table: build: wrong number of arguments\n"},
   };
   for (const auto& c : cases) {
     const ProcessResult result = runTableTool(folder, c.args);
@@ -385,6 +389,7 @@ TEST(TableTool, UsageAndHelp) {
   EXPECT_EQ(help.errors, "");
   EXPECT_EQ(help.output.substr(0, synopsis.size()), synopsis);
   EXPECT_NE(help.output.find("\\xHH"), std::string::npos);
+  EXPECT_NE(help.output.find("  -w, --whole-words\n"), std::string::npos);
 
   const ProcessResult version = runTableTool(folder, {"--version"});
   EXPECT_EQ(version.exitStatus, 0);

@@ -10,6 +10,7 @@
 #include "conversion/table_hazards.h"
 #include "conversion/table_order.h"
 #include "runtime/ascii_case.h"
+#include "conversion/whole_word_hazards.h"
 #include "tables/table_file.h"
 #include "tables/table_text.h"
 #include "tool_files.h"
@@ -66,9 +67,10 @@ bool namesTableText(std::string_view name) {
                     [](char a, char b) { return lowerAscii(a) == b; });
 }
 
-// What would damage converted programs, one message each; with the lines
-// of a table text, a finding names the lines of its entries.
-std::vector<std::string> findingsOf(const CommandTable& table, const std::array<std::size_t, kCommandCount>* lines) {
+// What would damage programs converted by `rule`, one message each; with
+// the lines of a table text, a finding names the lines of its entries.
+std::vector<std::string> findingsOf(const CommandTable& table, const std::array<std::size_t, kCommandCount>* lines,
+                                    WordRule rule = WordRule::Table) {
   const auto atLines = [&](const TableFinding& finding) {
     if (lines == nullptr) {
       return finding.message;
@@ -83,7 +85,8 @@ std::vector<std::string> findingsOf(const CommandTable& table, const std::array<
   for (const TableFinding& finding : findControlBytes(table)) {
     messages.push_back(atLines(finding));
   }
-  for (const TableFinding& finding : findTableHazards(table)) {
+  for (const TableFinding& finding :
+       rule == WordRule::WholeWords ? findWholeWordHazards(table) : findTableHazards(table)) {
     messages.push_back(atLines(finding));
   }
   return messages;
@@ -99,7 +102,7 @@ std::vector<std::string> textErrors(const ParsedText& parsed) {
 }
 
 // The problems check finds in a table file.
-std::vector<std::string> tableFileProblems(const TableBytes& read) {
+std::vector<std::string> tableFileProblems(const TableBytes& read, WordRule rule) {
   std::vector<std::string> problems;
   for (const TableFault& fault : read.decoded.faults) {
     problems.push_back(fault.message);
@@ -107,7 +110,7 @@ std::vector<std::string> tableFileProblems(const TableBytes& read) {
   if (std::optional<std::string> after = findBytesAfterLastRecord(read.fileSize)) {
     problems.push_back(std::move(*after));
   }
-  for (std::string& finding : findingsOf(read.decoded.table, nullptr)) {
+  for (std::string& finding : findingsOf(read.decoded.table, nullptr, rule)) {
     problems.push_back(std::move(finding));
   }
   return problems;
@@ -174,20 +177,20 @@ int build(const std::string& textFile, const std::string& tableFile) {
   return writeTable(out, encodeTable(parsed->table)) ? kAllWell : kFailed;
 }
 
-int check(const std::string& file) {
+int check(const std::string& file, WordRule rule) {
   std::vector<std::string> problems;
   if (namesTableText(file)) {
     const std::optional<ParsedText> parsed = readTableText(file);
     if (!parsed) {
       return kFailed;
     }
-    problems = parsed->errors.empty() ? findingsOf(parsed->table, &parsed->entryLines) : textErrors(*parsed);
+    problems = parsed->errors.empty() ? findingsOf(parsed->table, &parsed->entryLines, rule) : textErrors(*parsed);
   } else {
     const std::optional<TableBytes> read = readTable(file);
     if (!read) {
       return kFailed;
     }
-    problems = tableFileProblems(*read);
+    problems = tableFileProblems(*read, rule);
   }
   const std::string shown = shownInput(file);
   std::string report;
@@ -207,7 +210,7 @@ int check(const std::string& file) {
   return clean ? kAllWell : kProblemsFound;
 }
 
-int reverse(const std::string& tableFile, const std::string& outFile) {
+int reverse(const std::string& tableFile, const std::string& outFile, WordRule rule) {
   const OutputTarget out = outputTarget(outFile);
   if (isInput(tableFile, out)) {
     complainAbout(shownOutput(outFile), "is the table to reverse; nothing is written");
@@ -217,8 +220,9 @@ int reverse(const std::string& tableFile, const std::string& outFile) {
   if (!table) {
     return kFailed;
   }
-  const CommandTable reversed = reversedTable(*table);
-  const std::vector<std::string> findings = findingsOf(reversed, nullptr);
+  // Whole words need no order: the words swapped stand where they stood.
+  const CommandTable reversed = rule == WordRule::WholeWords ? swappedWords(*table) : reversedTable(*table);
+  const std::vector<std::string> findings = findingsOf(reversed, nullptr, rule);
   for (const std::string& finding : findings) {
     complainAbout(shownOutput(outFile), finding);
   }

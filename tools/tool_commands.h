@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "conversion/word_rule.h"
+
 namespace wordswap::tool {
 
 // The 273 entries of a table file as text on standard output.
@@ -13,14 +15,16 @@ int dump(const std::string& file);
 int build(const std::string& textFile, const std::string& tableFile);
 
 // What would make the converter refuse a table file or a text (a name
-// ending in .txt), and what would damage converted programs, on standard
-// output.
-int check(const std::string& file);
+// ending in .txt), and what would damage programs converted by `rule`, on
+// standard output: under the table's rule the order findings
+// (findTableHazards), with whole words those of findWholeWordHazards.
+int check(const std::string& file, WordRule rule = WordRule::Table);
 
 // A table file that turns the language of a table file or text back into
-// English (reversedTable), written whole; what check would find in it goes
-// to standard error, and then the status is kProblemsFound. `outFile`
-// must not be the table itself.
-int reverse(const std::string& tableFile, const std::string& outFile);
+// English, written whole: reversedTable, or with whole words the words
+// swapped in table order (swappedWords); what check with the same rule
+// would find in it goes to standard error, and then the status is
+// kProblemsFound. `outFile` must not be the table itself.
+int reverse(const std::string& tableFile, const std::string& outFile, WordRule rule = WordRule::Table);
 
 }  // namespace wordswap::tool

@@ -18,8 +18,8 @@ using namespace wordswap::tool;
 constexpr std::string_view kSynopsis =
     "Usage: wordswap-table dump FILE\n"
     "       wordswap-table build TEXT FILE\n"
-    "       wordswap-table check FILE\n"
-    "       wordswap-table reverse TABLE OUT\n";
+    "       wordswap-table check [-w] FILE\n"
+    "       wordswap-table reverse [-w] TABLE OUT\n";
 
 constexpr std::string_view kDetails =
     "\n"
@@ -39,6 +39,16 @@ constexpr std::string_view kDetails =
     "           comes after it; what no order makes safe is shown on\n"
     "           standard error, and OUT is written all the same; OUT is\n"
     "           never TABLE itself\n"
+    "\n"
+    "  -w, --whole-words\n"
+    "           for check and reverse: the table as a conversion of whole\n"
+    "           words uses it, which replaces only whole command words\n"
+    "           outside strings and comments and in any letter case; check\n"
+    "           lists the English words that never match, the foreign words\n"
+    "           that change how a line reads, English words equal in any\n"
+    "           case with different translations, and foreign words shared\n"
+    "           by two entries, instead of the order of the entries; reverse\n"
+    "           keeps the table's order\n"
     "\n"
     "A FILE, TEXT or TABLE of - is standard input, and an OUT of - (or\n"
     "/dev/stdout) standard output. An OUT that is a symbolic link is\n"
@@ -85,18 +95,28 @@ int main(int argc, char** argv) {
   // An interrupt ends the tool as the other ending signals do, removing a
   // new table not yet in place.
   alsoEndOnInterrupt();
-  const std::size_t operands = args.size() - 1;
+  // check and reverse take -w (--whole-words) among their operands.
+  WordRule rule = WordRule::Table;
+  std::vector<std::string> files;
+  for (std::size_t k = 1; k < args.size(); ++k) {
+    if ((command == "check" || command == "reverse") && (args[k] == "-w" || args[k] == "--whole-words")) {
+      rule = WordRule::WholeWords;
+    } else {
+      files.push_back(args[k]);
+    }
+  }
+  const std::size_t operands = files.size();
   if (command == "dump" && operands == 1) {
-    return dump(args[1]);
+    return dump(files[0]);
   }
   if (command == "build" && operands == 2) {
-    return build(args[1], args[2]);
+    return build(files[0], files[1]);
   }
   if (command == "check" && operands == 1) {
-    return check(args[1]);
+    return check(files[0], rule);
   }
   if (command == "reverse" && operands == 2) {
-    return reverse(args[1], args[2]);
+    return reverse(files[0], files[1], rule);
   }
   if (command == "dump" || command == "build" || command == "check" || command == "reverse") {
     return usageError(command + ": wrong number of arguments");

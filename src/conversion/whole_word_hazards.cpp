@@ -1,0 +1,122 @@
+#include "conversion/whole_word_hazards.h"
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "conversion/whole_word_rule.h"
+#include "tables/table_text.h"
+
+namespace wordswap {
+namespace {
+
+std::string quoted(std::string_view word) { return "\"" + escapeWord(word) + "\""; }
+
+std::string entryNumber(std::size_t index) { return std::to_string(index + 1); }
+
+// The pieces one after another.
+std::string joined(std::initializer_list<std::string_view> pieces) {
+  std::string text;
+  for (const std::string_view piece : pieces) text += piece;
+  return text;
+}
+
+bool differ(const CommandPair& pair) { return !pair.english.empty() && pair.english != pair.foreign; }
+
+bool equalInAnyCase(std::string_view a, std::string_view b) {
+  const auto lowered = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (lowered(a[k]) != lowered(b[k])) return false;
+  }
+  return true;
+}
+
+// What in `word` changes how the rest of a line is read, or "".
+std::string_view readingChange(std::string_view word) {
+  if (word.find('"') != std::string_view::npos) return "a quotation mark";
+  if (word.find(kCommentSign) != std::string_view::npos) return "the comment sign A9";
+  if (word.find('\\') != std::string_view::npos) return "a backslash";
+  return "";
+}
+
+// Why the English word never matches, or "".
+std::string_view whyNeverMatched(std::string_view english) {
+  if (kindOf(english.front()) == ByteKind::Digit) return "begins with a digit";
+  if (english.find('"') != std::string_view::npos) return "holds a quotation mark";
+  if (english.find(kCommentSign) != std::string_view::npos) return "holds the comment sign A9";
+  if (english.find('\\') != std::string_view::npos) return "holds a backslash";
+  return "holds a line end";
+}
+
+constexpr std::string_view kBeginsWithADigit =
+    " begins with a digit, which the calculator reads as a number and the reversed table never matches";
+
+void entryFindings(const CommandTable& table, std::vector<TableFinding>& findings) {
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const CommandPair& pair = table[i];
+    if (!differ(pair)) continue;
+    const std::string entry = entryNumber(i);
+    if (!canMatchWholeWord(pair.english)) {
+      findings.push_back({i + 1, 0,
+                          joined({"entry ", entry, ": the English word ", quoted(pair.english), " ",
+                                  whyNeverMatched(pair.english), "; as a whole word it never matches"})});
+    }
+    const std::string_view change = readingChange(pair.foreign);
+    if (!change.empty()) {
+      findings.push_back({i + 1, 0,
+                          joined({"entry ", entry, ": the foreign word ", quoted(pair.foreign), " holds ", change,
+                                  ", which changes how the calculator reads the rest of a converted line"})});
+    } else if (!pair.foreign.empty() && kindOf(pair.foreign.front()) == ByteKind::Digit) {
+      findings.push_back({i + 1, 0,
+                          joined({"entry ", entry, ": the foreign word ", quoted(pair.foreign), kBeginsWithADigit})});
+    }
+  }
+}
+
+void pairFindings(const CommandTable& table, std::vector<TableFinding>& findings) {
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const CommandPair& first = table[i];
+    if (first.english.empty()) continue;
+    const std::string a = entryNumber(i);
+    for (std::size_t j = i + 1; j < table.size(); ++j) {
+      const CommandPair& second = table[j];
+      if (second.english.empty()) continue;
+      const std::string b = entryNumber(j);
+      // Two entries that keep their words change nothing.
+      if ((differ(first) || differ(second)) && canMatchWholeWord(first.english) &&
+          equalInAnyCase(first.english, second.english) && first.foreign != second.foreign) {
+        const std::string words = first.english == second.english
+                                      ? joined({"the same English word ", quoted(first.english), ","})
+                                      : joined({"the English words ", quoted(first.english), " and ",
+                                                quoted(second.english), " are one word in any letter case,"});
+        findings.push_back({i + 1, j + 1,
+                            joined({"entries ", a, " and ", b, ": ", words, " with different foreign words, ",
+                                    quoted(first.foreign), " and ", quoted(second.foreign)})});
+      }
+      if (!first.foreign.empty() && first.foreign == second.foreign && first.english != second.english) {
+        findings.push_back({i + 1, j + 1,
+                            joined({"entries ", a, " and ", b, ": the same foreign word ", quoted(first.foreign),
+                                    " for ", quoted(first.english), " and ", quoted(second.english),
+                                    ", which the reversed table cannot tell apart"})});
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<TableFinding> findWholeWordHazards(const CommandTable& table) {
+  std::vector<TableFinding> findings;
+  entryFindings(table, findings);
+  pairFindings(table, findings);
+  return findings;
+}
+
+CommandTable swappedWords(const CommandTable& table) {
+  CommandTable swapped;
+  for (std::size_t i = 0; i < table.size(); ++i) swapped[i] = {table[i].foreign, table[i].english};
+  return swapped;
+}
+
+}  // namespace wordswap
