@@ -6,13 +6,16 @@
 #include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -213,15 +216,68 @@ struct SignalPoint {
   int signal;
 };
 
+// The positions of the arguments of a system call that name files.
+std::vector<int> pathArguments(std::uint64_t number) {
+  switch (number) {
+#ifdef SYS_open
+    case SYS_open:
+#endif
+#ifdef SYS_unlink
+    case SYS_unlink:
+#endif
+#ifdef SYS_mkdir
+    case SYS_mkdir:
+#endif
+      return {0};
+#ifdef SYS_openat2
+    case SYS_openat2:
+#endif
+    case SYS_openat:
+    case SYS_unlinkat:
+    case SYS_mkdirat: return {1};
+#ifdef SYS_rename
+    case SYS_rename: return {0, 1};
+#endif
+    case SYS_renameat:
+    case SYS_renameat2: return {1, 3};
+    default: return {};
+  }
+}
+
+// The string at `address` in the memory of `child`, up to its NUL, read a
+// page at a time so that no read reaches past the page the string ends in.
+std::string stringAt(pid_t child, std::uint64_t address) {
+  static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  std::string text;
+  std::vector<char> chunk(page);
+  while (text.size() < PATH_MAX) {
+    const std::uint64_t at = address + text.size();
+    iovec local{chunk.data(), page - at % page};
+    iovec remote{reinterpret_cast<void*>(at), local.iov_len};
+    const ssize_t got = ::process_vm_readv(child, &local, 1, &remote, 1, 0);
+    if (got <= 0) break;
+    const auto size = static_cast<std::size_t>(got);
+    const auto* end = static_cast<const char*>(std::memchr(chunk.data(), '\0', size));
+    text.append(chunk.data(), end != nullptr ? static_cast<std::size_t>(end - chunk.data()) : size);
+    if (end != nullptr) break;
+  }
+  return text;
+}
+
 // Traces `child`, which asked for it and stands at its exec, from system
-// call to system call until the call of `point` has succeeded for the
-// point's number of times; sends the point's signal while the child stands
-// at the end of that call, and lets it go on untraced. Signals meant for
-// the child reach it as they come; when it ends first, nothing is sent.
-void sendSignalAt(pid_t child, SignalPoint point) {
+// call to system call. Each call is added to `calls`, when given, as it is
+// made. With a `point`, once its call has succeeded for the point's number
+// of times, the point's signal is sent while the child stands at the end of
+// that call, and the child goes on untraced. Signals meant for the child
+// reach it as they come. The wait status when the child ended under the
+// trace (it is then reaped), else nothing.
+std::optional<int> followRun(pid_t child, std::optional<SignalPoint> point, std::vector<SystemCall>* calls) {
   int status = 0;
-  if (::waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) {
-    return;
+  if (::waitpid(child, &status, 0) != child) {
+    return std::nullopt;
+  }
+  if (!WIFSTOPPED(status)) {
+    return status;
   }
   ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
   bool calling = false;
@@ -229,11 +285,14 @@ void sendSignalAt(pid_t child, SignalPoint point) {
   int passOn = 0;  // a signal the child was sent, handed on as it goes on
   for (;;) {
     if (::ptrace(PTRACE_SYSCALL, child, nullptr, passOn) != 0) {
-      return;
+      return std::nullopt;
     }
     passOn = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) {
-      return;
+    if (::waitpid(child, &status, 0) != child) {
+      return std::nullopt;
+    }
+    if (!WIFSTOPPED(status)) {
+      return status;
     }
     if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
       // An exec's own stop carries an event; any other stop is a signal.
@@ -245,13 +304,41 @@ void sendSignalAt(pid_t child, SignalPoint point) {
       continue;
     }
     if (call.op == PTRACE_SYSCALL_INFO_ENTRY) {
-      calling = point.isCall(call);
-    } else if (call.op == PTRACE_SYSCALL_INFO_EXIT && calling && call.exit.rval >= 0 && ++seen == point.number) {
-      ::kill(child, point.signal);
-      ::ptrace(PTRACE_DETACH, child, nullptr, 0);
-      return;
+      calling = point && point->isCall(call);
+      if (calls != nullptr) {
+        SystemCall& made = calls->emplace_back();
+        made.number = static_cast<long>(call.entry.nr);
+        std::copy(std::begin(call.entry.args), std::end(call.entry.args), made.args.begin());
+        for (const int argument : pathArguments(call.entry.nr)) {
+          made.paths.push_back(stringAt(child, call.entry.args[argument]));
+        }
+      }
+    } else if (call.op == PTRACE_SYSCALL_INFO_EXIT) {
+      if (calls != nullptr && !calls->empty() && !calls->back().returned) {
+        calls->back().returned = true;
+        calls->back().result = call.exit.rval;
+      }
+      if (calling && call.exit.rval >= 0 && ++seen == point->number) {
+        ::kill(child, point->signal);
+        ::ptrace(PTRACE_DETACH, child, nullptr, 0);
+        return std::nullopt;
+      }
     }
   }
+}
+
+// The variables a run is given over the test's own: those of its options,
+// and for a recorded run LeakSanitizer's exit check off (it traces the run
+// from a thread of its own, which a run traced already cannot have).
+Variables runVariables(const ProcessOptions& options) {
+  Variables variables = options.environment;
+  if (options.recordCalls) {
+    const auto given = variables.find("ASAN_OPTIONS");
+    const char* inherited = std::getenv("ASAN_OPTIONS");
+    std::string value = given != variables.end() ? given->second.value_or("") : inherited != nullptr ? inherited : "";
+    variables.insert_or_assign("ASAN_OPTIONS", value + (value.empty() ? "" : ":") + "detect_leaks=0");
+  }
+  return variables;
 }
 
 }  // namespace
@@ -265,7 +352,7 @@ ProcessResult runProcess(const std::string& executable, const ProcessOptions& op
   std::vector<char*> argvPointers = argumentVector(executable, options.args, argv);
   // The environment, made before the fork.
   std::vector<std::string> variables;
-  std::vector<char*> environmentPointers = environmentVector(options.environment, variables);
+  std::vector<char*> environmentPointers = environmentVector(runVariables(options), variables);
 
   // Standard input is a file the child shares with this process, which
   // sees where the child left it.
@@ -284,6 +371,14 @@ ProcessResult runProcess(const std::string& executable, const ProcessOptions& op
     ::close(outputPipe[0]);
     outputPipe[0] = -1;
   }
+
+  std::optional<SignalPoint> point;
+  if (options.signalAtExclusiveCreate != 0) {
+    point = SignalPoint{isExclusiveCreate, 1, options.signalAtExclusiveCreate};
+  } else if (options.signalAtRename != 0) {
+    point = SignalPoint{isRename, options.renameNumber, options.signalAtRename};
+  }
+  const bool traced = point || options.recordCalls;
 
   const pid_t child = ::fork();
   if (child < 0) {
@@ -322,7 +417,7 @@ ProcessResult runProcess(const std::string& executable, const ProcessOptions& op
       const rlimit limit{*options.openFileLimit, *options.openFileLimit};
       ::setrlimit(RLIMIT_NOFILE, &limit);
     }
-    if (options.signalAtExclusiveCreate != 0 || options.signalAtRename != 0) {
+    if (traced) {
       ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
     }
     ::execve(executable.c_str(), argvPointers.data(), environmentPointers.data());
@@ -330,30 +425,44 @@ ProcessResult runProcess(const std::string& executable, const ProcessOptions& op
   }
   ::close(outputPipe[1]);
   ::close(errorPipe[1]);
-  if (options.signalAtExclusiveCreate != 0) {
-    sendSignalAt(child, {isExclusiveCreate, 1, options.signalAtExclusiveCreate});
-  } else if (options.signalAtRename != 0) {
-    sendSignalAt(child, {isRename, options.renameNumber, options.signalAtRename});
-  }
 
   ProcessResult result;
   const auto deadline = std::chrono::steady_clock::now() + options.timeout;
-  const bool drained = drainPipes(outputPipe[0], errorPipe[0], result, deadline, options.brokenPipeAfter);
+  bool drained = false;
+  std::optional<int> endedUnderTrace;
+  if (traced) {
+    // The pipes are read while this thread, the tracer, follows the run, so
+    // that no output waits on a full pipe; a run still going at the deadline
+    // is killed, which ends the trace.
+    std::thread reader([&] {
+      drained = drainPipes(outputPipe[0], errorPipe[0], result, deadline, options.brokenPipeAfter);
+      if (!drained) ::kill(child, SIGKILL);
+    });
+    endedUnderTrace = followRun(child, point, options.recordCalls ? &result.calls : nullptr);
+    reader.join();
+  } else {
+    drained = drainPipes(outputPipe[0], errorPipe[0], result, deadline, options.brokenPipeAfter);
+  }
   if (outputPipe[0] >= 0) ::close(outputPipe[0]);
   ::close(errorPipe[0]);
   int status = 0;
-  for (;;) {
-    const pid_t done = ::waitpid(child, &status, WNOHANG);
-    if (done == child) {
-      break;
+  if (endedUnderTrace) {
+    status = *endedUnderTrace;
+    result.timedOut = !drained;
+  } else {
+    for (;;) {
+      const pid_t done = ::waitpid(child, &status, WNOHANG);
+      if (done == child) {
+        break;
+      }
+      if (!drained || std::chrono::steady_clock::now() > deadline) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        result.timedOut = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (!drained || std::chrono::steady_clock::now() > deadline) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-      result.timedOut = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   const off_t inputPlace = ::lseek(input, 0, SEEK_CUR);
   result.inputRead = inputPlace < 0 ? 0 : static_cast<std::size_t>(inputPlace);

@@ -5,7 +5,9 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <functional>
@@ -98,17 +100,35 @@ struct ProcessOptions {
   // (the program's create of a new file beside the one it replaces) has
   // created its file, while the run stands at the end of that call, before
   // it takes another step (0: none). The run is traced from call to call up
-  // to then, and its output up to then must fit into the pipe.
+  // to then.
   int signalAtExclusiveCreate = 0;
   // Likewise, a signal sent the moment the run's rename(2) numbered
   // `renameNumber` (from 1) has put a file in place (0: none).
   int signalAtRename = 0;
   int renameNumber = 1;
+  // Every system call of the run recorded in ProcessResult::calls, in the
+  // order made, from its exec to its exit (or to a signal sent above).
+  // LeakSanitizer's check at the exit, which cannot run under a tracer, is
+  // off for such a run.
+  bool recordCalls = false;
   std::vector<int> ignoredSignals;  // ignored as the run starts, as nohup does
   // Variables of the run's environment, beside the test's own and over
   // those of kIsolatedTableSearch.
   Variables environment;
   std::chrono::milliseconds timeout{20000};
+};
+
+// One system call of a recorded run: its number (SYS_openat, SYS_write,
+// ...), its six arguments as the run passed them, what it returned, and the
+// strings of the arguments that name files, read from the run's memory at
+// the call (open: the file; rename: from, to; unlink, mkdir: the file).
+// Numbers and arguments are the host's, as strace shows them raw.
+struct SystemCall {
+  long number = -1;
+  std::array<std::uint64_t, 6> args{};
+  bool returned = false;  // false for a call that did not return (the exit)
+  std::int64_t result = 0;  // the return value, or -errno
+  std::vector<std::string> paths;
 };
 
 struct ProcessResult {
@@ -120,6 +140,7 @@ struct ProcessResult {
   // How many bytes of standard input the run read (or skipped): where the
   // input file stood when the run ended.
   std::size_t inputRead = 0;
+  std::vector<SystemCall> calls;  // with ProcessOptions::recordCalls
 };
 
 // Runs the executable with standard input from a file and standard output
