@@ -156,9 +156,10 @@ TEST(Install, BashCompletesOptionsLanguagesTablesAndProgramFiles) {
       {"wordswap ", "PROG.TXT other.txt sub"},
       {"wordswap -d ", "sub"},
       {"wordswap --ver", "--verbose --version"},
+      {"wordswap --wh", "--whole-words"},
       {"wordswap -- -", ""},  // after "--", no option
       {"wordswap -l fr -- P", "PROG.TXT"},
-      {"wordswap -o -- -", "-l --language -t --table -o --output -d --directory -v --verbose -h --help --version"},
+      {"wordswap -o -- -", "-l --language -t --table -o --output -d --directory -v --verbose -w --whole-words -h --help --version"},
       {"wordswap-table ", "dump build check reverse --help --version"},
       {"wordswap-table dump ", "FRENCH.bin sub"},
       {"wordswap-table build ", "other.txt PROG.TXT sub"},

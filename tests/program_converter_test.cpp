@@ -9,6 +9,7 @@
 #include "conversion/program_converter.h"
 #include "support/conversion_fixture.h"
 #include "support/reference_conversion.h"
+#include "support/reference_whole_words.h"
 #include "support/transcripts.h"
 #include "tables/table_file.h"
 
@@ -19,7 +20,13 @@ using namespace std::string_literals;
 using testing::ConversionPass;
 using testing::kProgramHeader;
 
-constexpr TranslatorMode kModes[] = {TranslatorMode::Fast, TranslatorMode::Plain};
+// Every way a program may be converted: the table's rule by the fast path
+// and by the plain rule, and whole words.
+constexpr ConversionChoice kChoices[] = {
+    {TranslatorMode::Fast, WordRule::Table},
+    {TranslatorMode::Plain, WordRule::Table},
+    {TranslatorMode::Fast, WordRule::WholeWords},
+};
 
 // The program converted by the streaming converter, its bytes fed `piece`
 // at a time (all at once for 0), each piece in storage of its own that is
@@ -141,14 +148,15 @@ TEST_F(ConversionPass, WritesTheConvertersBytes) {
 }
 
 // Fed all at once or a few bytes at a time, a byte at a time included, by
-// the fast path or the plain rule: the same pieces, the same count.
+// the fast path, the plain rule or whole words: the same pieces, the same
+// count.
 TEST(ProgramConverter, GivesTheSameBytesHoweverTheProgramIsFed) {
   const CommandTable table = decodeTable(testing::tableFileBytes({{"Disp", "AFF"}, {"Text", "Texto"}, {"ab", "b"}})).table;
-  for (const TranslatorMode mode : kModes) {
-    ProgramConverter converter(table, {mode});
+  for (const ConversionChoice& choice : kChoices) {
+    ProgramConverter converter(table, choice);
     for (const std::string& program : programsOfEveryKind()) {
       SCOPED_TRACE(::testing::PrintToString(program.substr(0, 200)));
-      const ConvertedProgram whole = convertProgram(table, program);
+      const ConvertedProgram whole = convertProgram(table, program, {TranslatorMode::Plain, choice.rule});
       const std::size_t most = program.size() <= 400 ? program.size() + 1 : 3;
       for (std::size_t piece = 0; piece <= most; ++piece) {
         const std::size_t size = program.size() <= 400 || piece == 0 ? piece : std::size_t{1} << (4 * piece);
@@ -217,7 +225,24 @@ TEST(ProgramConverter, TellsHowTheProgramEnded) {
     EXPECT_EQ(converter.lastHeaderLine(), c.lastHeaderLine);
     EXPECT_EQ(converter.inHeader(), c.lines < kHeaderLines);
   }
-  EXPECT_THROW(ProgramConverter(table, {TranslatorMode::Fast, WordRule::WholeWords}), std::invalid_argument);
+}
+
+// Whole words: the header and the stop marker as with the table's rule,
+// each body line as the plain reading of whole words has it.
+TEST(ProgramConverter, ConvertsEachBodyLineByWholeWordsWhenAskedTo) {
+  const CommandTable table =
+      decodeTable(testing::tableFileBytes({{"Disp", "AFF"}, {"mean", "moyenne"}, {"Text", "Texto"}})).table;
+  const std::vector<std::string> body = {"Disp \"Disp\":DISP x", "Define rcmean(x)=mean(x)", "Text a\xA9 Disp", ""};
+  std::string program = kProgramHeader;
+  std::string expected = kProgramHeader;
+  for (const std::string& line : body) {
+    program += line + "\n";
+    expected += testing::referenceWholeWords(line, table) + "\r\n";
+  }
+  const ConvertedProgram converted = convertProgram(table, program + "\\STOP92\\\r\nDisp", {TranslatorMode::Fast, WordRule::WholeWords});
+  EXPECT_EQ(converted.bytes, expected + "\\STOP92\\\r\n");
+  EXPECT_EQ(expected, kProgramHeader + "AFF \"Disp\":AFF x\r\nDefine rcmean(x)=moyenne(x)\r\nTexto a\xA9 Disp\r\n\r\n");
+  EXPECT_TRUE(converted.stopped);
 }
 
 }  // namespace

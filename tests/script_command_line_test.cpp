@@ -87,6 +87,21 @@ TEST(ScriptCommandLine, ReadsEveryFormOfItsOptionsBeforeAndAfterTheFiles) {
   EXPECT_EQ(posixly.options.output, "-");
 }
 
+// -w goes with every other option, combined as short options are.
+TEST(ScriptCommandLine, WholeWordsIsAnOptionLikeTheOthers) {
+  const std::vector<std::vector<std::string_view>> asked = {
+      {"-w", "-lfr", "P"}, {"--whole-words", "-lfr", "P"}, {"--whole", "-lfr", "P"},
+      {"-wv", "-lfr", "P"}, {"-wlfr", "P"},                 {"P", "-vwlfr"},
+      {"-t", "T", "-o", "-", "P", "-w"},
+  };
+  for (const auto& arguments : asked) {
+    EXPECT_TRUE(parseScriptCommandLine(arguments).options.wholeWords) << shown(arguments);
+  }
+  EXPECT_EQ(parseScriptCommandLine(words({"-wlfr", "P"})).options.languageCode, "FRENCH");
+  EXPECT_TRUE(parseScriptCommandLine(words({"-wv", "-lfr", "P"})).options.verbose);
+  EXPECT_FALSE(parseScriptCommandLine(words({"-lfr", "-v", "P"})).options.wholeWords);
+}
+
 TEST(ScriptCommandLine, EveryLanguageByNumberNameAndCodeInAnyLetterCase) {
   const std::vector<std::pair<std::vector<std::string_view>, std::string>> cases = {
       {{"1", "portuguese", "PT", "Portuguese", "portugese", "PORTUGESE"}, "PORT"},
@@ -113,7 +128,7 @@ TEST(ScriptCommandLine, HelpAndVersionAskForNothingElseAlsoWhereTheDialogueTookA
   EXPECT_EQ(parseScriptCommandLine(words({"--version", "x"})).request, ScriptRequest::Version);
   EXPECT_EQ(parseScriptCommandLine(words({"--vers"})).request, ScriptRequest::Version);
   EXPECT_TRUE(scriptHelpText().starts_with(
-      "Usage: wordswap [-l LANGUAGE] [-t TABLE] [-o OUTPUT | -d FOLDER] [-v] FILE...\n"));
+      "Usage: wordswap [-l LANGUAGE] [-t TABLE] [-o OUTPUT | -d FOLDER] [-v] [-w] FILE...\n"));
   EXPECT_NE(scriptHelpText().find("the dialogue's: wordswap asks for the program file"), std::string_view::npos);
 }
 
@@ -136,6 +151,8 @@ TEST(ScriptCommandLine, WhatDoesNotFitTheUsageSaysWhy) {
       {{"-l", "fr", "--verbose=yes", "P"}, "option '--verbose' takes no value"},
       {{"--verb=yes"}, "option '--verbose' takes no value"},
       {{"--help=me"}, "option '--help' takes no value"},
+      {{"-lfr", "--whole-words=x", "P"}, "option '--whole-words' takes no value"},
+      {{"-lfr", "--whole=x", "P"}, "option '--whole-words' takes no value"},
       {{"P", "-l"}, "option '-l' needs a value"},
       {{"P", "-vl"}, "option '-l' needs a value"},
       {{"P", "--table"}, "option '--table' needs a value"},

@@ -87,6 +87,26 @@ TEST_F(ScriptMode, OneFileGoesSilentlyToTempTxtToTheOutputNamedOrLikeAFilterToSt
   EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "out.txt", "temp.txt"}));
 }
 
+// -w replaces whole command words in code alone, in any letter case; the
+// plain rule's switch changes nothing for it.
+TEST_F(ScriptMode, WholeWordsLeaveStringsCommentsAndNamesAsTheyAre) {
+  dir_.write("PROG.TXT", kProgramHeader + ":Disp \"Disp\":DispG\xA9 Stop\r\n:STOP 1\r\n");
+  ProcessResult result = script({"-o", "-", "PROG.TXT", "-lfr"});
+  EXPECT_EQ(result.exitStatus, 0) << result.errors;
+  EXPECT_EQ(result.output, kProgramHeader + ":AFF \"AFF\":DispG\xA9 ARRET\r\n:STOP 1\r\n");
+  const std::string wholeWords = kProgramHeader + ":AFF \"Disp\":DispG\xA9 Stop\r\n:ARRET 1\r\n";
+  for (const char* plain : {"0", "1"}) {
+    ProcessOptions options;
+    options.environment = {{"WORDSWAP_PLAIN_RULE", plain}};
+    result = script({"-wlfr", "-o", "-", "PROG.TXT"}, options);
+    EXPECT_EQ(result.exitStatus, 0) << result.errors;
+    EXPECT_EQ(result.output, wholeWords) << plain;
+  }
+  result = script({"--whole-words", "-lfr", "PROG.TXT"});
+  EXPECT_EQ(result.exitStatus, 0) << result.errors;
+  EXPECT_EQ(dir_.read("temp.txt"), wholeWords);
+}
+
 TEST_F(ScriptMode, ManyFilesGoToAFolderMadeWhenMissingEachAfterItsOwnStopMarker) {
   dir_.write("A.TXT", kProgramHeader + "Disp a\r\n\\STOP92\\\r\nDisp after\r\n");
   fs::create_directory(dir_ / "sub");

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
-#include <stdexcept>
 
 namespace wordswap {
 namespace {
@@ -23,19 +22,16 @@ bool isStopMarker(std::string_view line) {
   return line.size() == kStopMarker.size() && std::memcmp(line.data(), kStopMarker.data(), kStopMarker.size()) == 0;
 }
 
-const CommandTable& checkedTable(const CommandTable& table, const ConversionChoice& choice) {
-  if (choice.rule != WordRule::Table) {
-    throw std::invalid_argument("only the table's own rule is offered");
-  }
-  return table;
-}
-
 }  // namespace
 
 ProgramConverter::ProgramConverter(const CommandTable& table, const ConversionChoice& choice)
-    : translator_(checkedTable(table, choice), choice.mode),
-      // Not filled first: only the part a run fills is ever touched.
-      run_(std::make_unique_for_overwrite<std::string_view[]>(kLinesPerRun)) {}
+    // Not filled first: only the part a run fills is ever touched.
+    : run_(std::make_unique_for_overwrite<std::string_view[]>(kLinesPerRun)) {
+  switch (choice.rule) {
+    case WordRule::Table: translator_.emplace(table, choice.mode); break;
+    case WordRule::WholeWords: wholeWords_.emplace(table); break;
+  }
+}
 
 void ProgramConverter::restart() noexcept {
   lines_.restart();
@@ -101,11 +97,21 @@ void ProgramConverter::findStopMarker() {
   }
   // The lines before the marker go to the translator together, a block of
   // them at a time.
-  const LineTranslator::Block block =
-      translator_.translateLines(runText_, std::span(run + runNext_, runStop_ - runNext_), kConvertedLineEnd);
-  runNext_ += block.lines;
-  linesConverted_ += block.lines;
-  return ConvertedPiece{ProgramPart::BodyLines, block.text};
+  const std::span<const std::string_view> lines(run + runNext_, runStop_ - runNext_);
+  std::size_t taken = 0;
+  std::string_view text;
+  if (translator_) {
+    const LineTranslator::Block block = translator_->translateLines(runText_, lines, kConvertedLineEnd);
+    taken = block.lines;
+    text = block.text;
+  } else {
+    const WholeWordTranslator::Block block = wholeWords_->translateLines(lines, kConvertedLineEnd);
+    taken = block.lines;
+    text = block.text;
+  }
+  runNext_ += taken;
+  linesConverted_ += taken;
+  return ConvertedPiece{ProgramPart::BodyLines, text};
 }
 
 ConvertedProgram convertProgram(const CommandTable& table, std::string_view program, const ConversionChoice& choice) {

@@ -9,6 +9,7 @@
 
 #include "conversion/line_translator.h"
 #include "conversion/program_lines.h"
+#include "conversion/whole_word_translator.h"
 #include "conversion/word_rule.h"
 #include "tables/command_table.h"
 
@@ -55,8 +56,9 @@ struct ConvertedPiece {
 class ProgramConverter {
  public:
   // A converter for the table; its translator is prepared once, here, for
-  // every program converted. WordRule::WholeWords is not offered yet
-  // (std::invalid_argument).
+  // every program converted: the line translator for the table's rule (by
+  // its fast path or the plain rule), the whole-words translator for whole
+  // words (which has one way of running).
   explicit ProgramConverter(const CommandTable& table, const ConversionChoice& choice = {});
   ProgramConverter(const ProgramConverter&) = delete;
   ProgramConverter& operator=(const ProgramConverter&) = delete;
@@ -96,7 +98,9 @@ class ProgramConverter {
   bool takeRun();
   void findStopMarker();
 
-  LineTranslator translator_;
+  // The translator of the choice's rule: one of the two.
+  std::optional<LineTranslator> translator_;
+  std::optional<WholeWordTranslator> wholeWords_;
   ProgramLines lines_;
   // The run of lines taken at a time, run_[runNext_, runCount_) still to
   // convert; in the body, runStop_ is the stop marker's place in it, or

@@ -16,7 +16,7 @@ namespace wordswap {
 namespace {
 
 constexpr std::string_view kHelpText =
-    "Usage: wordswap [-l LANGUAGE] [-t TABLE] [-o OUTPUT | -d FOLDER] [-v] FILE...\n"
+    "Usage: wordswap [-l LANGUAGE] [-t TABLE] [-o OUTPUT | -d FOLDER] [-v] [-w] FILE...\n"
     "Rewrites the command words of TI-89 text programs in another language.\n"
     "\n"
     "  -l, --language=LANGUAGE  1 to 5, or portuguese (portugese), french, italian,\n"
@@ -29,6 +29,8 @@ constexpr std::string_view kHelpText =
     "                           (FOLDER is made when the first file goes there)\n"
     "  -v, --verbose            the table used, and one line per file, on\n"
     "                           standard error\n"
+    "  -w, --whole-words        replace only whole command words outside strings\n"
+    "                           and comments, in any letter case\n"
     "  FILE                     a program file; - is standard input\n"
     "  -h, --help               this text\n"
     "      --version            the version\n"
@@ -51,15 +53,16 @@ constexpr std::string_view kHelpText =
 // The options as getopt_long takes them. The leading "-" hands over every
 // file name in its place, as option 1, so that options may follow files
 // whatever POSIXLY_CORRECT says; the ":" tells a missing value apart.
-constexpr char kShortOptions[] = "-:l:t:o:d:vh";
+constexpr char kShortOptions[] = "-:l:t:o:d:vwh";
 constexpr int kFileArgument = 1;
 constexpr int kVersionOption = 256;
-constexpr std::array<option, 8> kLongOptions{{
+constexpr std::array<option, 9> kLongOptions{{
     {"language", required_argument, nullptr, 'l'},
     {"table", required_argument, nullptr, 't'},
     {"output", required_argument, nullptr, 'o'},
     {"directory", required_argument, nullptr, 'd'},
     {"verbose", no_argument, nullptr, 'v'},
+    {"whole-words", no_argument, nullptr, 'w'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersionOption},
     {nullptr, 0, nullptr, 0},
@@ -100,7 +103,7 @@ std::string optionName(int value, std::string_view argument) {
 // (the option in optopt), or a long name that no option or several begin
 // with (optopt 0, `argument` the whole argument).
 UsageError refusedOption(int unknown, std::string_view argument) {
-  if (unknown == 'v' || unknown == 'h' || unknown == kVersionOption) {
+  if (unknown == 'v' || unknown == 'w' || unknown == 'h' || unknown == kVersionOption) {
     return {Message::TakesNoValue, {quoted(optionName(unknown, "--"))}};
   }
   if (unknown != 0) return {Message::UnknownOption, {quoted("-" + std::string(1, static_cast<char>(unknown)))}};
@@ -137,6 +140,7 @@ void readOptions(int argc, char** argv, ScriptCommand& command) {
     switch (read) {
       case kFileArgument: options.files.emplace_back(optarg); break;
       case 'v': options.verbose = true; break;
+      case 'w': options.wholeWords = true; break;
       case 'h':
         if (command.request == ScriptRequest::Convert) command.request = ScriptRequest::Help;
         break;

@@ -9,7 +9,7 @@
 
 namespace wordswap {
 
-// wordswap [-l LANGUAGE] [-t TABLE] [-o OUTPUT | -d FOLDER] [-v] FILE...,
+// wordswap [-l LANGUAGE] [-t TABLE] [-o OUTPUT | -d FOLDER] [-v] [-w] FILE...,
 // read by the C library's getopt_long: options before or after the files
 // (also with POSIXLY_CORRECT set), a short option's value attached (-lfr)
 // or as the next argument, a long option's after "=" or as the next
@@ -22,6 +22,7 @@ struct ScriptOptions {
   std::optional<std::string> output;     // -o; "-" for standard output
   std::optional<std::string> directory;  // -d
   bool verbose = false;
+  bool wholeWords = false;  // -w: whole command words only (word_rule.h)
   std::vector<std::string> files;  // "-" for standard input
 
   // Where the converted program of files[k] goes: FOLDER/<its own name>

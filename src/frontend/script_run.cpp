@@ -160,7 +160,8 @@ class ScriptRun {
     }
     if (options_.verbose) tell(Message::TableInUse, {shownName(tablePath_)});
     table_ = identityOfPath(tablePath_);
-    converter_.emplace(table, ConversionChoice{translatorModeFrom(std::getenv(kPlainRuleVariable))});
+    converter_.emplace(table, ConversionChoice{translatorModeFrom(std::getenv(kPlainRuleVariable)),
+                                               options_.wholeWords ? WordRule::WholeWords : WordRule::Table});
     return true;
   }
 
