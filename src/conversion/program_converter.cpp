@@ -1,0 +1,119 @@
+#include "conversion/program_converter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <stdexcept>
+
+namespace wordswap {
+namespace {
+
+// The lines taken at a time. A run of more (8,192, all a 64 KiB piece holds
+// of a typical program) lets each block be written without a copy, 2.6%
+// fewer instructions on typical lines, but its array makes a 20 KB run
+// about 5% slower (medians of 400 interleaved runs of each, 2026-12-26).
+constexpr std::size_t kLinesPerRun = 1024;
+
+constexpr std::string_view kStopMarkerLine = "\\STOP92\\\r\n";
+static_assert(kStopMarkerLine.substr(0, kStopMarker.size()) == kStopMarker &&
+              kStopMarkerLine.substr(kStopMarker.size()) == kConvertedLineEnd);
+
+// The comparison of a fixed eight bytes, made in place.
+bool isStopMarker(std::string_view line) {
+  return line.size() == kStopMarker.size() && std::memcmp(line.data(), kStopMarker.data(), kStopMarker.size()) == 0;
+}
+
+const CommandTable& checkedTable(const CommandTable& table, const ConversionChoice& choice) {
+  if (choice.rule != WordRule::Table) {
+    throw std::invalid_argument("only the table's own rule is offered");
+  }
+  return table;
+}
+
+}  // namespace
+
+ProgramConverter::ProgramConverter(const CommandTable& table, const ConversionChoice& choice)
+    : translator_(checkedTable(table, choice), choice.mode),
+      // Not filled first: only the part a run fills is ever touched.
+      run_(std::make_unique_for_overwrite<std::string_view[]>(kLinesPerRun)) {}
+
+void ProgramConverter::restart() noexcept {
+  lines_.restart();
+  runCount_ = runNext_ = runStop_ = 0;
+  runSearched_ = false;
+  runText_ = {};
+  linesConverted_ = 0;
+  stopped_ = false;
+  header_.clear();
+}
+
+std::string_view ProgramConverter::lastHeaderLine() const noexcept {
+  std::string_view line = header_;
+  line.remove_suffix(std::min(line.size(), kConvertedLineEnd.size()));
+  return line;
+}
+
+bool ProgramConverter::takeRun() {
+  runCount_ = lines_.take(std::span(run_.get(), kLinesPerRun));
+  runNext_ = 0;
+  runSearched_ = false;
+  return runCount_ != 0;
+}
+
+// The stop marker's place among the body lines of the run, and the stretch
+// of bytes the lines before it lie in, one after another.
+void ProgramConverter::findStopMarker() {
+  const std::string_view* const run = run_.get();
+  runStop_ = runNext_;
+  while (runStop_ < runCount_ && !isStopMarker(run[runStop_])) ++runStop_;
+  if (runStop_ > runNext_) {
+    const std::string_view first = run[runNext_];
+    const std::string_view last = run[runStop_ - 1];
+    runText_ = std::string_view(first.data(), static_cast<std::size_t>(last.data() - first.data()) + last.size());
+  }
+  runSearched_ = true;
+}
+
+std::optional<ConvertedPiece> ProgramConverter::next() {
+  if (stopped_ || (runNext_ == runCount_ && !takeRun())) {
+    return std::nullopt;
+  }
+  const std::string_view* const run = run_.get();
+  if (inHeader()) {
+    // The header is copied, never compared with the stop marker.
+    header_.assign(run[runNext_++]);
+    header_ += kConvertedLineEnd;
+    ++linesConverted_;
+    return ConvertedPiece{ProgramPart::HeaderLine, header_};
+  }
+  if (!runSearched_) {
+    findStopMarker();
+  }
+  if (runNext_ == runStop_) {
+    ++linesConverted_;
+    stopped_ = true;
+    return ConvertedPiece{ProgramPart::StopMarker, kStopMarkerLine};
+  }
+  // The lines before the marker go to the translator together, a block of
+  // them at a time.
+  const LineTranslator::Block block =
+      translator_.translateLines(runText_, std::span(run + runNext_, runStop_ - runNext_), kConvertedLineEnd);
+  runNext_ += block.lines;
+  linesConverted_ += block.lines;
+  return ConvertedPiece{ProgramPart::BodyLines, block.text};
+}
+
+ConvertedProgram convertProgram(const CommandTable& table, std::string_view program, const ConversionChoice& choice) {
+  ProgramConverter converter(table, choice);
+  converter.feed(program);
+  converter.finish();
+  ConvertedProgram converted;
+  while (const std::optional<ConvertedPiece> piece = converter.next()) {
+    converted.bytes += piece->bytes;
+  }
+  converted.lines = converter.lines();
+  converted.stopped = converter.stopped();
+  return converted;
+}
+
+}  // namespace wordswap
