@@ -1,74 +1,83 @@
 #include "program_marks.h"
 
+#include <array>
+#include <span>
+
 #include "conversion/program_converter.h"
+#include "conversion/program_lines.h"
 #include "conversion/translation_rule.h"
 #include "conversion/translation_trace.h"
 
 namespace wordswap::page {
 namespace {
 
-constexpr std::size_t kHeaderLines = 5;
-constexpr std::string_view kLineEnd = "\r\n";
-
 // The lines of converted bytes, every one ended with CR LF (no line holds
 // a CR or an LF: both end lines as the converter reads them).
 std::vector<std::string_view> linesOf(std::string_view bytes) {
   std::vector<std::string_view> lines;
   for (std::size_t at = 0; at < bytes.size();) {
-    std::size_t end = bytes.find(kLineEnd, at);
+    std::size_t end = bytes.find(kConvertedLineEnd, at);
     if (end == std::string_view::npos) end = bytes.size();
     lines.push_back(bytes.substr(at, end - at));
-    at = end + kLineEnd.size();
+    at = end + kConvertedLineEnd.size();
   }
   return lines;
 }
 
-// The table with every foreign word its English word: no entry applies.
-CommandTable unchanging(const CommandTable& table) {
-  CommandTable same = table;
-  for (CommandPair& pair : same) pair.foreign = pair.english;
-  return same;
+// The marks of one traced body line that starts at `start` of the
+// converted bytes, merged by place (each list is in order, and the two
+// are apart from each other).
+void addMarks(const TracedLine& traced, std::size_t start, ProgramMarks& marks) {
+  std::size_t r = 0;
+  std::size_t w = 0;
+  while (r < traced.replaced.size() || w < traced.kept.size()) {
+    const bool takeReplaced =
+        w == traced.kept.size() || (r < traced.replaced.size() && traced.replaced[r].start < traced.kept[w].span.start);
+    if (takeReplaced) {
+      const LineSpan& span = traced.replaced[r++];
+      marks.spans.insert(marks.spans.end(), {static_cast<std::uint32_t>(start + span.start),
+                                             static_cast<std::uint32_t>(start + span.end), 0U});
+      ++marks.replaced;
+    } else {
+      const KeptWord& word = traced.kept[w++];
+      marks.reasons.push_back(word.reason);
+      marks.spans.insert(marks.spans.end(), {static_cast<std::uint32_t>(start + word.span.start),
+                                             static_cast<std::uint32_t>(start + word.span.end),
+                                             static_cast<std::uint32_t>(marks.reasons.size())});
+      ++marks.kept;
+    }
+  }
 }
 
 }  // namespace
 
-ProgramMarks marksOfProgram(const CommandTable& table, std::string_view program, std::string_view converted) {
+ProgramMarks marksOfProgram(const CommandTable& table, std::string_view program, std::string_view converted,
+                            bool stopped) {
   ProgramMarks marks;
-  const ConvertedProgram read = convertProgram(unchanging(table), program);
-  const std::vector<std::string_view> given = linesOf(read.bytes);
   const std::vector<std::string_view> made = linesOf(converted);
-  const std::size_t body = read.stopped && !given.empty() ? given.size() - 1 : given.size();
+  // The body: the lines after the header, the stop marker's left out.
+  const std::size_t bodyEnd = stopped && !made.empty() ? made.size() - 1 : made.size();
   std::string words;
   const std::vector<Entry> entries = entriesThatApply(table, words);
+  ProgramLines lines;
+  lines.feed(program);
+  lines.finish();
+  std::array<std::string_view, 256> taken;
+  std::size_t k = 0;
   std::size_t lineStart = 0;
-  for (std::size_t k = 0; k < made.size(); ++k) {
-    const std::size_t start = lineStart;
-    lineStart += made[k].size() + kLineEnd.size();
-    if (k < kHeaderLines || k >= body || k >= given.size()) continue;
-    const TracedLine traced = traceLine(given[k], entries);
-    if (traced.text != made[k]) {
-      ++marks.unmarkedLines;
-      continue;
-    }
-    // Both lists are in order and apart from each other: merged by place.
-    std::size_t r = 0;
-    std::size_t w = 0;
-    while (r < traced.replaced.size() || w < traced.kept.size()) {
-      const bool takeReplaced =
-          w == traced.kept.size() || (r < traced.replaced.size() && traced.replaced[r].start < traced.kept[w].span.start);
-      if (takeReplaced) {
-        const LineSpan& span = traced.replaced[r++];
-        marks.spans.insert(marks.spans.end(), {static_cast<std::uint32_t>(start + span.start),
-                                               static_cast<std::uint32_t>(start + span.end), 0U});
-        ++marks.replaced;
-      } else {
-        const KeptWord& word = traced.kept[w++];
-        marks.reasons.push_back(word.reason);
-        marks.spans.insert(marks.spans.end(), {static_cast<std::uint32_t>(start + word.span.start),
-                                               static_cast<std::uint32_t>(start + word.span.end),
-                                               static_cast<std::uint32_t>(marks.reasons.size())});
-        ++marks.kept;
+  while (k < bodyEnd) {
+    const std::size_t count = lines.take(taken);
+    if (count == 0) break;
+    for (std::size_t i = 0; i < count && k < bodyEnd; ++i, ++k) {
+      const std::size_t start = lineStart;
+      lineStart += made[k].size() + kConvertedLineEnd.size();
+      if (k < kHeaderLines) continue;
+      const TracedLine traced = traceLine(taken[i], entries);
+      if (traced.text != made[k]) {
+        ++marks.unmarkedLines;
+        continue;
       }
+      addMarks(traced, start, marks);
     }
   }
   return marks;

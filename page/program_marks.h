@@ -25,10 +25,11 @@ struct ProgramMarks {
 };
 
 // The marks of `converted`, the bytes that convertProgram made of `program`
-// with `table` and the table's rule: each body line traced by the rule
-// (translation_trace.h). The lines are taken as the converter reads them,
-// from the program converted with a table that changes nothing.
-ProgramMarks marksOfProgram(const CommandTable& table, std::string_view program, std::string_view converted);
+// with `table` and the table's rule (`stopped` when a stop marker ended
+// it): each body line, read by the program's line rules (ProgramLines),
+// traced by the rule (translation_trace.h).
+ProgramMarks marksOfProgram(const CommandTable& table, std::string_view program, std::string_view converted,
+                            bool stopped);
 
 // "83 words replaced, 2 kept by guard rows"; with `guardRows` false (the
 // whole-words rule, which has none) the replacements alone.

@@ -1,6 +1,7 @@
 #include "workbench.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "conversion/program_converter.h"
 #include "conversion/table_hazards.h"
@@ -11,8 +12,6 @@
 
 namespace wordswap::page {
 namespace {
-
-constexpr std::size_t kHeaderLines = 5;
 
 // A name ending in ".txt", in any letter case, names a table text.
 bool namesTableText(std::string_view name) {
@@ -114,9 +113,16 @@ ConversionSummary Workbench::convert(const std::string& program, bool wholeWords
   output_.clear();
   marks_ = {};
   if (std::string problem = tableProblem(); !problem.empty()) return {"the table cannot be used: " + problem, ""};
-#ifdef WORDSWAP_PAGE_WITHOUT_WHOLE_WORDS
-  if (wholeWords) return {"Whole words only is not built into this page yet", ""};
-#endif
+  try {
+    return convertWith(program, wholeWords, back);
+  } catch (const std::exception& failure) {
+    output_.clear();
+    marks_ = {};
+    return {std::string("the conversion failed: ") + failure.what(), ""};
+  }
+}
+
+ConversionSummary Workbench::convertWith(const std::string& program, bool wholeWords, bool back) {
   const CommandTable reversed = back ? reversedTable(table_) : CommandTable();
   const CommandTable& table = back ? reversed : table_;
   ConversionChoice choice;
@@ -128,7 +134,7 @@ ConversionSummary Workbench::convert(const std::string& program, bool wholeWords
             ""};
   }
   output_ = std::move(converted.bytes);
-  marks_ = marksOfProgram(table, program, output_);
+  marks_ = marksOfProgram(table, program, output_, converted.stopped);
   return {"", countLine(marks_, !wholeWords)};
 }
 

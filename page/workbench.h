@@ -67,6 +67,8 @@ class Workbench {
   const ProgramMarks& marks() const { return marks_; }
 
  private:
+  ConversionSummary convertWith(const std::string& program, bool wholeWords, bool back);
+
   CommandTable table_;
   std::vector<std::string> entryProblems_ = std::vector<std::string>(kCommandCount);
   std::string output_;
