@@ -66,11 +66,13 @@ class PageTestCase(unittest.TestCase):
         if hasattr(os, "geteuid") and os.geteuid() == 0:
             options.add_argument("--no-sandbox")  # Chromium does not start as root without it
         options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
+        options.add_experimental_option("perfLoggingPrefs", {"enableNetwork": True, "enablePage": True})
         options.add_experimental_option("prefs", {"profile.default_content_setting_values.automatic_downloads": 1})
         self.driver = webdriver.Chrome(service=Service(os.environ.get("CHROMEDRIVER", "chromedriver")),
                                        options=options)
         self.addCleanup(self.driver.quit)
         self.driver.set_window_size(1280, 900)
+        self.events = []
         self.open_page()
 
     def open_page(self):
@@ -97,7 +99,10 @@ class PageTestCase(unittest.TestCase):
         WebDriverWait(self.driver, 30).until(lambda d: self.converted_count() > before)
 
     def choose_programs(self, *paths):
-        self.until_converted(lambda: self.element("program-file").send_keys("\n".join(str(p) for p in paths)))
+        """Chooses the files, in place of those chosen before (the driver adds to them otherwise)."""
+        chooser = self.element("program-file")
+        chooser.clear()
+        self.until_converted(lambda: chooser.send_keys("\n".join(str(p) for p in paths)))
 
     def choose_language(self, code):
         select = Select(self.element("language"))
@@ -130,14 +135,18 @@ class PageTestCase(unittest.TestCase):
 
     # What the page must never do.
 
+    def browser_events(self, method):
+        """The parameters of the DevTools events `method` since the last look."""
+        self.events.extend(json.loads(entry["message"])["message"] for entry in self.driver.get_log("performance"))
+        found = [event["params"] for event in self.events if event.get("method") == method]
+        self.events = [event for event in self.events if event.get("method") != method]
+        return found
+
     def page_requests(self):
         """The requests the page made of its own, other than for the page itself and its downloads."""
         requests = []
-        for entry in self.driver.get_log("performance"):
-            message = json.loads(entry["message"])["message"]
-            if message.get("method") != "Network.requestWillBeSent":
-                continue
-            url = message["params"]["request"]["url"]
+        for params in self.browser_events("Network.requestWillBeSent"):
+            url = params["request"]["url"]
             if url.startswith(("file://", "blob:", "data:", "about:")):
                 continue
             requests.append(url)
