@@ -1,6 +1,10 @@
-// Fuzz target: the line reader over any file content, against a model of
-// the line rules (CR ends a line and takes one LF after it, any other LF
-// ends a line too, zero bytes are dropped, Ctrl-Z ends the data).
+// Fuzz target: a program's lines from any bytes, fed in pieces whose sizes
+// the first bytes choose, against a model of the line rules (CR ends a
+// line and takes one LF after it, any other LF ends a line too, zero bytes
+// are dropped, Ctrl-Z ends the data); the converter with a table that
+// changes nothing, which copies those lines up to a stop marker; and the
+// lines written out through a channel.
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -9,76 +13,65 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/program_converter.h"
+#include "conversion/program_lines.h"
 #include "fuzz/check.h"
 #include "fuzz/scratch_file.h"
-#include "runtime/failures/run_error.h"
 #include "runtime/files/file_channels.h"
 #include "support/reference_lines.h"
 
+namespace {
+
+// The size of the k-th piece the bytes are fed in: 1 to 16, as the first
+// bytes say.
+std::size_t pieceSize(std::string_view bytes, std::size_t k) {
+  return bytes.empty() ? 1 : 1 + static_cast<unsigned char>(bytes[k % std::min<std::size_t>(bytes.size(), 8)]) % 16;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  wordswap::fuzzing::enterScratchFolder();
-  wordswap::fuzzing::writeScratchFile("INPUT.TXT", bytes);
   const std::vector<std::string> expected = wordswap::testing::referenceLines(bytes);
 
-  wordswap::openFile(1, "input.txt", wordswap::FileMode::LineInput);
+  // Fed in pieces, taken one to four lines at a time.
+  wordswap::ProgramLines reader;
   std::vector<std::string> lines;
-  std::string line = "before";
-  while (!wordswap::atEndOfFile(1)) {
-    wordswap::readLine(1, line);
-    lines.push_back(line);
-    FUZZ_CHECK(lines.size() <= expected.size());
+  std::vector<std::string_view> batch(1 + (size > 1 ? data[1] % 4 : 0));
+  std::size_t fed = 0;
+  for (std::size_t k = 0;; ++k) {
+    while (const std::size_t count = reader.take(batch)) {
+      FUZZ_CHECK(count <= batch.size());
+      lines.insert(lines.end(), batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(count));
+      FUZZ_CHECK(lines.size() <= expected.size());
+    }
+    if (reader.ended()) break;
+    if (fed == size) {
+      reader.finish();
+      continue;
+    }
+    const std::size_t piece = std::min(pieceSize(bytes, k), size - fed);
+    reader.feed(bytes.substr(fed, piece));
+    fed += piece;
   }
   FUZZ_CHECK(lines == expected);
+  FUZZ_CHECK(reader.endedAtCtrlZ() == (bytes.find('\x1A') != std::string_view::npos));
 
-  // At the end a read raises 62 and leaves the line as it was.
-  const std::string last = line;
-  int raised = 0;
-  try {
-    wordswap::readLine(1, line);
-  } catch (const wordswap::RunError& error) {
-    raised = error.number();
+  // The converter with no entry copies the lines, each ended with CR LF, up
+  // to and including a stop marker after the header.
+  std::string copied;
+  std::size_t count = 0;
+  for (const std::string& line : expected) {
+    copied += line + "\r\n";
+    ++count;
+    if (count > wordswap::kHeaderLines && line == wordswap::kStopMarker) break;
   }
-  FUZZ_CHECK(raised == wordswap::err::InputPastEndOfFile);
-  FUZZ_CHECK(line == last);
-  FUZZ_CHECK(wordswap::atEndOfFile(1));
-  wordswap::closeFile(1);
-
-  // Read again, as views where the reader can give them, the first byte
-  // choosing which lines are read the owned way.
-  const unsigned pattern = size > 0 ? data[0] : 0;
-  wordswap::openFile(1, "input.txt", wordswap::FileMode::LineInput);
-  std::vector<std::string> viewed;
-  std::string storage;
-  while (!wordswap::atEndOfFile(1)) {
-    if ((pattern >> (viewed.size() % 8) & 1) != 0) {
-      wordswap::readLine(1, line);
-      viewed.push_back(line);
-    } else {
-      std::string_view view;
-      FUZZ_CHECK(wordswap::readLineViews(1, std::span(&view, 1), storage) == 1);
-      viewed.emplace_back(view);
-    }
-    FUZZ_CHECK(viewed.size() <= expected.size());
-  }
-  FUZZ_CHECK(viewed == expected);
-  wordswap::closeFile(1);
-
-  // And in batches of one to four lines, the second byte choosing how many.
-  const std::size_t most = 1 + (size > 1 ? data[1] % 4 : 0);
-  wordswap::openFile(1, "input.txt", wordswap::FileMode::LineInput);
-  std::vector<std::string> batched;
-  std::vector<std::string_view> batch(most);
-  while (!wordswap::atEndOfFile(1)) {
-    const std::size_t count = wordswap::readLineViews(1, batch, storage);
-    FUZZ_CHECK(count >= 1 && count <= most);
-    batched.insert(batched.end(), batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(count));
-    FUZZ_CHECK(batched.size() <= expected.size());
-  }
-  FUZZ_CHECK(batched == expected);
-  wordswap::closeFile(1);
+  const wordswap::ConvertedProgram converted = wordswap::convertProgram(wordswap::CommandTable{}, bytes);
+  FUZZ_CHECK(converted.bytes == copied);
+  FUZZ_CHECK(converted.lines == count);
 
   // The same lines written out: each unchanged, then CR LF.
+  wordswap::fuzzing::enterScratchFolder();
   wordswap::openFile(2, "output.txt", wordswap::FileMode::LineOutput);
   std::string written;
   for (const std::string& each : lines) {

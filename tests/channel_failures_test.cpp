@@ -32,23 +32,20 @@ void makeReadOnly(const std::filesystem::path& file) { ASSERT_EQ(::chmod(file.c_
 
 TEST_F(ChannelFailures, ChannelNumbersOutsideOneTo255AndEmptyNamesAreBad) {
   dir.write("in.txt", "x\r\n");
-  std::string text = "kept";
   Record record;
   record.inFile = 7;
   for (const int channel : {0, -1, 256, 1000}) {
     EXPECT_EQ(raisedNumber([&] { openFile(channel, "in.txt", FileMode::LineInput); }), err::BadFileNameOrNumber);
-    EXPECT_EQ(raisedNumber([&] { readLine(channel, text); }), err::BadFileNameOrNumber);
+    EXPECT_EQ(raisedNumber([&] { readBlock(channel); }), err::BadFileNameOrNumber);
     EXPECT_EQ(raisedNumber([&] { writeLine(channel, "x"); }), err::BadFileNameOrNumber);
-    EXPECT_EQ(raisedNumber([&] { atEndOfFile(channel); }), err::BadFileNameOrNumber);
     EXPECT_EQ(raisedNumber([&] { readRecord(channel, record); }), err::BadFileNameOrNumber);
     EXPECT_EQ(raisedNumber([&] { closeFile(channel); }), 0);
   }
-  EXPECT_EQ(text, "kept");
   EXPECT_EQ(record.inFile, 7u);
   EXPECT_EQ(raisedNumber([] { openFile(1, "", FileMode::LineInput); }), err::BadFileNameOrNumber);
   EXPECT_EQ(raisedNumber([] { openFile(1, "", FileMode::LineOutput); }), err::BadFileNameOrNumber);
   // Operations on a channel never opened; closing it does nothing.
-  EXPECT_EQ(raisedNumber([&] { readLine(7, text); }), err::BadFileNameOrNumber);
+  EXPECT_EQ(raisedNumber([] { readBlock(7); }), err::BadFileNameOrNumber);
   EXPECT_EQ(raisedNumber([] { closeFile(7); }), 0);
 }
 
@@ -78,7 +75,7 @@ TEST_F(ChannelFailures, AFolderOpenedAsAFileIsAnAccessError) {
     EXPECT_EQ(raisedNumber([&] { openFile(1, "Folder", mode, Creation::ExistingOnly); }), err::PathFileAccessError);
     EXPECT_EQ(raisedNumber([&] { openFile(1, ".", mode); }), err::PathFileAccessError);
   }
-  EXPECT_EQ(raisedNumber([] { atEndOfFile(1); }), err::BadFileNameOrNumber);
+  EXPECT_EQ(raisedNumber([] { readBlock(1); }), err::BadFileNameOrNumber);
 }
 
 TEST_F(ChannelFailures, AReadOnlyFileCannotBeWrittenOrReplaced) {
@@ -88,10 +85,8 @@ TEST_F(ChannelFailures, AReadOnlyFileCannotBeWrittenOrReplaced) {
   EXPECT_EQ(raisedNumber([] { openFile(2, "RO.TXT", FileMode::LineOutput, Creation::ReplaceOnClose); }),
             err::PathFileAccessError);
   EXPECT_EQ(dir.read("ro.txt"), "precious\r\n");
-  std::string line;
   openFile(2, "ro.txt", FileMode::LineInput);  // reading is allowed
-  readLine(2, line);
-  EXPECT_EQ(line, "precious");
+  EXPECT_EQ(readBlock(2), "precious\r\n");
 }
 
 TEST_F(ChannelFailures, AFileOpenForWritingIsOpenNowhereElse) {
@@ -112,7 +107,7 @@ TEST_F(ChannelFailures, AFileOpenForWritingIsOpenNowhereElse) {
     EXPECT_EQ(raisedNumber([&] { openFile(1, "LINK.txt", mode); }), err::FileAlreadyOpen);
   }
   EXPECT_TRUE(dir.exists("a.txt"));
-  EXPECT_EQ(raisedNumber([] { atEndOfFile(1); }), err::BadFileNameOrNumber);
+  EXPECT_EQ(raisedNumber([] { readBlock(1); }), err::BadFileNameOrNumber);
 }
 
 TEST_F(ChannelFailures, AChannelInUseIsAlreadyOpen) {
@@ -122,9 +117,7 @@ TEST_F(ChannelFailures, AChannelInUseIsAlreadyOpen) {
   EXPECT_EQ(raisedNumber([] { openFile(1, "b.txt", FileMode::LineInput); }), err::FileAlreadyOpen);
   EXPECT_EQ(raisedNumber([] { openFile(1, "new.txt", FileMode::LineOutput); }), err::FileAlreadyOpen);
   EXPECT_FALSE(dir.exists("new.txt"));
-  std::string line;
-  readLine(1, line);  // the channel still reads its own file
-  EXPECT_EQ(line, "A");
+  EXPECT_EQ(readBlock(1), "A\r\n");  // the channel still reads its own file
 }
 
 TEST_F(ChannelFailures, OperationsTheModeDoesNotAllow) {
@@ -132,18 +125,14 @@ TEST_F(ChannelFailures, OperationsTheModeDoesNotAllow) {
   openFile(1, "in.txt", FileMode::LineInput);
   openFile(2, "out.txt", FileMode::LineOutput);
   openFile(5, "in.txt", FileMode::RecordAccess);
-  std::string text = "kept";
   Record record;
   record.inFile = 7;
   EXPECT_EQ(raisedNumber([] { writeLine(1, "x"); }), err::BadFileMode);
   EXPECT_EQ(raisedNumber([] { writeLine(5, "x"); }), err::BadFileMode);
-  EXPECT_EQ(raisedNumber([&] { readLine(2, text); }), err::InputPastEndOfFile);
-  EXPECT_EQ(raisedNumber([&] { readLine(5, text); }), err::BadFileMode);
-  EXPECT_EQ(raisedNumber([] { atEndOfFile(2); }), err::BadFileMode);
-  EXPECT_EQ(raisedNumber([] { atEndOfFile(5); }), err::BadFileMode);  // records have no end flag
+  EXPECT_EQ(raisedNumber([] { readBlock(2); }), err::InputPastEndOfFile);
+  EXPECT_EQ(raisedNumber([] { readBlock(5); }), err::BadFileMode);
   EXPECT_EQ(raisedNumber([&] { readRecord(1, record); }), err::BadFileMode);
   EXPECT_EQ(raisedNumber([&] { readRecord(2, record); }), err::BadFileMode);
-  EXPECT_EQ(text, "kept");
   EXPECT_EQ(record.inFile, 7u);
   closeAllFiles();
   EXPECT_EQ(dir.read("in.txt"), "x\r\n");

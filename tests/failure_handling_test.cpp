@@ -78,8 +78,6 @@ TEST(StepFailureRule, SkipsOnlyOrdinaryFailuresOnceArmedAndStampsTheInnermostSte
   EXPECT_NO_THROW(runStep(Operation::RunConversion, 8, OnFailure::Skip,
                           [] { throw std::bad_alloc(); }));
   EXPECT_THROW(raiseInStep(OnFailure::Report, RunError(err::DiskFull)), RunError);
-  EXPECT_NO_THROW(raiseInStep(OnFailure::SkipEndOfFile, RunError(err::InputPastEndOfFile)));
-  EXPECT_THROW(raiseInStep(OnFailure::SkipEndOfFile, RunError(err::DeviceIoError)), RunError);
   EXPECT_THROW(raiseInStep(OnFailure::Skip, RunError(InternalFailure::OutOfStackSpace)), RunError);
   try {
     runStep(Operation::RunConversion, 15, OnFailure::Report, [] { throw std::bad_alloc(); });

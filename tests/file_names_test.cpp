@@ -83,10 +83,8 @@ TEST_F(FileNames, LongNamesAreFoundAsTypedThenInTheir83Form) {
   EXPECT_EQ(resolveFileName("abcdefghijk"), here + "/abcdefgh.ijk");
   EXPECT_EQ(resolveFileName("Name."), here + "/Name");
 
-  std::string line;
   openFile(1, "My_Long_Program.TXT", FileMode::LineInput);
-  readLine(1, line);
-  EXPECT_EQ(line, "long");
+  EXPECT_EQ(readBlock(1), "long\r\n");
 }
 
 // A component that names no entry is taken in its 8.3 form: a name part

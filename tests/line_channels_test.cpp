@@ -1,10 +1,9 @@
-// Line channels: how bytes become lines on reading, how lines become bytes on writing, and the ends of the data.
+// Line channels: a text file's bytes read as they are, and how lines become bytes on writing.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
+#include <random>
 #include <set>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -19,180 +18,24 @@ using testing::namesIn;
 using testing::raisedNumber;
 using namespace std::string_literals;
 
-// The fixture's reader, checked against readLineViews: read as views one at a time, as views
-// and owned lines in turn, and in batches, a file gives the same lines.
-class LineChannels : public InScratchFolder {
- protected:
-  std::vector<std::string> readAll(const std::string& bytes) {
-    std::vector<std::string> lines = InScratchFolder::readAll(bytes);
-    EXPECT_EQ(readWithViews(bytes, false), lines) << "read as views";
-    EXPECT_EQ(readWithViews(bytes, true), lines) << "read both ways in turn";
-    EXPECT_EQ(readInBatches(bytes, 3), lines) << "read three lines at a time";
-    EXPECT_EQ(readInBatches(bytes, 1024), lines) << "read as many lines at a time as there are";
-    return lines;
-  }
+using LineChannels = InScratchFolder;
 
- private:
-  std::vector<std::string> readInBatches(const std::string& bytes, std::size_t most) {
+// A LineInput channel gives the file's bytes as they are, line ends, zero
+// bytes and Ctrl-Z included, a block at a time however long the file, and
+// nothing at its end, every time it is asked.
+TEST_F(LineChannels, InputGivesTheFilesBytesAsTheyAre) {
+  const std::string cases[] = {"", "A\r\nB", "A\rB\n\0\x1A" "C"s, std::string(65536, 'x') + "\r\n",
+                               std::string(300000, 'y') + "\r"};
+  for (const std::string& bytes : cases) {
     dir.write("in.txt", bytes);
-    openFile(1, "in.txt", FileMode::LineInput);
-    std::vector<std::string> lines;
-    std::vector<std::string_view> batch(most);
-    std::string storage;
-    while (!atEndOfFile(1)) {
-      const std::size_t count = readLineViews(1, batch, storage);
-      EXPECT_GE(count, 1U);
-      EXPECT_LE(count, most);
-      lines.insert(lines.end(), batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(count));
-    }
-    EXPECT_EQ(raisedNumber([&] { readLineViews(1, batch, storage); }), err::InputPastEndOfFile);
-    closeFile(1);
-    return lines;
+    EXPECT_EQ(readAllBytes("in.txt"), bytes) << bytes.size();
   }
-
-  std::vector<std::string> readWithViews(const std::string& bytes, bool alternating) {
-    dir.write("in.txt", bytes);
-    openFile(1, "in.txt", FileMode::LineInput);
-    std::vector<std::string> lines;
-    std::string line;
-    std::string_view view;
-    std::string storage;
-    while (!atEndOfFile(1)) {
-      if (alternating && lines.size() % 2 == 1) {
-        readLine(1, line);
-        lines.push_back(line);
-      } else {
-        EXPECT_EQ(readLineViews(1, std::span(&view, 1), storage), 1U);
-        lines.emplace_back(view);
-      }
-    }
-    EXPECT_EQ(raisedNumber([&] { readLineViews(1, std::span(&view, 1), storage); }), err::InputPastEndOfFile);
-    closeFile(1);
-    return lines;
-  }
-};
-
-TEST_F(LineChannels, BytesSplitIntoLinesByTheLineRule) {
-  using Lines = std::vector<std::string>;
-  const std::pair<std::string, Lines> cases[] = {
-      {"A\r\nB", {"A", "B"}},
-      {"A\nB\n", {"A", "B"}},                // a lone LF ends a line
-      {"A\rB\r", {"A", "B"}},                // so does a lone CR
-      {"A\r\nB\nC\rD", {"A", "B", "C", "D"}},  // all three in one file
-      {"A\r\rB", {"A", "", "B"}},            // CR CR: an empty line
-      {"A\n\nB", {"A", "", "B"}},            // LF LF: an empty line
-      {"A\n\rB\r\n", {"A", "", "B"}},        // LF CR: two line ends
-      {"A\r\n\nB", {"A", "", "B"}},          // CR LF LF: the second LF ends a line
-      {"A\r\r\nB", {"A", "", "B"}},          // CR CR LF: the LF goes with the second CR
-      {"A\0B\0\r\n"s, {"AB"}},               // zero bytes are dropped
-      {"A\0\nB"s, {"A", "B"}},                // also right before an LF
-      {"\0\0\0"s, {""}},
-      {"AB\x1A" "CD\r\nEF", {"AB"}},         // Ctrl-Z ends the data
-      {"A\r\x1A" "B", {"A"}},
-      {"A\r\n\x1A\r\nB", {"A"}},
-      {"\x1A", {}},
-      {"", {}},
-      {"\r\n", {""}},
-      {"\r\r\n", {"", ""}},
-      {"A\r", {"A"}},
-      {"\n", {""}},
-      {"\n\r\n", {"", ""}},
-      {"A\n\x1A" "B", {"A"}},
-      {"\xFF\x80\t \x7F\r\n", {"\xFF\x80\t \x7F"}},  // every other byte as it is
-  };
-  for (const auto& [bytes, lines] : cases) {
-    EXPECT_EQ(readAll(bytes), lines) << ::testing::PrintToString(bytes);
-  }
-}
-
-TEST_F(LineChannels, LinesCrossTheBlocksTheyAreReadIn) {
-  const std::string first(65535, 'x');
-  EXPECT_EQ(readAll(first + "\r\nY"), (std::vector<std::string>{first, "Y"}));  // CR, then LF in the next block
-  EXPECT_EQ(readAll(first + "\r"), (std::vector<std::string>{first}));
-  EXPECT_EQ(readAll(first + "\n\nZ"), (std::vector<std::string>{first, "", "Z"}));  // LF at a block's end, LF at the next's start
-  EXPECT_EQ(readAll(first + "A\nZ"), (std::vector<std::string>{first + "A", "Z"}));  // LF at the next block's start
-  EXPECT_EQ(readAll(first + "\r\r\nZ"), (std::vector<std::string>{first, "", "Z"}));
-
-  // A line far longer than a block, with zero bytes strewn through it.
-  std::string longLine;
-  std::string expected;
-  for (int i = 0; i < 300000; ++i) {
-    const char c = static_cast<char>('a' + i % 26);
-    longLine += c;
-    expected += c;
-    if (i % 1000 == 0) {
-      longLine += '\0';
-    }
-  }
-  EXPECT_EQ(readAll(longLine + "\r\n" + longLine), (std::vector<std::string>{expected, expected}));
-
-  // Megabytes of zero bytes are dropped in one pass, not searched again per byte.
-  EXPECT_EQ(readAll(std::string(1 << 20, '\0') + "A\r\nB"), (std::vector<std::string>{"A", "B"}));
-}
-
-TEST_F(LineChannels, EndOfTheDataIsReportedWithoutConsumingAnything) {
-  dir.write("in.txt", "A\r\nB");
+  dir.write("in.txt", "A\r\n");
   openFile(1, "in.txt", FileMode::LineInput);
-  std::string line = "kept";
-  EXPECT_FALSE(atEndOfFile(1));
-  EXPECT_FALSE(atEndOfFile(1));  // the test consumes nothing
-  readLine(1, line);
-  EXPECT_EQ(line, "A");
-  readLine(1, line);
-  EXPECT_EQ(line, "B");
-  EXPECT_TRUE(atEndOfFile(1));
-  line = "kept";
-  EXPECT_EQ(raisedNumber([&] { readLine(1, line); }), err::InputPastEndOfFile);
-  EXPECT_EQ(line, "kept");
-  EXPECT_EQ(raisedNumber([&] { readLine(1, line); }), err::InputPastEndOfFile);
-
-  // Ctrl-Z: the channel stays at its end and later bytes are never delivered.
-  dir.write("z.txt", "AB\x1A" "CD\r\n");
-  openFile(2, "z.txt", FileMode::LineInput);
-  readLine(2, line);
-  EXPECT_EQ(line, "AB");
-  EXPECT_TRUE(atEndOfFile(2));
-  EXPECT_EQ(raisedNumber([&] { readLine(2, line); }), err::InputPastEndOfFile);
-  EXPECT_EQ(line, "AB");
-
-  dir.write("empty.txt", "");
-  openFile(3, "empty.txt", FileMode::LineInput);
-  EXPECT_TRUE(atEndOfFile(3));
-  EXPECT_EQ(raisedNumber([&] { readLine(3, line); }), err::InputPastEndOfFile);
-}
-
-// Data that ends exactly where a block does: the line after it is read from
-// a fresh block, and reading on without asking for the end raises 62 every
-// time, consuming nothing.
-TEST_F(LineChannels, ReadingOnAtTheEndOfABlockAndOfTheData) {
-  const std::string first(65534, 'x');  // with CR LF, one whole block
-  dir.write("in.txt", first + "\r\n" + "Next\r\n");
-  openFile(1, "in.txt", FileMode::LineInput);
-  std::string line;
-  readLine(1, line);
-  EXPECT_EQ(line, first);
-  readLine(1, line);
-  EXPECT_EQ(line, "Next");
-  EXPECT_EQ(raisedNumber([&] { readLine(1, line); }), err::InputPastEndOfFile);
-  EXPECT_EQ(raisedNumber([&] { readLine(1, line); }), err::InputPastEndOfFile);
-  EXPECT_EQ(line, "Next");
-  EXPECT_TRUE(atEndOfFile(1));
-}
-
-TEST_F(LineChannels, ReadLineReusesTheCapacityOfItsLine) {
-  dir.write("in.txt", std::string(1000, 'a') + "\r\n" + "b\r\n" + "c\r\n" + "d\r\n");
-  openFile(1, "in.txt", FileMode::LineInput);
-  std::string line;
-  line.reserve(4000);
-  const char* const storage = line.data();
-  readLine(1, line);
-  readLine(1, line);
-  readLine(1, line);
-  EXPECT_EQ(line, "c");
-  // Each line is copied into the storage the string already has: it neither
-  // shrinks to fit a short line nor moves.
-  EXPECT_GE(line.capacity(), 4000u);
-  EXPECT_EQ(line.data(), storage);
+  EXPECT_EQ(readBlock(1), "A\r\n");
+  EXPECT_EQ(readBlock(1), "");
+  EXPECT_EQ(readBlock(1), "");
+  closeFile(1);
 }
 
 // A ReplaceOnClose channel writes a hidden file of its own beside the named
@@ -290,6 +133,24 @@ TEST_F(LineChannels, LinesWrittenTogetherComeOutLikeLinesWrittenWhole) {
   closeFile(1);
 }
 
+// Lines of every length up to a few blocks, written one after another,
+// give exactly their bytes each followed by CR LF.
+TEST_F(LineChannels, WrittenLinesKeepTheirBytesAcrossBlocks) {
+  std::mt19937 random(11);
+  std::string expected;
+  openFile(2, "out.txt", FileMode::LineOutput);
+  for (int i = 0; i < 3000; ++i) {
+    const std::size_t length = i % 500 == 0 ? 70000 + random() % 70000 : random() % 120;
+    std::string line(length, ' ');
+    for (std::size_t k = 0; k < length; ++k) line[k] = static_cast<char>('a' + (i + k) % 26);
+    if (length > 2) line[length / 2] = static_cast<char>(i % 3 == 0 ? '\r' : '\n');
+    writeLine(2, line);
+    expected += line + "\r\n";
+  }
+  closeFile(2);
+  EXPECT_EQ(testing::readFileBytes(here + "/out.txt"), expected);
+}
+
 TEST_F(LineChannels, LineOutputEmptiesAnExistingFileEvenWhenNothingIsWritten) {
   dir.write("old.txt", "old content\r\n");
   openFile(2, "old.txt", FileMode::LineOutput);
@@ -313,18 +174,20 @@ TEST_F(LineChannels, ClosingWritesOutTheBufferAndFreesTheChannel) {
   closeAllFiles();
   EXPECT_EQ(dir.read("a.txt"), "one\r\n");
   EXPECT_EQ(dir.read("b.txt"), "two\r\n");
-  EXPECT_EQ(raisedNumber([] { atEndOfFile(1); }), err::BadFileNameOrNumber);
-  EXPECT_EQ(raisedNumber([] { atEndOfFile(255); }), err::BadFileNameOrNumber);
+  EXPECT_EQ(raisedNumber([] { readBlock(1); }), err::BadFileNameOrNumber);
+  EXPECT_EQ(raisedNumber([] { readBlock(255); }), err::BadFileNameOrNumber);
 }
 
-TEST_F(LineChannels, ReadingBackWhatWasWrittenGivesTheSameLines) {
+TEST_F(LineChannels, ReadingBackWhatWasWrittenGivesTheSameBytes) {
   const std::vector<std::string> lines{"Prgm", "", "Disp \"x\"", std::string(70000, 'q'), "EndPrgm"};
   openFile(2, "round.txt", FileMode::LineOutput);
+  std::string written;
   for (const auto& line : lines) {
     writeLine(2, line);
+    written += line + "\r\n";
   }
   closeFile(2);
-  EXPECT_EQ(readAll(dir.read("round.txt")), lines);
+  EXPECT_EQ(readAllBytes("round.txt"), written);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "frontend/table_loader.h"
 #include "runtime/console/console_output.h"
 #include "runtime/failures/endings.h"
 #include "runtime/failures/run_error.h"
@@ -17,7 +18,6 @@
 #include "support/table_fixture.h"
 #include "tables/command_table.h"
 #include "tables/table_file.h"
-#include "tables/table_loader.h"
 
 namespace wordswap {
 namespace {
@@ -89,6 +89,7 @@ class OutputCapture {
 
 // What one call of loadCommandTable did.
 struct LoadResult {
+  CommandTable table;
   std::string output;
   bool failed = false;
   int number = 0;
@@ -102,19 +103,12 @@ class TableLoader : public ::testing::Test {
   void SetUp() override {
     previous_ = fs::current_path();
     fs::current_path(scratch_.path());
-    commandTable() = sentinelTable();
   }
   void TearDown() override {
     closeFile(5);
     if (!previous_.empty()) {
       fs::current_path(previous_);
     }
-  }
-
-  static CommandTable sentinelTable() {
-    CommandTable table;
-    table[0] = {"untouched", "untouched"};
-    return table;
   }
 
   static CommandTable sampleTable() {
@@ -130,7 +124,7 @@ class TableLoader : public ::testing::Test {
     LoadResult result;
     OutputCapture capture;
     try {
-      loadCommandTable(code);
+      result.table = loadCommandTable(code);
     } catch (const RunError& error) {
       result.failed = true;
       result.number = error.number();
@@ -160,8 +154,8 @@ TEST_F(TableLoader, LoadsEveryWordWholeAndPrintsBothProgressLines) {
   EXPECT_FALSE(result.failed) << result.number;
   EXPECT_EQ(result.output, "Done.\r\nGetting French commands...Done.\r\n");
   for (std::size_t i = 0; i < table.size(); ++i) {
-    EXPECT_EQ(commandTable()[i].english, table[i].english) << "entry " << i + 1;
-    EXPECT_EQ(commandTable()[i].foreign, table[i].foreign) << "entry " << i + 1;
+    EXPECT_EQ(result.table[i].english, table[i].english) << "entry " << i + 1;
+    EXPECT_EQ(result.table[i].foreign, table[i].foreign) << "entry " << i + 1;
   }
   // The table stays open on channel 5 until the run ends, read up to its end.
   Record after;
@@ -177,7 +171,7 @@ TEST_F(TableLoader, PortReadsPortBinAndNamesPortugese) {
   const LoadResult result = load("PORT");
   EXPECT_FALSE(result.failed) << result.number;
   EXPECT_EQ(result.output, "Done.\r\nGetting Portugese commands...Done.\r\n");
-  EXPECT_EQ(commandTable()[5].foreign, "Texto");
+  EXPECT_EQ(result.table[5].foreign, "Texto");
 }
 
 TEST_F(TableLoader, LastRecordNeedNotBePaddedAndPaddingIsNeverRead) {
@@ -197,8 +191,8 @@ TEST_F(TableLoader, LastRecordNeedNotBePaddedAndPaddingIsNeverRead) {
   const LoadResult result = load("GERMAN");
   EXPECT_FALSE(result.failed) << result.number;
   EXPECT_EQ(result.output, "Done.\r\nGetting German commands...Done.\r\n");
-  EXPECT_EQ(commandTable()[272].foreign, "Ende");
-  EXPECT_EQ(commandTable()[100].english, "Cmd101");
+  EXPECT_EQ(result.table[272].foreign, "Ende");
+  EXPECT_EQ(result.table[100].english, "Cmd101");
 }
 
 TEST_F(TableLoader, ReadOnlyTableLoadsAndStaysAsItWas) {
@@ -209,7 +203,7 @@ TEST_F(TableLoader, ReadOnlyTableLoadsAndStaysAsItWas) {
   const LoadResult result = load("SPANISH");
   EXPECT_FALSE(result.failed) << result.number;
   EXPECT_EQ(result.output, "Done.\r\nGetting Spanish commands...Done.\r\n");
-  EXPECT_EQ(commandTable()[272].foreign, "Fgn273");
+  EXPECT_EQ(result.table[272].foreign, "Fgn273");
   closeFile(5);
   EXPECT_EQ(scratch_.read("SPANISH.bin"), bytes);
   EXPECT_EQ(fs::status(scratch_ / "SPANISH.bin").permissions() & fs::perms::all,
@@ -260,7 +254,6 @@ TEST_F(TableLoader, DamagedTableEndsTheRunAtTheStepThatMetTheFault) {
     EXPECT_EQ(result.number, c.number);
     EXPECT_EQ(result.location, (CodeLocation{0x0201, c.step}));
     EXPECT_EQ(result.output, c.output);
-    EXPECT_EQ(commandTable()[0].english, "untouched");  // the run's table is not half filled
     closeFile(5);
     EXPECT_EQ(scratch_.read("FRENCH.bin"), c.bytes);
     EXPECT_EQ(namesIn(scratch_.path()), std::set<std::string>{"FRENCH.bin"});
@@ -282,7 +275,6 @@ TEST_F(TableLoader, TableThatCannotBeOpenedEndsTheRunAndNothingIsCreated) {
     EXPECT_EQ(result.number, c.number);
     EXPECT_EQ(result.location, (CodeLocation{0x0201, 2}));
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(commandTable()[0].english, "untouched");
     EXPECT_TRUE(namesIn(scratch_.path()).empty());
   }
 }

@@ -1,12 +1,16 @@
-// README.TXT, the user's guide beside the program: its form, and its list of report addresses against the steps of the code.
+// README.TXT, the user's guide beside the program: its form, and its list of report addresses against the steps the code names.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
-#include <map>
 #include <regex>
 #include <set>
 #include <string>
 
+#include "frontend/conversion_pass.h"
+#include "frontend/dialogue.h"
+#include "frontend/table_loader.h"
+#include "runtime/failures/endings.h"
 #include "support/process.h"
 
 namespace wordswap {
@@ -36,59 +40,24 @@ TEST(UserGuide, IsPlainTextOfAtMost80Columns) {
 
 // The addresses a report can print: the segment of the step's operation and
 // the step's number, for every step whose failure can end the run with the
-// report. The steps are read from the sources as they are written:
-// runStep(operation, number, OnFailure::rule, ...) and dialogueStep(number, ...).
-std::set<std::string> addressesOfTheCode() {
-  const fs::path src = fs::path(WORDSWAP_SOURCE_DIR) / "src";
-  std::map<std::string, std::string> segments;  // Operation enumerator -> four hex digits
-  const std::string endings = testing::readFileBytes(src / "runtime" / "failures" / "endings.h");
-  const std::regex enumerator(R"((\w+) = 0x([0-9A-F]{4}),)");
-  for (std::sregex_iterator it(endings.begin(), endings.end(), enumerator), end; it != end; ++it) {
-    segments[(*it)[1]] = (*it)[2];
-  }
-  EXPECT_GE(segments.size(), 4u);
-
-  const std::regex alias(R"(constexpr Operation (\w+) = Operation::(\w+);)");
-  const std::regex step(R"(runStep\(\s*(?:Operation::)?(\w+),\s*(\d+),\s*OnFailure::(\w+),)");
-  const std::regex dialogueStep(R"(dialogueStep\(\s*(\d+),)");
-  const std::regex anyStep(R"(\brunStep\(|\bdialogueStep\()");
-  std::set<std::string> addresses;
-  const auto address = [](const std::string& segment, int number) {
+// report, each operation's steps taken from its enumeration.
+template <class Step>
+void addReportedSteps(std::set<std::string>& addresses) {
+  for (unsigned number = 0; number <= 0xFFFF; ++number) {
+    const auto step = static_cast<Step>(number);
+    if (onFailureOf(step) != OnFailure::Report) continue;
     char text[10];
-    std::snprintf(text, sizeof text, "%s:%04X", segment.c_str(), number);
-    return std::string(text);
-  };
-  for (const auto& entry : fs::recursive_directory_iterator(src)) {
-    if (entry.path().extension() != ".cpp") {
-      continue;
-    }
-    SCOPED_TRACE(entry.path().string());
-    const std::string code = testing::readFileBytes(entry.path());
-    std::map<std::string, std::string> names;  // a name in the code -> enumerator
-    for (const auto& [enumerator, segment] : segments) {
-      names[enumerator] = enumerator;
-    }
-    for (std::sregex_iterator it(code.begin(), code.end(), alias), end; it != end; ++it) {
-      names[(*it)[1]] = (*it)[2];
-    }
-    std::size_t read = 0;
-    for (std::sregex_iterator it(code.begin(), code.end(), step), end; it != end; ++it, ++read) {
-      const std::string rule = (*it)[3];
-      if (rule == "Skip") {
-        continue;  // every such step runs once the mode is armed: skipped, never reported
-      }
-      EXPECT_TRUE(names.count((*it)[1])) << (*it)[0];
-      addresses.insert(address(segments[names[(*it)[1]]], std::stoi((*it)[2])));
-    }
-    for (std::sregex_iterator it(code.begin(), code.end(), dialogueStep), end; it != end; ++it, ++read) {
-      addresses.insert(address(segments["Dialogue"], std::stoi((*it)[1])));
-    }
-    // The helper's own definition and its one call of runStep.
-    const bool helper = code.find("void dialogueStep(int number") != std::string::npos;
-    const auto written = static_cast<std::size_t>(
-        std::distance(std::sregex_iterator(code.begin(), code.end(), anyStep), std::sregex_iterator()));
-    EXPECT_EQ(read + (helper ? 2 : 0), written) << "a step written in a form this test cannot read";
+    std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(operationOf(step)), number);
+    addresses.insert(text);
   }
+}
+
+std::set<std::string> addressesOfTheCode() {
+  std::set<std::string> addresses;
+  addReportedSteps<DialogueStep>(addresses);
+  addReportedSteps<TableStep>(addresses);
+  addReportedSteps<PassStep>(addresses);
+  addReportedSteps<EndingStep>(addresses);
   // A failure outside every step (memory that runs out as the run starts)
   // carries no location.
   addresses.insert("0000:0000");

@@ -1,9 +1,7 @@
 #include "frontend/dialogue.h"
 
-#include <utility>
-
-#include "conversion/conversion_pass.h"
 #include "frontend/command_line.h"
+#include "frontend/conversion_pass.h"
 #include "frontend/version.h"
 #include "runtime/console/console_input.h"
 #include "runtime/console/console_output.h"
@@ -21,12 +19,6 @@ constexpr MenuEntry kLanguageMenu[] = {
     {1.0F, "PORT"}, {2.0F, "FRENCH"}, {3.0F, "ITALIAN"}, {4.0F, "GERMAN"}, {5.0F, "SPANISH"},
 };
 
-// Each step of the dialogue; a failure in one is reported with its number.
-template <class Body>
-void dialogueStep(int number, Body&& body) {
-  runStep(Operation::Dialogue, number, OnFailure::Report, std::forward<Body>(body));
-}
-
 }  // namespace
 
 std::string_view languageCodeFor(float answer) {
@@ -40,7 +32,7 @@ std::string_view languageCodeFor(float answer) {
 
 void runDialogue(const CommandLine& line) {
   const std::string_view commandLine = line.text;
-  dialogueStep(2, [&] {
+  runStep(DialogueStep::Switches, [&] {
     if (isHelpSwitch(commandLine)) {
       for (const std::string_view line : kHelpScreen) {
         printLine(line);
@@ -56,14 +48,14 @@ void runDialogue(const CommandLine& line) {
   });
 
   std::string programFileName = line.asTyped;
-  dialogueStep(3, [&] {
+  runStep(DialogueStep::AskFileName, [&] {
     if (commandLine.empty()) {
       programFileName = askText("Enter filename (should end with '.TXT'): ");
       printLine("");
     }
   });
 
-  dialogueStep(4, [] {
+  runStep(DialogueStep::ShowMenu, [] {
     printLine("Select language to translate into:");
     printLine("");
     printZoned("1.) Portugese");
@@ -75,12 +67,12 @@ void runDialogue(const CommandLine& line) {
   });
 
   float answer = 0.0F;
-  dialogueStep(5, [&] { answer = askNumber("Enter the number of the language: "); });
+  runStep(DialogueStep::AskLanguage, [&] { answer = askNumber("Enter the number of the language: "); });
 
   std::string languageCode;
-  dialogueStep(6, [&] { languageCode = languageCodeFor(answer); });
+  runStep(DialogueStep::LanguageCode, [&] { languageCode = languageCodeFor(answer); });
 
-  dialogueStep(7, [] {
+  runStep(DialogueStep::Progress, [] {
     printLine("");
     printStay("Getting English commands...");
   });

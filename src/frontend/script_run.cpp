@@ -12,30 +12,26 @@
 #include <string>
 #include <vector>
 
-#include "conversion/conversion_pass.h"
-#include "conversion/line_translator.h"
+#include "conversion/program_converter.h"
+#include "frontend/conversion_pass.h"
 #include "frontend/script_command_line.h"
+#include "frontend/table_loader.h"
 #include "frontend/version.h"
 #include "runtime/failures/ending_signals.h"
 #include "runtime/failures/endings.h"
 #include "runtime/failures/run_error.h"
 #include "runtime/files/file_channels.h"
 #include "runtime/files/host_file.h"
-#include "tables/table_loader.h"
 
 namespace wordswap {
 namespace {
 
-// One file's conversion takes the dialogue's pass's steps and numbers:
-// 3 opens the program file, 5 the output, 6 to 17 convert (8, 13 and 16
-// write), 18 closes the output and 19 the program file. The failures of
-// the steps that open, write and close the output concern it; all others
-// concern the program file.
+// One file's conversion takes the dialogue's pass's steps; those that
+// create, write and close the output concern it, all others the program
+// file.
 bool concernsTheOutput(const RunError& error) {
-  switch (error.location().offset) {
-    case 5: case 8: case 13: case 16: case 18: return true;
-    default: return false;
-  }
+  return error.location().segment == static_cast<std::uint16_t>(Operation::RunConversion) &&
+         concernsTheOutput(static_cast<PassStep>(error.location().offset));
 }
 
 void writeStandardError(std::string_view text) noexcept {
@@ -144,7 +140,7 @@ class ScriptRun {
       return false;
     }
     table_ = identityOfPath(tablePath_);
-    translator_.emplace(table, translatorModeFrom(std::getenv(kPlainRuleVariable)));
+    converter_.emplace(table, ConversionChoice{translatorModeFrom(std::getenv(kPlainRuleVariable))});
     return true;
   }
 
@@ -186,12 +182,12 @@ class ScriptRun {
     const bool inPlace = exists && !S_ISREG(link.st_mode) && !S_ISLNK(link.st_mode);
     bool outputOpened = false;
     try {
-      runStep(Operation::RunConversion, 3, OnFailure::Report, [&] { openProgram(file); });
-      runStep(Operation::RunConversion, 5, OnFailure::Report, [&] { openOutput(output, inPlace); });
+      runStep(PassStep::OpenProgram, [&] { openProgram(file); });
+      runStep(PassStep::CreateOutput, [&] { openOutput(output, inPlace); });
       outputOpened = true;
-      translateProgram(*translator_);
-      runStep(Operation::RunConversion, 18, OnFailure::Report, [] { closeFile(kOutputChannel); });
-      runStep(Operation::RunConversion, 19, OnFailure::Skip, [] { closeFile(kProgramChannel); });
+      translateProgram(*converter_);
+      runStep(PassStep::CloseOutput, [] { closeFile(kOutputChannel); });
+      runStep(PassStep::CloseProgram, [] { closeFile(kProgramChannel); });
     } catch (const RunError& error) {
       return failed(error, file, output, outputOpened);
     } catch (const std::bad_alloc&) {
@@ -237,7 +233,7 @@ class ScriptRun {
   const ScriptOptions& options_;
   std::string tablePath_;
   std::optional<FileIdentity> table_;
-  std::optional<LineTranslator> translator_;
+  std::optional<ProgramConverter> converter_;
   std::vector<Input> inputs_;
 };
 

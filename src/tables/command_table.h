@@ -1,4 +1,4 @@
-// The CommandTable: the run's 273 pairs of an English command word and its translation.
+// The CommandTable: 273 pairs of an English command word and its translation, as a table file holds them.
 #pragma once
 
 #include <array>
@@ -17,9 +17,5 @@ struct CommandPair {
 
 // Entry n of the table is element n - 1.
 using CommandTable = std::array<CommandPair, kCommandCount>;
-
-// The run's one table: empty at start, filled once by loadCommandTable,
-// only read afterwards.
-CommandTable& commandTable() noexcept;
 
 }  // namespace wordswap

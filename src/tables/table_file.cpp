@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "runtime/failures/run_error.h"
+#include "tables/error_numbers.h"
 
 namespace wordswap {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "runtime/failures/run_error.h"
 #include "runtime/files/file_channels.h"
@@ -60,20 +60,18 @@ class InScratchFolder : public ::testing::Test {
     EXPECT_EQ(::chdir(previous_.c_str()), 0);
   }
 
-  // Every line of a file holding `bytes`, read on channel 1 until its end
-  // is reported; a read after that raises 62.
-  std::vector<std::string> readAll(const std::string& bytes) {
-    dir.write("in.txt", bytes);
-    openFile(1, "in.txt", FileMode::LineInput);
-    std::vector<std::string> lines;
-    std::string line;
-    while (!atEndOfFile(1)) {
-      readLine(1, line);
-      lines.push_back(line);
+  // The bytes of the file `name` read on channel 1 a block at a time until
+  // the end is reported, which a read after it reports again.
+  std::string readAllBytes(const std::string& name) {
+    openFile(1, name, FileMode::LineInput);
+    std::string bytes;
+    for (std::string_view block; !(block = readBlock(1)).empty();) {
+      EXPECT_LE(block.size(), 65536u);
+      bytes += block;
     }
-    EXPECT_EQ(raisedNumber([&] { readLine(1, line); }), err::InputPastEndOfFile);
+    EXPECT_TRUE(readBlock(1).empty());
     closeFile(1);
-    return lines;
+    return bytes;
   }
 
   ScratchDir dir;

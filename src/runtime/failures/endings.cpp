@@ -18,7 +18,7 @@ bool skipOnFailure = false;
 // Only a normal ending keeps new output: the others leave an old file that
 // new output was to replace as it was.
 void closeChannelsForEnding(OutputFate fate) {
-  runStep(Operation::Ending, 2, OnFailure::Report, [fate] { closeAllFiles(fate); });
+  runStep(EndingStep::CloseFiles, [fate] { closeAllFiles(fate); });
 }
 
 // Console output while a run ends: a console that cannot be written to any
@@ -64,10 +64,7 @@ void armSkipOnFailure() noexcept { skipOnFailure = true; }
 
 void settleStepFailure(RunError& error, Operation operation, int number, OnFailure rule) {
   error.stampLocation({static_cast<std::uint16_t>(operation), static_cast<std::uint16_t>(number)});
-  const bool ruleSkips =
-      rule == OnFailure::Skip ||
-      (rule == OnFailure::SkipEndOfFile && error.number() == err::InputPastEndOfFile);
-  if (ruleSkips && skipOnFailure && error.isOrdinary()) {
+  if (rule == OnFailure::Skip && skipOnFailure && error.isOrdinary()) {
     return;
   }
   throw error;

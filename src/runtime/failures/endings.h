@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "runtime/failures/run_error.h"
@@ -22,7 +24,6 @@ enum class Operation : std::uint16_t {
 // What a step's failure does.
 enum class OnFailure : std::uint8_t {
   Skip,           // once the mode is armed, an ordinary failure abandons the step silently
-  SkipEndOfFile,  // likewise, but only 62 "Input past end of file"; any other failure reports
   Report,         // the failure always ends the run with the report
 };
 
@@ -46,6 +47,27 @@ void runStep(Operation operation, int number, OnFailure rule, Body&& body) {
     RunError error(err::OutOfMemory);
     settleStepFailure(error, operation, number, rule);
   }
+}
+
+// A step named by an enumerator of its operation's steps, whose value is
+// the step's number: operationOf(step) gives the operation and
+// onFailureOf(step) what its failure does (each operation's steps are one
+// enumeration, with these two beside it).
+template <class Step, class Body>
+  requires std::is_enum_v<Step>
+void runStep(Step step, Body&& body) {
+  runStep(operationOf(step), static_cast<int>(step), *onFailureOf(step), std::forward<Body>(body));
+}
+
+// The ending's one step: closing the channels.
+enum class EndingStep : std::uint16_t { CloseFiles = 2 };
+constexpr Operation operationOf(EndingStep) { return Operation::Ending; }
+constexpr std::optional<OnFailure> onFailureOf(EndingStep step) {
+  switch (step) {
+    case EndingStep::CloseFiles:
+      return OnFailure::Report;
+  }
+  return std::nullopt;  // a number that names no step
 }
 
 // The normal ending: switch the mode off, close every channel, exit status 0.

@@ -1,4 +1,4 @@
-// RunError: the one failure type of a run, with the fixed texts it is reported with and what the host said.
+// RunError: the one failure type of a run, with its error number (whose text error_numbers.h gives) and what the host said.
 #pragma once
 
 #include <cstdint>
@@ -7,28 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace wordswap {
+#include "tables/error_numbers.h"
 
-// Error numbers that the program's operations raise.
-namespace err {
-inline constexpr int Overflow = 6;
-inline constexpr int OutOfMemory = 7;
-inline constexpr int TypeMismatch = 13;
-inline constexpr int BadFileNameOrNumber = 52;
-inline constexpr int FileNotFound = 53;
-inline constexpr int BadFileMode = 54;
-inline constexpr int FileAlreadyOpen = 55;
-inline constexpr int DeviceIoError = 57;
-inline constexpr int BadRecordLength = 59;
-inline constexpr int DiskFull = 61;
-inline constexpr int InputPastEndOfFile = 62;
-inline constexpr int BadFileName = 64;
-inline constexpr int TooManyFiles = 67;
-inline constexpr int DeviceUnavailable = 68;
-inline constexpr int PermissionDenied = 70;
-inline constexpr int PathFileAccessError = 75;
-inline constexpr int PathNotFound = 76;
-}  // namespace err
+namespace wordswap {
 
 // The two failures that are never skipped and carry no number.
 enum class InternalFailure : std::uint8_t { None, StringSpaceCorrupt, OutOfStackSpace };
@@ -40,10 +21,6 @@ struct CodeLocation {
   std::uint16_t offset = 0;
   friend bool operator==(const CodeLocation&, const CodeLocation&) = default;
 };
-
-// The text reported for an error number; "Unprintable error" for a number
-// without a text of its own.
-std::string_view errorText(int number);
 
 // A failure: its error number (which decides its text and whether it is
 // skipped) and, for one that a host call on a named file met, the errno of

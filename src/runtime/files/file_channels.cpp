@@ -16,8 +16,8 @@
 #include "runtime/failures/run_error.h"
 #include "runtime/files/channel_opening.h"
 #include "runtime/files/file_names.h"
+#include "runtime/files/byte_reader.h"
 #include "runtime/files/host_file.h"
-#include "runtime/files/line_reader.h"
 #include "runtime/files/line_writer.h"
 #include "runtime/files/record_reader.h"
 #include "runtime/files/replacement_file.h"
@@ -26,10 +26,10 @@ namespace wordswap {
 namespace {
 
 // The reader or writer of a channel, in the order of FileMode.
-using ChannelAccess = std::variant<LineReader, LineWriter, RecordReader>;
+using ChannelAccess = std::variant<ByteReader, LineWriter, RecordReader>;
 template <FileMode mode>
 using AccessOf = std::variant_alternative_t<static_cast<std::size_t>(mode), ChannelAccess>;
-static_assert(std::is_same_v<AccessOf<FileMode::LineInput>, LineReader> &&
+static_assert(std::is_same_v<AccessOf<FileMode::LineInput>, ByteReader> &&
               std::is_same_v<AccessOf<FileMode::LineOutput>, LineWriter> &&
               std::is_same_v<AccessOf<FileMode::RecordAccess>, RecordReader>);
 
@@ -71,9 +71,9 @@ Access& openAccess(int channel) {
 
 // A LineInput channel's reader; reading a LineOutput channel is reading
 // past its end.
-LineReader& openReader(int channel) {
+ByteReader& openReader(int channel) {
   Channel& ch = openChannel(channel);
-  if (auto* reader = std::get_if<LineReader>(&ch.access)) {
+  if (auto* reader = std::get_if<ByteReader>(&ch.access)) {
     return *reader;
   }
   throw RunError(ch.mode() == FileMode::LineOutput ? err::InputPastEndOfFile : err::BadFileMode);
@@ -117,7 +117,7 @@ const Channel* channelHolding(const FileIdentity& identity) noexcept {
 ChannelAccess newAccess(FileMode mode) {
   switch (mode) {
     case FileMode::LineInput:
-      return ChannelAccess(std::in_place_type<LineReader>);
+      return ChannelAccess(std::in_place_type<ByteReader>);
     case FileMode::LineOutput:
       return ChannelAccess(std::in_place_type<LineWriter>);
     case FileMode::RecordAccess:
@@ -164,7 +164,7 @@ void attachFile(Channel& channel, HostFile file, ReplacementFile replacement) {
     throw RunError(err::PathFileAccessError, EISDIR, file.path());  // as reading it would find
   }
   channel.identity = identityOf(status);
-  if (auto* reader = std::get_if<LineReader>(&channel.access)) {
+  if (auto* reader = std::get_if<ByteReader>(&channel.access)) {
     reader->readFrom(std::move(file));
   } else if (auto* writer = std::get_if<LineWriter>(&channel.access)) {
     writer->writeTo(std::move(file), std::move(replacement));
@@ -216,11 +216,7 @@ void openStandardStream(int channel, FileMode mode) {
   slot = std::move(opened);
 }
 
-void readLine(int channel, std::string& line) { openReader(channel).readLine(line); }
-
-std::size_t readLineViews(int channel, std::span<std::string_view> lines, std::string& storage) {
-  return openReader(channel).readLineViews(lines, storage);
-}
+std::string_view readBlock(int channel) { return openReader(channel).readBlock(); }
 
 void writeLine(int channel, std::string_view text) {
   writeThrough(channel, [text](LineWriter& writer) { writer.writeLine(text); });
@@ -229,8 +225,6 @@ void writeLine(int channel, std::string_view text) {
 void writeLines(int channel, std::string_view lines) {
   writeThrough(channel, [lines](LineWriter& writer) { writer.writeLines(lines); });
 }
-
-bool atEndOfFile(int channel) { return openAccess<LineReader>(channel).atEnd(); }
 
 void readRecord(int channel, Record& record) {
   openAccess<RecordReader>(channel).readRecord(record);

@@ -5,12 +5,12 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <span>
 
 namespace wordswap {
 
-// LineInput reads text lines, LineOutput writes them; RecordAccess reads
-// 128-byte records, and its file is opened for reading only.
+// LineInput reads a text file's bytes, LineOutput writes text lines;
+// RecordAccess reads 128-byte records, and its file is opened for reading
+// only.
 enum class FileMode { LineInput, LineOutput, RecordAccess };
 
 inline constexpr int kMaxChannel = 255;
@@ -48,21 +48,11 @@ void openFile(int channel, std::string_view name, FileMode mode,
 // leaves the stream itself open.
 void openStandardStream(int channel, FileMode mode);
 
-// The next text line of a LineInput channel, without its terminator, into
-// `line` (its capacity is reused). A line ends at a CR, at CR LF, or at an
-// LF that does not directly follow a CR; zero bytes are dropped and a
-// Ctrl-Z ends the data. On failure `line` is unchanged.
-void readLine(int channel, std::string& line);
-
-// The next lines, the same as readLine would give them one by one, without
-// copying them where it can, into `lines`, and how many: every line that
-// lies whole in the channel's buffer and needs no rework, as many as `lines`
-// has room for, as views into the buffer, valid until the next operation on
-// the channel; when the next line is not such a line, that line alone, read
-// into `storage`, which the view shows. At least one line is given (`lines`
-// must have room for one). On failure nothing is read, and `storage` is
-// unchanged.
-std::size_t readLineViews(int channel, std::span<std::string_view> lines, std::string& storage);
+// The next bytes of a LineInput channel, as the file holds them, as many
+// as one read of the host gives (at most 64 KiB), valid until the next
+// operation on the channel; empty at the end of the file. The program's
+// line rules are the conversion's (conversion/program_lines.h).
+std::string_view readBlock(int channel);
 
 // Writes the text unchanged, then CR LF.
 void writeLine(int channel, std::string_view text);
@@ -71,10 +61,6 @@ void writeLine(int channel, std::string_view text);
 // ended with CR LF, as kLineEnd ends them.
 inline constexpr std::string_view kLineEnd = "\r\n";
 void writeLines(int channel, std::string_view lines);
-
-// Whether a LineInput channel is at its end; consumes nothing. Any other
-// mode raises 54 "Bad file mode".
-bool atEndOfFile(int channel);
 
 // A record of a RecordAccess channel as the file holds it: its 128 bytes,
 // zero bytes where the file ends before them, and how many of them lay in

@@ -1,14 +1,46 @@
-// Loading the chosen language's table file into the CommandTable, with its progress lines.
+// Finding and reading a language's table file: the dialogue's, with its progress lines, and the run for scripts'.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "runtime/failures/endings.h"
 #include "tables/command_table.h"
 
 namespace wordswap {
+
+// The steps of the dialogue's loading of a table; the number is the offset
+// of the address a failure report shows (0201:0002 for Open).
+enum class TableStep : std::uint16_t {
+  Names = 1,             // the table file's name and the language's
+  Open = 2,              // the table file found and opened
+  EnglishWords = 3,      // its 273 English words
+  EnglishDone = 4,       // "Done."
+  ForeignProgress = 5,   // "Getting French commands..."
+  ForeignWords = 6,      // its 273 translations
+  ForeignDone = 7,       // "Done."
+};
+constexpr Operation operationOf(TableStep) { return Operation::LoadCommandTable; }
+
+// A damaged table ends the run, also once the mode is armed; progress text
+// that cannot be shown does not stop a conversion.
+constexpr std::optional<OnFailure> onFailureOf(TableStep step) {
+  switch (step) {
+    case TableStep::Names:
+    case TableStep::Open:
+    case TableStep::EnglishWords:
+    case TableStep::ForeignWords:
+      return OnFailure::Report;
+    case TableStep::EnglishDone:
+    case TableStep::ForeignProgress:
+    case TableStep::ForeignDone:
+      return OnFailure::Skip;
+  }
+  return std::nullopt;  // a number that names no step
+}
 
 // The table file's name and the language's display name for a LanguageCode.
 struct LanguageNames {
@@ -17,13 +49,13 @@ struct LanguageNames {
 };
 LanguageNames languageNames(std::string_view languageCode);
 
-// Fills commandTable() from the language's table file on channel 5, which
-// stays open, and completes the progress text. Only a whole table is taken,
+// The table in the language's table file, read on channel 5, which stays
+// open, with the progress text completed. Only a whole table is taken,
 // every record read as decodeRecord (table_file.h) reads it: a table that
 // cannot be opened (nothing is created in its place), an empty
 // word or a length above 126 (59), or a file that ends before its 546th word
 // is complete (62) raises RunError, which ends the run with the report.
-void loadCommandTable(std::string_view languageCode);
+CommandTable loadCommandTable(std::string_view languageCode);
 
 // The table search: the path of the language's table file `fileName` in
 // the first folder that holds it (table_folders.h), the current folder's

@@ -1,4 +1,4 @@
-#include "tables/table_loader.h"
+#include "frontend/table_loader.h"
 
 #include <fcntl.h>
 
@@ -94,37 +94,35 @@ LanguageNames languageNames(std::string_view languageCode) {
   return names;
 }
 
-// The table is read into a table of its own and becomes the run's table
-// only when all 546 words have loaded; a refused table ends the run.
-void loadCommandTable(std::string_view languageCode) {
-  constexpr Operation kLoad = Operation::LoadCommandTable;
+// A refused table ends the run.
+CommandTable loadCommandTable(std::string_view languageCode) {
   LanguageNames names;
   CommandTable loaded;
   std::string holding;
 
-  runStep(kLoad, 1, OnFailure::Report, [&] { names = languageNames(languageCode); });
+  runStep(TableStep::Names, [&] { names = languageNames(languageCode); });
   // The table must exist; nothing is created in its place, and a read-only
   // table is opened for reading.
-  runStep(kLoad, 2, OnFailure::Report, [&] { openTable(names.fileName); });
-  runStep(kLoad, 3, OnFailure::Report, [&] {
+  runStep(TableStep::Open, [&] { openTable(names.fileName); });
+  runStep(TableStep::EnglishWords, [&] {
     for (CommandPair& pair : loaded) {
       readTableWord(holding);
       pair.english = holding;
     }
   });
   // Progress text that cannot be shown does not stop a conversion.
-  runStep(kLoad, 4, OnFailure::Skip, [] { printLine("Done."); });
-  runStep(kLoad, 5, OnFailure::Skip,
+  runStep(TableStep::EnglishDone, [] { printLine("Done."); });
+  runStep(TableStep::ForeignProgress,
           [&] { printStay("Getting " + names.displayName + " commands..."); });
-  runStep(kLoad, 6, OnFailure::Report, [&] {
+  runStep(TableStep::ForeignWords, [&] {
     for (CommandPair& pair : loaded) {
       readTableWord(holding);
       pair.foreign = holding;
     }
-    commandTable() = std::move(loaded);
   });
-  runStep(kLoad, 7, OnFailure::Skip, [] { printLine("Done."); });
+  runStep(TableStep::ForeignDone, [] { printLine("Done."); });
   // Step 8: the table stays open on its channel until the run ends.
+  return loaded;
 }
 
 }  // namespace wordswap
