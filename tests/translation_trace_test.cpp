@@ -109,12 +109,6 @@ TEST(TranslationTrace, MarksWhatTheReplacementsPutInAndWhatTheRowsKept) {
        "a  b",
        "a  b",
        {}},
-      {"the Texto stop ends the trace with the line",
-       {{"Text", "Texto"}, {"Disp", "DISP"}},
-       "Text a:Disp x",
-       "[Texto] a:Disp x",
-       "Texto a:Disp x",
-       {}},
   };
   for (const TraceCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -126,6 +120,28 @@ TEST(TranslationTrace, MarksWhatTheReplacementsPutInAndWhatTheRowsKept) {
     std::vector<std::string> reasons;
     for (const KeptWord& word : line.kept) reasons.push_back(word.reason);
     EXPECT_EQ(reasons, c.reasons);
+  }
+}
+
+// An entry whose foreign word holds its English word, and the entries after
+// it: each foreign word that the rule's result holds is one span.
+TEST(TranslationTrace, MarksEveryForeignWordAfterOneThatHoldsItsEnglishWord) {
+  const CommandTable table = tableOf({{"Text", "Texto"}, {"Disp", "DISP"}});
+  for (const std::string line : {"Text a:Disp x:Text b", "Disp x:Text a:Text b"}) {
+    SCOPED_TRACE(line);
+    const TracedLine result = traced(line, table);
+    ASSERT_EQ(result.text, translateLine(line, table));
+    std::size_t words = 0;
+    for (const std::string_view word : {"Texto", "DISP"}) {
+      for (std::size_t at = result.text.find(word); at != std::string::npos; at = result.text.find(word, at + 1)) {
+        ++words;
+      }
+    }
+    EXPECT_EQ(result.replaced.size(), words);
+    for (const LineSpan& span : result.replaced) {
+      const std::string word = result.text.substr(span.start, span.end - span.start);
+      EXPECT_TRUE(word == "Texto" || word == "DISP") << word;
+    }
   }
 }
 

@@ -165,6 +165,17 @@ struct ByteValues {
   }
 };
 
+// Whether a replacement by the entry's foreign word ends the line, as the
+// rule reads the entry: an entry that knows no such thing ends nothing.
+template <class RuleEntry>
+bool endsLine(const RuleEntry& entry) {
+  if constexpr (requires { entry.endsLine; }) {
+    return entry.endsLine;
+  } else {
+    return false;
+  }
+}
+
 }  // namespace
 
 TracedLine traceLine(std::string_view line, std::span<const Entry> entries) {
@@ -198,7 +209,7 @@ TracedLine traceLine(std::string_view line, std::span<const Entry> entries) {
       replaced.replace(at, length, entry.foreign.size(), true);
       kept.replace(at, length, entry.foreign.size(), false);
       ++replacements;
-      if (entry.endsLine) {
+      if (endsLine(entry)) {
         ended = true;
         break;
       }
