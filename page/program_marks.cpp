@@ -59,6 +59,7 @@ ProgramMarks marksOfProgram(const CommandTable& table, std::string_view program,
   const std::size_t bodyEnd = stopped && !made.empty() ? made.size() - 1 : made.size();
   std::string words;
   const std::vector<Entry> entries = entriesThatApply(table, words);
+  const LineTracer tracer(entries);
   ProgramLines lines;
   lines.feed(program);
   lines.finish();
@@ -72,7 +73,7 @@ ProgramMarks marksOfProgram(const CommandTable& table, std::string_view program,
       const std::size_t start = lineStart;
       lineStart += made[k].size() + kConvertedLineEnd.size();
       if (k < kHeaderLines) continue;
-      const TracedLine traced = traceLine(taken[i], entries);
+      const TracedLine traced = tracer.trace(taken[i]);
       if (traced.text != made[k]) {
         ++marks.unmarkedLines;
         continue;

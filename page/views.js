@@ -2,43 +2,83 @@
 // guard rows kept marked apart, their reasons shown on hover and focus.
 'use strict';
 
+// A long program is shown in blocks of lines that the browser lays out only
+// when they scroll into view (content-visibility), each sized by its lines
+// until then: a 64 KB program takes about a tenth of the time to show.
+const kLinesPerBlock = 64;
+
+function lineBlock(lines) {
+  const block = document.createElement('div');
+  block.className = 'lines';
+  block.style.containIntrinsicBlockSize = 'auto ' + (lines * 1.35).toFixed(2) + 'em';
+  return block;
+}
+
+// The places after every kLinesPerBlock-th line end of `text`, and its end.
+function blockEnds(text, lineEnd) {
+  const ends = [];
+  let lines = 0;
+  for (let at = text.indexOf(lineEnd); at >= 0; at = text.indexOf(lineEnd, at + lineEnd.length)) {
+    if (++lines % kLinesPerBlock === 0) ends.push(at + lineEnd.length);
+  }
+  if (ends.length === 0 || ends[ends.length - 1] < text.length) ends.push(text.length);
+  return ends;
+}
+
 // The lines of a program as it was, each of its line ends (CR LF, CR or LF) shown as a line break.
 function showProgram(pre, bytes) {
-  pre.textContent = textOfBytes(bytes).replace(/\r\n?/g, '\n');
+  const text = textOfBytes(bytes).replace(/\r\n?/g, '\n');
+  const shown = document.createDocumentFragment();
+  let from = 0;
+  for (const end of blockEnds(text, '\n')) {
+    const block = lineBlock(kLinesPerBlock);
+    block.textContent = text.slice(from, end);
+    shown.appendChild(block);
+    from = end;
+  }
+  pre.replaceChildren(shown);
+}
+
+// Text as HTML, in an element or in an attribute's quotes.
+function escapeHtml(text) {
+  return text.replace(/[&<>"]/g, (c) => ({'&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;'})[c]);
 }
 
 // The converted program, whose lines all end with CR LF, with its marks:
 // three numbers a mark (start, end, 0 for a replaced span or 1 plus the
-// number of a kept word's reason), in order.
+// number of a kept word's reason), in order. No mark holds a line end, so
+// none crosses from one block of lines into the next. Each block is written
+// as HTML and parsed at once: making its thousands of elements one by one
+// takes about twice as long.
 function showConverted(pre, bytes, spans, reasonOf) {
   const text = textOfBytes(bytes);
   const shown = document.createDocumentFragment();
-  const plain = (from, to) => {
-    if (to > from) shown.appendChild(document.createTextNode(text.slice(from, to).replace(/\r\n/g, '\n')));
-  };
-  let at = 0;
-  for (let k = 0; k < spans.length; k += 3) {
-    const start = spans[k];
-    const end = spans[k + 1];
-    const kind = spans[k + 2];
-    plain(at, start);
-    let mark;
-    if (kind === 0) {
-      mark = document.createElement('mark');
-    } else {
-      const reason = reasonOf(kind);
-      mark = document.createElement('span');
-      mark.className = 'kept';
-      mark.tabIndex = 0;
-      mark.dataset.reason = reason;
-      mark.setAttribute('role', 'note');
-      mark.setAttribute('aria-label', reason);
+  const plain = (from, to) => escapeHtml(text.slice(from, to).replace(/\r\n/g, '\n'));
+  let from = 0;
+  let k = 0;
+  for (const end of blockEnds(text, '\r\n')) {
+    let html = '';
+    let at = from;
+    for (; k < spans.length && spans[k] < end; k += 3) {
+      const start = spans[k];
+      const kind = spans[k + 2];
+      html += plain(at, start);
+      const word = escapeHtml(text.slice(start, spans[k + 1]));
+      if (kind === 0) {
+        html += '<mark>' + word + '</mark>';
+      } else {
+        const reason = escapeHtml(reasonOf(kind));
+        html += '<span class="kept" tabindex="0" role="note" data-reason="' + reason + '" aria-label="' + reason +
+            '">' + word + '</span>';
+      }
+      at = spans[k + 1];
     }
-    mark.textContent = text.slice(start, end);
-    shown.appendChild(mark);
-    at = end;
+    html += plain(at, end);
+    const block = lineBlock(kLinesPerBlock);
+    block.innerHTML = html;
+    shown.appendChild(block);
+    from = end;
   }
-  plain(at, text.length);
   pre.replaceChildren(shown);
 }
 

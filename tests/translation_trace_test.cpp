@@ -24,7 +24,7 @@ using testing::tableOf;
 TracedLine traced(std::string_view line, const CommandTable& table) {
   std::string words;
   const std::vector<Entry> entries = entriesThatApply(table, words);
-  return traceLine(line, entries);
+  return LineTracer(entries).trace(line);
 }
 
 // The spans as the text they cover, "[FR_DISP]", so that a failure reads.

@@ -143,13 +143,15 @@ class PageTestCase(unittest.TestCase):
         return found
 
     def page_requests(self):
-        """The requests the page made of its own, other than for the page itself and its downloads."""
+        """The requests the page made of its own (those of a document of the page's), other than for the page itself
+        and its downloads; and every request of the browser's to the network, if any."""
         requests = []
         for params in self.browser_events("Network.requestWillBeSent"):
             url = params["request"]["url"]
-            if url.startswith(("file://", "blob:", "data:", "about:")):
-                continue
-            requests.append(url)
+            from_page = params.get("documentURL", "").startswith("file:")
+            if url.startswith(("http:", "https:", "ws:", "wss:", "ftp:")) or (
+                    from_page and not url.startswith(("file:", "blob:", "data:"))):
+                requests.append(url)
         return requests
 
     def console_errors(self):

@@ -83,3 +83,5 @@ endforeach()
 add_test(NAME Page.RandomProgramsInNode COMMAND ${WORDSWAP_NODE} ${page_dir}/random_programs.js)
 set_tests_properties(Page.RandomProgramsInNode PROPERTIES LABELS page TIMEOUT 300 ENVIRONMENT "${page_env}"
                      SKIP_REGULAR_EXPRESSION "skipped:")
+# The times are measured with no other test running.
+set_tests_properties(Page.Quality.ready_and_a_64_kb_program_shown_in_time PROPERTIES RUN_SERIAL ON)
