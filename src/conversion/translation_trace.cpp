@@ -148,23 +148,6 @@ void noteKept(const Entry& entry, const GapBuffer& line, const SpansAroundPlace&
   kept.assign(merged);
 }
 
-// The byte values a text holds, as a set: an entry whose English word holds
-// a byte the working line lacks finds nothing there, and is passed over
-// without a search. The working line's set only grows: the bytes of every
-// foreign word put in are added. A 64 KB program of typical lines is
-// converted and traced with the French sample table in 15 ms with the set,
-// 44 ms without (the page's module in Node, medians of 5, 2026-12-31).
-struct ByteValues {
-  std::uint64_t bits[4] = {};
-  void add(std::string_view text) {
-    for (const char c : text) bits[static_cast<unsigned char>(c) >> 6] |= std::uint64_t{1} << (c & 63);
-  }
-  bool holdsAll(const ByteValues& other) const {
-    return ((other.bits[0] & ~bits[0]) | (other.bits[1] & ~bits[1]) | (other.bits[2] & ~bits[2]) |
-            (other.bits[3] & ~bits[3])) == 0;
-  }
-};
-
 // Whether a replacement by the entry's foreign word ends the line, as the
 // rule reads the entry: an entry that knows no such thing ends nothing.
 template <class RuleEntry>
@@ -178,7 +161,24 @@ bool endsLine(const RuleEntry& entry) {
 
 }  // namespace
 
-TracedLine traceLine(std::string_view line, std::span<const Entry> entries) {
+void LineTracer::ByteValues::add(std::string_view text) {
+  for (const char c : text) bits[static_cast<unsigned char>(c) >> 6] |= std::uint64_t{1} << (c & 63);
+}
+
+bool LineTracer::ByteValues::holdsAll(const ByteValues& other) const {
+  return ((other.bits[0] & ~bits[0]) | (other.bits[1] & ~bits[1]) | (other.bits[2] & ~bits[2]) |
+          (other.bits[3] & ~bits[3])) == 0;
+}
+
+// The working line's byte values only grow: the bytes of every foreign
+// word put in are added. A 64 KB program of typical lines is converted and
+// traced with the French sample table in 15 ms with them, 44 ms without
+// (the page's module in Node, medians of 5, 2026-12-31).
+LineTracer::LineTracer(std::span<const Entry> entries) : entries_(entries), wordBytes_(entries.size()) {
+  for (std::size_t k = 0; k < entries.size(); ++k) wordBytes_[k].add(entries[k].english);
+}
+
+TracedLine LineTracer::trace(std::string_view line) const {
   TracedLine traced;
   GapBuffer working;
   working.load(line);
@@ -188,10 +188,9 @@ TracedLine traceLine(std::string_view line, std::span<const Entry> entries) {
   ByteValues inLine;
   inLine.add(line);
   bool ended = false;
-  for (const Entry& entry : entries) {
-    ByteValues inWord;
-    inWord.add(entry.english);
-    if (!inLine.holdsAll(inWord)) continue;
+  for (std::size_t k = 0; k < entries_.size(); ++k) {
+    const Entry& entry = entries_[k];
+    if (!inLine.holdsAll(wordBytes_[k])) continue;
     // As applyEntry: the leftmost unprotected occurrence replaced, the search
     // going on from just before it, or after the foreign word once the
     // entry replaces each occurrence once.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,10 +43,29 @@ struct TracedLine {
   std::size_t replacements = 0;  // how many replacements were made in all
 };
 
-// The line translated entry by entry, as applyEntry applies each (the same
+// Lines translated entry by entry, as applyEntry applies each (the same
 // search for the leftmost unprotected occurrence, the same bounds), noting
 // where each replacement lands. Linear in the line's length and in the
 // number of replacements, as the rule is.
-TracedLine traceLine(std::string_view line, std::span<const Entry> entries);
+class LineTracer {
+ public:
+  // For the entries of a table (entriesThatApply), which must outlive it.
+  explicit LineTracer(std::span<const Entry> entries);
+
+  TracedLine trace(std::string_view line) const;
+
+  // A set of byte values: an entry whose English word holds a byte that
+  // the working line lacks finds nothing there, and is passed over without
+  // a search.
+  struct ByteValues {
+    std::uint64_t bits[4] = {};
+    void add(std::string_view text);
+    bool holdsAll(const ByteValues& other) const;
+  };
+
+ private:
+  std::span<const Entry> entries_;
+  std::vector<ByteValues> wordBytes_;  // of each entry's English word
+};
 
 }  // namespace wordswap
