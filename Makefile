@@ -43,16 +43,22 @@ $(PAGE_BUILD)/CMakeCache.txt:
 	emcmake cmake -S page -B $(PAGE_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
 
 page: $(PAGE_BUILD)/CMakeCache.txt
-	$(call werror,$(PAGE_BUILD))
+	$(if $(WERROR),cmake -S page -B $(PAGE_BUILD) -DWORDSWAP_WERROR=$(WERROR) >/dev/null,)
 	cmake --build $(PAGE_BUILD) -j $(JOBS)
 
 # Every test, in the plain build and again under ASan and UBSan. Only these
 # build the tests, and so need GoogleTest.
 test: test-plain test-asan
 
+# The page's tests run here, once, where what they need is installed (the
+# configure step looks again): the page is built first. Elsewhere the
+# configure step's one line says what installs it.
 test-plain: build
+	cmake -S . -B $(BUILD) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target wordswap_tests
+	@if [ ! -f $(BUILD)/page-tests-skipped ]; then $(MAKE) --no-print-directory page; fi
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@if [ -f $(BUILD)/page-tests-skipped ]; then cat $(BUILD)/page-tests-skipped; fi
 
 test-asan: build-asan
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target wordswap_tests
