@@ -141,7 +141,11 @@ function convertOne(program, wholeWords) {
   const before = programFigure('As it was: ' + program.name);
   const after = programFigure(page.back ? 'Back in English' : 'Converted');
   showProgram(before.pre, program.bytes);
-  showConverted(after.pre, bytes, spans, (kind) => page.bench.reason(kind));
+  const reasons = [];
+  for (let k = 2; k < spans.length; k += 3) {
+    if (spans[k] > reasons.length) reasons.push(page.bench.reason(spans[k]));
+  }
+  showConverted(after.pre, bytes, spans, reasons);
   views.append(before.figure, after.figure);
   article.appendChild(views);
   return article;

@@ -44,38 +44,63 @@ function escapeHtml(text) {
   return text.replace(/[&<>"]/g, (c) => ({'&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;'})[c]);
 }
 
+// The HTML of the converted text [from, to) with the marks spans[first, last).
+function markedHtml(text, from, to, spans, first, last, reasons) {
+  const plain = (a, b) => escapeHtml(text.slice(a, b).replace(/\r\n/g, '\n'));
+  let html = '';
+  let at = from;
+  for (let k = first; k < last; k += 3) {
+    const start = spans[k];
+    const kind = spans[k + 2];
+    html += plain(at, start);
+    const word = escapeHtml(text.slice(start, spans[k + 1]));
+    if (kind === 0) {
+      html += '<mark>' + word + '</mark>';
+    } else {
+      const reason = escapeHtml(reasons[kind - 1]);
+      html += '<span class="kept" tabindex="0" role="note" data-reason="' + reason + '" aria-label="' + reason +
+          '">' + word + '</span>';
+    }
+    at = spans[k + 1];
+  }
+  return html + plain(at, to);
+}
+
+// The blocks of lines marked at once; those after them, as they scroll into view.
+const kBlocksMarkedAtOnce = 2;
+
 // The converted program, whose lines all end with CR LF, with its marks:
 // three numbers a mark (start, end, 0 for a replaced span or 1 plus the
-// number of a kept word's reason), in order. No mark holds a line end, so
-// none crosses from one block of lines into the next. Each block is written
-// as HTML and parsed at once: making its thousands of elements one by one
-// takes about twice as long.
-function showConverted(pre, bytes, spans, reasonOf) {
+// number of a kept word's reason, in `reasons`), in order. No mark holds a
+// line end, so none crosses from one block of lines into the next. The
+// first blocks are marked at once; a later block shows its text, and is
+// marked when it first scrolls into view: a 64 KB program's thousands of
+// marks would otherwise take more time to show than its conversion.
+function showConverted(pre, bytes, spans, reasons) {
   const text = textOfBytes(bytes);
   const shown = document.createDocumentFragment();
-  const plain = (from, to) => escapeHtml(text.slice(from, to).replace(/\r\n/g, '\n'));
+  const later = 'oncontentvisibilityautostatechange' in pre;
   let from = 0;
   let k = 0;
+  let count = 0;
   for (const end of blockEnds(text, '\r\n')) {
-    let html = '';
-    let at = from;
-    for (; k < spans.length && spans[k] < end; k += 3) {
-      const start = spans[k];
-      const kind = spans[k + 2];
-      html += plain(at, start);
-      const word = escapeHtml(text.slice(start, spans[k + 1]));
-      if (kind === 0) {
-        html += '<mark>' + word + '</mark>';
-      } else {
-        const reason = escapeHtml(reasonOf(kind));
-        html += '<span class="kept" tabindex="0" role="note" data-reason="' + reason + '" aria-label="' + reason +
-            '">' + word + '</span>';
-      }
-      at = spans[k + 1];
-    }
-    html += plain(at, end);
+    const first = k;
+    while (k < spans.length && spans[k] < end) k += 3;
     const block = lineBlock(kLinesPerBlock);
-    block.innerHTML = html;
+    const start = from;
+    const last = k;
+    const mark = () => { block.innerHTML = markedHtml(text, start, end, spans, first, last, reasons); };
+    if (first === last || count++ < kBlocksMarkedAtOnce || !later) {
+      mark();
+    } else {
+      block.textContent = text.slice(start, end).replace(/\r\n/g, '\n');
+      const onShown = (event) => {
+        if (event.skipped) return;
+        block.removeEventListener('contentvisibilityautostatechange', onShown);
+        mark();
+      };
+      block.addEventListener('contentvisibilityautostatechange', onShown);
+    }
     shown.appendChild(block);
     from = end;
   }

@@ -5,6 +5,7 @@ import re
 import subprocess
 
 from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
 
 import page_support
 from page_support import LANGUAGES, TABLES, PageTestCase, command_line
@@ -97,6 +98,27 @@ class Conversion(PageTestCase):
         self.driver.execute_script("arguments[0].focus()", kept[0])
         shown = self.driver.execute_script("return getComputedStyle(arguments[0], '::after').content", kept[0])
         self.assertEqual(shown, '"Disp kept: DispG is a longer command"')
+
+    def test_a_long_programs_later_lines_are_marked_as_they_scroll_into_view(self):
+        self.choose_programs(self.write("BIG.TXT", programs()["BIG.TXT"]))
+        converted = self.driver.find_element(By.CSS_SELECTOR, "#results .views figure:last-child pre")
+        blocks = converted.find_elements(By.CLASS_NAME, "lines")
+        self.assertGreater(len(blocks), 20)
+        marks_in = lambda block: len(block.find_elements(By.TAG_NAME, "mark"))
+        self.assertGreater(marks_in(blocks[0]), 0)
+        self.assertEqual(marks_in(blocks[-1]), 0)
+        self.driver.execute_script("arguments[0].scrollTop = arguments[0].scrollHeight", converted)
+        WebDriverWait(self.driver, 10).until(lambda d: marks_in(blocks[-1]) > 0)
+        # Every block marked gives the marks the count line counts.
+        self.driver.execute_script("""
+            const pre = arguments[0];
+            for (const block of pre.querySelectorAll('.lines')) block.dispatchEvent(
+                Object.assign(new Event('contentvisibilityautostatechange'), {skipped: false}));""", converted)
+        count = self.driver.find_element(By.CSS_SELECTOR, "#results .count").text
+        marks = len(converted.find_elements(By.TAG_NAME, "mark"))
+        kept = len(converted.find_elements(By.CLASS_NAME, "kept"))
+        self.assertEqual(count, "%d words replaced, %d kept by guard rows" % (marks, kept))
+        self.assertEqual(converted.text.replace("\n", "\r\n") + "\r\n", self.download(self.download_links()[0]).decode("latin-1"))
 
 
 if __name__ == "__main__":
