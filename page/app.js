@@ -238,8 +238,9 @@ function wireControls() {
 }
 
 async function start() {
+  let module;
   try {
-    const module = await createWordswap();
+    module = await createWordswap();
     page.bench = new module.Workbench();
   } catch (error) {
     $('table-in-use').textContent = 'The converter could not be loaded in this browser: ' + error.message;
@@ -248,7 +249,12 @@ async function start() {
   page.editor = new TableEditor(page.bench, () => { setStatus(); convertAll(); }, () => page.table);
   useLanguage($('language').value);
   wireControls();
-  for (const id of ['program-file', 'language', 'table-file', 'whole-words', 'back', 'edit']) $(id).disabled = false;
+  for (const id of ['program-file', 'language', 'table-file', 'back', 'edit']) $(id).disabled = false;
+  if (module.wholeWordsOffered()) {
+    $('whole-words').disabled = false;
+  } else {
+    $('whole-words-note').textContent = 'Not in this build of the page: its converter offers the table\'s rule alone.';
+  }
   setStatus();
   wordswapTimes.ready = performance.now();
   document.body.dataset.ready = 'true';

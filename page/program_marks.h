@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/word_rule.h"
 #include "tables/command_table.h"
 
 namespace wordswap::page {
@@ -24,12 +25,17 @@ struct ProgramMarks {
   std::size_t unmarkedLines = 0;  // lines whose trace differs from the conversion (none, if they agree)
 };
 
+// Whether this build's library offers the whole-words rule (its lookup and
+// its hazards); until it does, the page offers the table's rule alone.
+bool wholeWordsOffered();
+
 // The marks of `converted`, the bytes that convertProgram made of `program`
-// with `table` and the table's rule (`stopped` when a stop marker ended
-// it): each body line, read by the program's line rules (ProgramLines),
-// traced by the rule (translation_trace.h).
+// with `table` and `rule` (`stopped` when a stop marker ended it): each
+// body line, read by the program's line rules (ProgramLines), traced by
+// the rule (translation_trace.h; the whole-words rule's replacements as
+// its lookup gives them, one after another).
 ProgramMarks marksOfProgram(const CommandTable& table, std::string_view program, std::string_view converted,
-                            bool stopped);
+                            bool stopped, WordRule rule);
 
 // "83 words replaced, 2 kept by guard rows"; with `guardRows` false (the
 // whole-words rule, which has none) the replacements alone.

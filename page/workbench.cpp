@@ -9,6 +9,10 @@
 #include "conversion/word_rule.h"
 #include "tables/table_file.h"
 #include "tables/table_text.h"
+#if __has_include("conversion/whole_word_hazards.h")
+#include "conversion/whole_word_hazards.h"
+#define WORDSWAP_PAGE_WHOLE_WORDS 1
+#endif
 
 namespace wordswap::page {
 namespace {
@@ -36,12 +40,30 @@ std::string entryProblem(const CommandPair& pair) {
   return problem.empty() ? wordProblem(pair.foreign, "foreign") : problem;
 }
 
-// The check's findings of a table the converter takes, in its order.
-std::vector<TableFinding> checkFindings(const CommandTable& table) {
+// The check's findings of a table the converter takes, in its order: the
+// hazards under the rule chosen (check -w for whole words).
+std::vector<TableFinding> checkFindings(const CommandTable& table, bool wholeWords) {
   std::vector<TableFinding> findings = findControlBytes(table);
+#ifdef WORDSWAP_PAGE_WHOLE_WORDS
+  std::vector<TableFinding> hazards = wholeWords ? findWholeWordHazards(table) : findTableHazards(table);
+#else
+  (void)wholeWords;
   std::vector<TableFinding> hazards = findTableHazards(table);
+#endif
   findings.insert(findings.end(), std::make_move_iterator(hazards.begin()), std::make_move_iterator(hazards.end()));
   return findings;
+}
+
+// The table that turns the language back into English, as reverse (-w)
+// makes it: under whole words the words swapped in place, which need no
+// order.
+CommandTable reversedFor(const CommandTable& table, bool wholeWords) {
+#ifdef WORDSWAP_PAGE_WHOLE_WORDS
+  if (wholeWords) return swappedWords(table);
+#else
+  (void)wholeWords;
+#endif
+  return reversedTable(table);
 }
 
 bool validEntry(int entry) { return entry >= 1 && entry <= static_cast<int>(kCommandCount); }
@@ -92,8 +114,7 @@ std::string Workbench::tableProblem() const {
 
 std::vector<Finding> Workbench::findings(bool wholeWords) const {
   std::vector<Finding> found;
-  if (wholeWords) return found;  // not in this build yet
-  for (TableFinding& finding : checkFindings(table_)) {
+  for (TableFinding& finding : checkFindings(table_, wholeWords)) {
     found.push_back({static_cast<int>(finding.entry), static_cast<int>(finding.other), std::move(finding.message), ""});
   }
   return found;
@@ -101,8 +122,9 @@ std::vector<Finding> Workbench::findings(bool wholeWords) const {
 
 std::vector<std::string> Workbench::reversedFindings(bool wholeWords) const {
   std::vector<std::string> found;
-  if (wholeWords) return found;
-  for (TableFinding& finding : checkFindings(reversedTable(table_))) found.push_back(std::move(finding.message));
+  for (TableFinding& finding : checkFindings(reversedFor(table_, wholeWords), wholeWords)) {
+    found.push_back(std::move(finding.message));
+  }
   return found;
 }
 
@@ -123,18 +145,18 @@ ConversionSummary Workbench::convert(const std::string& program, bool wholeWords
 }
 
 ConversionSummary Workbench::convertWith(const std::string& program, bool wholeWords, bool back) {
-  const CommandTable reversed = back ? reversedTable(table_) : CommandTable();
+  const CommandTable reversed = back ? reversedFor(table_, wholeWords) : CommandTable();
   const CommandTable& table = back ? reversed : table_;
   ConversionChoice choice;
   choice.rule = wholeWords ? WordRule::WholeWords : WordRule::Table;
   ConvertedProgram converted = convertProgram(table, program, choice);
   if (converted.lines < kHeaderLines) {
-    return {"the program has " + std::to_string(converted.lines) + (converted.lines == 1 ? " line" : " lines") +
-                ", fewer than its five header lines",
+    return {"not a TI-89 text program: it has " + std::to_string(converted.lines) +
+                (converted.lines == 1 ? " line" : " lines") + ", fewer than its 5 header lines",
             ""};
   }
   output_ = std::move(converted.bytes);
-  marks_ = marksOfProgram(table, program, output_, converted.stopped);
+  marks_ = marksOfProgram(table, program, output_, converted.stopped, choice.rule);
   return {"", countLine(marks_, !wholeWords)};
 }
 

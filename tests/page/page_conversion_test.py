@@ -57,6 +57,7 @@ class Conversion(PageTestCase):
     def test_whole_words_only_gives_the_command_lines_bytes(self):
         if not page_support.has_whole_words():
             self.skipTest("wordswap has no -w yet: the whole-words mode is not in this build")
+        self.assertTrue(self.element("whole-words").is_enabled(), "the page lacks what the command line offers")
         paths = self.write_programs()
         self.choose_programs(*paths.values())
         self.until_converted(lambda: self.element("whole-words").click())

@@ -28,7 +28,8 @@ class Quality(PageTestCase):
         # Every part of the page in use, at 360 pixels too.
         self.until_converted(lambda: self.element("back").click())
         self.element("edit").click()
-        self.until_converted(lambda: self.element("whole-words").click())
+        if self.element("whole-words").is_enabled():
+            self.until_converted(lambda: self.element("whole-words").click())
         self.driver.execute_script("document.getElementById('editor').scrollIntoView()")
         width = self.driver.execute_script("return [document.documentElement.scrollWidth, window.innerWidth]")
         self.assertLessEqual(width[0], width[1], "the editor scrolls sideways at 360 pixels")
@@ -47,19 +48,23 @@ class Quality(PageTestCase):
             });""", CONTROLS)
         self.assertEqual(names, ["Program file", "Language", "Table file", "Whole words only", "Back to English",
                                  "Edit table"])
-        # Tab reaches them in order.
+        # Tab reaches them in order (Whole words only where the page's
+        # converter offers it).
+        whole_words = self.element("whole-words").is_enabled()
+        controls = [c for c in CONTROLS if whole_words or c != "whole-words"]
         body = self.driver.find_element(By.TAG_NAME, "body")
         body.click()
         reached = []
-        for _ in CONTROLS:
+        for _ in controls:
             ActionChains(self.driver).send_keys(Keys.TAB).perform()
             reached.append(self.driver.execute_script("return document.activeElement.id"))
-        self.assertEqual(reached, CONTROLS)
+        self.assertEqual(reached, controls)
         # A program chosen (the file dialog is the system's), then the rest by keys alone.
         self.choose_programs(self.write("PROG.TXT", lines_with(HEADER + BODY, b"\r\n")))
-        self.element("whole-words").send_keys(Keys.SPACE)
-        self.assertTrue(self.element("whole-words").is_selected())
-        self.until_converted(lambda: self.element("whole-words").send_keys(Keys.SPACE))
+        if whole_words:
+            self.until_converted(lambda: self.element("whole-words").send_keys(Keys.SPACE))
+            self.assertTrue(self.element("whole-words").is_selected())
+            self.until_converted(lambda: self.element("whole-words").send_keys(Keys.SPACE))
         self.element("edit").send_keys(Keys.ENTER)
         self.assertTrue(self.element("editor").is_displayed())
         self.element("save").send_keys(Keys.ENTER)

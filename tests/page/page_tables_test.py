@@ -44,7 +44,7 @@ class Tables(PageTestCase):
         self.choose_programs(short)
         self.assertEqual(self.download_links(), [], "no Download for it, and the earlier one's gone")
         refusal = self.driver.find_element(By.CSS_SELECTOR, "#results .refusal").text
-        self.assertEqual(refusal, "SHORT.TXT: the program has 3 lines, fewer than its five header lines")
+        self.assertEqual(refusal, "SHORT.TXT: not a TI-89 text program: it has 3 lines, fewer than its 5 header lines")
         _, errors, status = command_line(TABLES / "FRENCH.bin", "SHORT.TXT", cwd=self.scratch)
         if status != 0:  # a run for scripts that refuses it says the same
             self.assertEqual(errors, "wordswap: " + refusal + "\n")

@@ -117,7 +117,7 @@ async function main() {
         const got = Buffer.from(bench.output());
         // A program shorter than its header is refused by the page; a run for
         // scripts that does not refuse it yet makes its header up.
-        const short = summary.refusal.includes('fewer than its five header lines');
+        const short = summary.refusal.includes('fewer than its 5 header lines');
         if (short) ++shortOnes;
         const same = summary.refusal ? expected.status !== 0 || short : expected.status === 0 && got.equals(expected.bytes);
         ++compared;
