@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "frontend/command_line.h"
-#include "frontend/dialogue.h"
+#include "frontend/languages.h"
 
 namespace wordswap {
 namespace {

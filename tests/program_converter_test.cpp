@@ -113,13 +113,13 @@ std::vector<std::string> programsOfEveryKind() {
       kProgramHeader + longLine + "\r\n" + longLine,
       longLine + "\r\n" + longLine + "\r\n" + longLine + "\r\n" + longLine + "\r\n" + longLine + "\rDisp",
   };
-  // A line end, a zero byte or a Ctrl-Z on either side of the seam between
-  // two reads of 64 KiB, or split by it.
-  for (const std::string& seam : {"\r\n"s, "\r"s, "\n"s, "\r\r\n"s, "\n\r"s, "\0"s, "\x1A"s}) {
+  // A line end, a zero byte or a Ctrl-Z on either side of the place where
+  // two reads of 64 KiB meet, or split by it.
+  for (const std::string& between : {"\r\n"s, "\r"s, "\n"s, "\r\r\n"s, "\n\r"s, "\0"s, "\x1A"s}) {
     for (const std::size_t at : {65534, 65535, 65536}) {
       std::string program = kProgramHeader;
       while (program.size() + 20 < at) program += "Disp ab\n";
-      program += std::string(at - program.size(), 'x') + seam + "Disp ab\r\n";
+      program += std::string(at - program.size(), 'x') + between + "Disp ab\r\n";
       programs.push_back(program);
     }
   }

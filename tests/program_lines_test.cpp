@@ -104,7 +104,8 @@ TEST(ProgramLines, BytesSplitIntoLinesByTheLineRule) {
 }
 
 // Pieces of 64 KiB, as a file is read, with a line end on either side of
-// the seam between two or split by it; and lines far longer than a piece.
+// the place where two meet, or split by it; and lines far longer than a
+// piece.
 TEST(ProgramLines, LinesCrossThePiecesTheyAreFedIn) {
   constexpr std::size_t kPiece = 65536;
   const std::string first(65535, 'x');
@@ -114,7 +115,7 @@ TEST(ProgramLines, LinesCrossThePiecesTheyAreFedIn) {
       {first + "\n\nZ", {first, "", "Z"}},  // LF at a piece's end, LF at the next's start
       {first + "A\nZ", {first + "A", "Z"}},  // LF at the next piece's start
       {first + "\r\r\nZ", {first, "", "Z"}},
-      {first + "\0\r\nZ"s, {first, "Z"}},  // a zero byte at the seam
+      {first + "\0\r\nZ"s, {first, "Z"}},  // a zero byte where the pieces meet
       {first + "\x1A\r\nZ"s, {first}},     // and a Ctrl-Z
   };
   for (const auto& [bytes, lines] : cases) {

@@ -9,11 +9,11 @@
 #include <set>
 #include <string>
 
+#include "frontend/languages.h"
 #include "frontend/table_loader.h"
 #include "runtime/console/console_output.h"
 #include "runtime/failures/endings.h"
 #include "runtime/failures/run_error.h"
-#include "runtime/files/file_channels.h"
 #include "support/process.h"
 #include "support/table_fixture.h"
 #include "tables/command_table.h"
@@ -105,7 +105,6 @@ class TableLoader : public ::testing::Test {
     fs::current_path(scratch_.path());
   }
   void TearDown() override {
-    closeFile(5);
     if (!previous_.empty()) {
       fs::current_path(previous_);
     }
@@ -157,10 +156,11 @@ TEST_F(TableLoader, LoadsEveryWordWholeAndPrintsBothProgressLines) {
     EXPECT_EQ(result.table[i].english, table[i].english) << "entry " << i + 1;
     EXPECT_EQ(result.table[i].foreign, table[i].foreign) << "entry " << i + 1;
   }
-  // The table stays open on channel 5 until the run ends, read up to its end.
-  Record after;
-  EXPECT_NO_THROW(readRecord(5, after));
-  EXPECT_EQ(after.inFile, 0u);
+  // The table is read whole and closed: the process holds it open nowhere.
+  for (const auto& descriptor : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    EXPECT_NE(fs::read_symlink(descriptor.path(), error), fs::canonical(scratch_ / "FRENCH.bin"));
+  }
   EXPECT_EQ(namesIn(scratch_.path()), std::set<std::string>{"FRENCH.bin"});
 }
 
@@ -204,7 +204,6 @@ TEST_F(TableLoader, ReadOnlyTableLoadsAndStaysAsItWas) {
   EXPECT_FALSE(result.failed) << result.number;
   EXPECT_EQ(result.output, "Done.\r\nGetting Spanish commands...Done.\r\n");
   EXPECT_EQ(result.table[272].foreign, "Fgn273");
-  closeFile(5);
   EXPECT_EQ(scratch_.read("SPANISH.bin"), bytes);
   EXPECT_EQ(fs::status(scratch_ / "SPANISH.bin").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -247,14 +246,12 @@ TEST_F(TableLoader, DamagedTableEndsTheRunAtTheStepThatMetTheFault) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    closeFile(5);
     scratch_.write("FRENCH.bin", c.bytes);
     const LoadResult result = load("FRENCH");
     EXPECT_TRUE(result.failed);
     EXPECT_EQ(result.number, c.number);
     EXPECT_EQ(result.location, (CodeLocation{0x0201, c.step}));
     EXPECT_EQ(result.output, c.output);
-    closeFile(5);
     EXPECT_EQ(scratch_.read("FRENCH.bin"), c.bytes);
     EXPECT_EQ(namesIn(scratch_.path()), std::set<std::string>{"FRENCH.bin"});
   }

@@ -9,6 +9,7 @@
 
 #include "conversion/table_hazards.h"
 #include "conversion/table_order.h"
+#include "runtime/ascii_case.h"
 #include "tables/table_file.h"
 #include "tables/table_text.h"
 #include "tool_files.h"
@@ -62,7 +63,7 @@ bool namesTableText(std::string_view name) {
   }
   const std::string_view end = name.substr(name.size() - kSuffix.size());
   return std::equal(end.begin(), end.end(), kSuffix.begin(),
-                    [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
+                    [](char a, char b) { return lowerAscii(a) == b; });
 }
 
 // What would damage converted programs, one message each; with the lines

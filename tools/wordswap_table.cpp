@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   }
   const std::string& command = args[0];
   if (command == "--version") {
-    const std::string version = "wordswap-table " + std::string(kVersion) + "\n";
+    const std::string version = versionLine("wordswap-table");
     std::fwrite(version.data(), 1, version.size(), stdout);
     return std::fflush(stdout) == 0 ? kAllWell : kFailed;
   }

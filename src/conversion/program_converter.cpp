@@ -74,7 +74,12 @@ void ProgramConverter::findStopMarker() {
   runSearched_ = true;
 }
 
-std::optional<ConvertedPiece> ProgramConverter::next() {
+// Kept out of line, so that the translator's block path is compiled into
+// this function the same way whatever loop drives it: inlined into the
+// pass's loop, 1,000,000 typical lines took 2.3% more instructions, lines
+// of two to four words 1.6% more, and the 1,000 programs of a run for
+// scripts 2.1% more (callgrind, 2026-12-31).
+[[gnu::noinline]] std::optional<ConvertedPiece> ProgramConverter::next() {
   if (stopped_ || (runNext_ == runCount_ && !takeRun())) {
     return std::nullopt;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 #include "conversion/translation_rule.h"
 #include "tables/table_file.h"
@@ -29,7 +30,11 @@ std::string joined(std::initializer_list<std::string_view> pieces) {
 
 std::string entryNumber(std::size_t index) { return std::to_string(index + 1); }
 
-bool endsLine(const CommandPair& pair) { return pair.foreign == kEndingWord; }
+// The entry that puts in "Texto", which ends the line.
+bool endsLine(const CommandPair& pair) {
+  const std::optional<Entry> entry = entryOf(pair);
+  return entry && entry->endsLine;
+}
 
 // Whether `english` occurs inside `word` and not every occurrence is protected there.
 bool occursUnprotected(std::string_view english, std::string_view word) {
@@ -71,9 +76,7 @@ bool foreignHoldsLater(const CommandPair& earlier, const CommandPair& later) {
 
 }  // namespace
 
-bool isApplied(const CommandPair& pair) {
-  return !pair.foreign.empty() && entryApplies(pair.english, pair.foreign);
-}
+bool isApplied(const CommandPair& pair) { return !pair.foreign.empty() && entryOf(pair).has_value(); }
 
 bool protectedInside(std::string_view english, std::string_view word) {
   const GuardRow* row = guardRowFor(english);
@@ -99,7 +102,8 @@ bool orderHarms(const CommandPair& earlier, const CommandPair& later) {
 }
 
 bool holdsItsEnglishWord(const CommandPair& pair) {
-  return isApplied(pair) && !endsLine(pair) && pair.foreign.find(pair.english) != npos;
+  const std::optional<Entry> entry = entryOf(pair);
+  return isApplied(pair) && entry->replacesOnce;
 }
 
 std::vector<TableFinding> findTableHazards(const CommandTable& table) {

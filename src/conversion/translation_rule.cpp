@@ -93,6 +93,17 @@ const GuardRow* guardRowFor(std::string_view english) {
   return nullptr;
 }
 
+std::optional<Entry> entryOf(const CommandPair& pair) {
+  if (!entryApplies(pair.english, pair.foreign)) return std::nullopt;
+  Entry entry;
+  entry.english = pair.english;
+  entry.foreign = pair.foreign;
+  entry.guard = guardRowFor(entry.english);
+  entry.endsLine = entry.foreign == kEndingWord;
+  entry.replacesOnce = !entry.endsLine && entry.foreign.find(entry.english) != npos;
+  return entry;
+}
+
 std::vector<Entry> entriesThatApply(const CommandTable& table, std::string& words) {
   std::size_t count = 0;
   std::size_t bytes = 0;
@@ -106,16 +117,13 @@ std::vector<Entry> entriesThatApply(const CommandTable& table, std::string& word
   std::vector<Entry> entries;
   entries.reserve(count);
   for (const CommandPair& pair : table) {
-    if (!entryApplies(pair.english, pair.foreign)) continue;
-    Entry entry;
-    entry.english = std::string_view(words.data() + words.size(), pair.english.size());
+    std::optional<Entry> entry = entryOf(pair);
+    if (!entry) continue;
+    entry->english = std::string_view(words.data() + words.size(), pair.english.size());
     words += pair.english;
-    entry.foreign = std::string_view(words.data() + words.size(), pair.foreign.size());
+    entry->foreign = std::string_view(words.data() + words.size(), pair.foreign.size());
     words += pair.foreign;
-    entry.guard = guardRowFor(entry.english);
-    entry.endsLine = entry.foreign == kEndingWord;
-    entry.replacesOnce = !entry.endsLine && entry.foreign.find(entry.english) != npos;
-    entries.push_back(entry);
+    entries.push_back(*entry);
   }
   return entries;
 }

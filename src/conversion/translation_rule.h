@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -77,6 +78,10 @@ struct Entry {
   bool endsLine = false;            // the foreign word is "Texto"
   bool replacesOnce = false;        // the foreign word holds the English word (and is not "Texto")
 };
+
+// What the rule knows of one entry of a table, its words the pair's own
+// (views of them); nothing for an entry that does not apply.
+std::optional<Entry> entryOf(const CommandPair& pair);
 
 // The entries of `table` that apply, in table order, their words copied one
 // after another into `words`, which must outlive them.

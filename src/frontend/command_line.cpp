@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/ascii_case.h"
+
 namespace wordswap {
 
 std::string trimCommandLine(std::string_view raw) {
@@ -10,15 +12,7 @@ std::string trimCommandLine(std::string_view raw) {
   return std::string(raw);
 }
 
-std::string normalizeCommandLine(std::string_view raw) {
-  std::string text = trimCommandLine(raw);
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return text;
-}
+std::string normalizeCommandLine(std::string_view raw) { return upperAscii(trimCommandLine(raw)); }
 
 CommandLine commandLineOf(int argc, const char* const* argv) {
   std::string raw;

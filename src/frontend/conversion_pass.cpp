@@ -14,8 +14,6 @@
 namespace wordswap {
 namespace {
 
-constexpr std::string_view kOutputFileName = "temp.txt";
-
 // Writes a piece of the converted program in the step that writes its part.
 void writePiece(const ConvertedPiece& piece) {
   switch (piece.part) {

@@ -76,6 +76,10 @@ constexpr bool concernsTheOutput(PassStep step) {
 
 class ProgramConverter;
 
+// The file the dialogue's pass, and a run for scripts given no output,
+// writes the converted program to, in the current folder.
+inline constexpr std::string_view kOutputFileName = "temp.txt";
+
 // The channels of the pass: the program file, and its converted program.
 inline constexpr int kProgramChannel = 1;
 inline constexpr int kOutputChannel = 2;

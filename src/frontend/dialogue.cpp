@@ -1,7 +1,10 @@
 #include "frontend/dialogue.h"
 
+#include <string>
+
 #include "frontend/command_line.h"
 #include "frontend/conversion_pass.h"
+#include "frontend/languages.h"
 #include "frontend/version.h"
 #include "runtime/console/console_input.h"
 #include "runtime/console/console_output.h"
@@ -10,25 +13,23 @@
 namespace wordswap {
 namespace {
 
-struct MenuEntry {
-  float answer;
-  std::string_view languageCode;
-};
-
-constexpr MenuEntry kLanguageMenu[] = {
-    {1.0F, "PORT"}, {2.0F, "FRENCH"}, {3.0F, "ITALIAN"}, {4.0F, "GERMAN"}, {5.0F, "SPANISH"},
-};
-
-}  // namespace
-
-std::string_view languageCodeFor(float answer) {
-  for (const MenuEntry& entry : kLanguageMenu) {
-    if (answer == entry.answer) {
-      return entry.languageCode;
+// The language menu: the languages two to a line in columns, numbered from 1.
+void showMenu() {
+  printLine("Select language to translate into:");
+  printLine("");
+  for (std::size_t k = 0; k < kLanguages.size(); ++k) {
+    const std::string entry = std::to_string(k + 1) + ".) " + languageNames(kLanguages[k].code).displayName;
+    const bool lineEnds = k % 2 == 1 || k + 1 == kLanguages.size();
+    if (lineEnds) {
+      printLine(entry);
+    } else {
+      printZoned(entry);
     }
   }
-  return {};
+  printLine("");
 }
+
+}  // namespace
 
 void runDialogue(const CommandLine& line) {
   const std::string_view commandLine = line.text;
@@ -40,9 +41,7 @@ void runDialogue(const CommandLine& line) {
       endProgram();
     }
     if (isVersionSwitch(commandLine)) {
-      // A line for scripts to read, so it ends with LF alone, as the
-      // table tool's does, not with the console's CR LF.
-      outputText("wordswap " + std::string(kVersion) + "\n");
+      outputText(versionLine("wordswap"));
       endProgram();
     }
   });
@@ -55,16 +54,7 @@ void runDialogue(const CommandLine& line) {
     }
   });
 
-  runStep(DialogueStep::ShowMenu, [] {
-    printLine("Select language to translate into:");
-    printLine("");
-    printZoned("1.) Portugese");
-    printLine("2.) French");
-    printZoned("3.) Italian");
-    printLine("4.) German");
-    printLine("5.) Spanish");
-    printLine("");
-  });
+  runStep(DialogueStep::ShowMenu, [] { showMenu(); });
 
   float answer = 0.0F;
   runStep(DialogueStep::AskLanguage, [&] { answer = askNumber("Enter the number of the language: "); });

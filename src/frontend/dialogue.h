@@ -52,10 +52,6 @@ inline constexpr std::array<std::string_view, 11> kHelpScreen{
     "For more information, see the \"README.TXT\" file.",
 };
 
-// The language code of a menu answer, compared in single precision; empty
-// when the answer matches no entry.
-std::string_view languageCodeFor(float answer);
-
 // Runs the dialogue from the command line and hands over to the conversion
 // pass, or ends the run after the help screen or the version.
 [[noreturn]] void runDialogue(const CommandLine& commandLine);

@@ -5,6 +5,10 @@
 #include <array>
 #include <set>
 
+#include "frontend/conversion_pass.h"
+#include "frontend/languages.h"
+#include "runtime/ascii_case.h"
+
 namespace wordswap {
 namespace {
 
@@ -49,30 +53,11 @@ constexpr std::array<ValueOption, 4> kValueOptions{{
     {'l', "language"}, {'t', "table"}, {'o', "output"}, {'d', "directory"}}};
 constexpr std::string_view kScriptLetters = "ltodv";
 
-struct LanguageName {
-  std::string_view code;
-  std::array<std::string_view, 3> names;  // the menu number, the name, the two-letter code
-};
-constexpr std::array<LanguageName, 5> kLanguages{{
-    {"PORT", {"1", "portuguese", "pt"}},
-    {"FRENCH", {"2", "french", "fr"}},
-    {"ITALIAN", {"3", "italian", "it"}},
-    {"GERMAN", {"4", "german", "de"}},
-    {"SPANISH", {"5", "spanish", "es"}},
-}};
-
-std::string lowerCase(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 std::string languageCodeOf(std::string_view given) {
-  const std::string lower = lowerCase(given);
-  for (const LanguageName& language : kLanguages) {
-    if (std::find(language.names.begin(), language.names.end(), lower) != language.names.end()) {
+  const std::string lower = lowerAscii(given);
+  for (std::size_t k = 0; k < kLanguages.size(); ++k) {
+    const Language& language = kLanguages[k];
+    if (lower == std::to_string(k + 1) || lower == language.name || lower == language.shortName) {
       return std::string(language.code);
     }
   }
@@ -200,7 +185,7 @@ std::string ScriptOptions::outputFor(std::size_t k) const {
     if (!path.ends_with('/')) path += '/';
     return path + std::string(baseName(files[k]));
   }
-  return output ? *output : std::string("temp.txt");
+  return output ? *output : std::string(kOutputFileName);
 }
 
 bool asksForScriptMode(std::span<const std::string_view> arguments) {

@@ -14,6 +14,7 @@
 
 #include "conversion/program_converter.h"
 #include "frontend/conversion_pass.h"
+#include "frontend/languages.h"
 #include "frontend/script_command_line.h"
 #include "frontend/table_loader.h"
 #include "frontend/version.h"
@@ -255,7 +256,7 @@ int runScript(std::span<const std::string_view> arguments) {
     case ScriptRequest::Help:
       return writeStandardOutput(scriptHelpText()) ? kAllConverted : kSomeFailed;
     case ScriptRequest::Version:
-      return writeStandardOutput("wordswap " + std::string(kVersion) + "\n") ? kAllConverted : kSomeFailed;
+      return writeStandardOutput(versionLine("wordswap")) ? kAllConverted : kSomeFailed;
     case ScriptRequest::Convert:
       break;
   }

@@ -1,9 +1,9 @@
 #include "frontend/table_loader.h"
 
-#include <fcntl.h>
-
 #include <cerrno>
+#include <memory>
 
+#include "frontend/languages.h"
 #include "runtime/console/console_output.h"
 #include "runtime/failures/endings.h"
 #include "runtime/failures/run_error.h"
@@ -16,39 +16,29 @@
 namespace wordswap {
 namespace {
 
-constexpr int kTableChannel = 5;
-static_assert(kTableRecordSize == kRecordSize);
-
-// Reads the next word of the table into `word`. Only a whole word is
-// accepted (decodeRecord): a length above 126 or of 0 (59 "Bad record
-// length"), and a word that the end of the file cuts short or that lies
-// beyond it (62 "Input past end of file") end the run; a converter run with
-// empty or broken words would damage the program and still report success.
-void readTableWord(std::string& word) {
-  Record record;
-  readRecord(kTableChannel, record);
-  const RecordWord read = decodeRecord(std::string_view(record.bytes.data(), record.inFile));
-  if (read.errorNumber != 0) {
-    throw RunError(read.errorNumber);
-  }
-  word.assign(read.word);
-}
-
-// Opens the table on its channel from the first folder of the table search
-// that holds it; the current folder's by the program's name rule, as any
-// file of the dialogue's. A table found there is taken, or refused: it is
-// never passed over for a later one.
-void openTable(const std::string& fileName) {
+// Opens the table from the first folder of the table search that holds
+// it; the current folder's by the program's name rule, as any file of the
+// dialogue's. A table found there is taken, or refused: it is never passed
+// over for a later one. Nothing is created in its place.
+HostFile openTable(const std::string& fileName) {
   try {
-    openFile(kTableChannel, fileName, FileMode::RecordAccess, Creation::ExistingOnly);
-    return;
+    return openForReading(fileName);
   } catch (const RunError& error) {
     if (error.number() != err::FileNotFound) throw;
   }
   std::vector<std::string> lookedIn;
   const std::optional<std::string> found = findTableFile(fileName, true, lookedIn);
   if (!found) throw RunError(err::FileNotFound, ENOENT, fileName);
-  openFile(kTableChannel, *found, FileMode::RecordAccess, Creation::ExistingOnly, NameRule::AsGiven);
+  return openForReading(*found, NameRule::AsGiven);
+}
+
+// The bytes of a table file that a table can hold, decoded; what lies
+// after its 546th record is never read. The buffer is not filled first.
+DecodedTable readAndDecode(const HostFile& file) {
+  const std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(kTableFileSize);
+  const ssize_t read = readAt(file.descriptor(), bytes.get(), kTableFileSize, 0);
+  if (read < 0) raiseHostError(errno, FileAction::Read, file.path());
+  return decodeTable(std::string_view(bytes.get(), static_cast<std::size_t>(read)));
 }
 
 }  // namespace
@@ -58,21 +48,14 @@ std::optional<std::string> findTableFile(std::string_view fileName, bool program
   const std::vector<std::string> folders = tableFolders(searchEnvironmentOfThisRun());
   for (const std::string& folder : folders) {
     lookedIn.push_back(folder);
-    if (folder == "." && programNameRule) continue;  // looked in by the channel's own open
+    if (folder == "." && programNameRule) continue;  // looked in by the program's name rule first
     if (std::optional<std::string> path = findInFolder(folder, fileName)) return path;
   }
   return std::nullopt;
 }
 
 CommandTable readTableFile(const std::string& path, std::string& refusal) {
-  int error = 0;
-  HostFile file = openHostFile(path, O_RDONLY, error);
-  if (!file.isOpen()) raiseHostError(error, FileAction::Open, path);
-  std::string bytes(kTableFileSize, '\0');
-  const ssize_t read = readAt(file.descriptor(), bytes.data(), bytes.size(), 0);
-  if (read < 0) raiseHostError(errno, FileAction::Read, path);
-  bytes.resize(static_cast<std::size_t>(read));
-  DecodedTable decoded = decodeTable(bytes);
+  DecodedTable decoded = readAndDecode(openForReading(path, NameRule::AsGiven));
   if (!decoded.faults.empty()) {
     refusal = std::move(decoded.faults.front().refusal);
     return {};
@@ -80,49 +63,35 @@ CommandTable readTableFile(const std::string& path, std::string& refusal) {
   return std::move(decoded.table);
 }
 
-LanguageNames languageNames(std::string_view languageCode) {
-  if (languageCode == "PORT") {
-    return {"PORT.BIN", "Portugese"};
-  }
-  LanguageNames names{std::string(languageCode) + ".bin", std::string(languageCode)};
-  for (std::size_t i = 1; i < names.displayName.size(); ++i) {
-    char& c = names.displayName[i];
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-  return names;
-}
-
-// A refused table ends the run.
+// The file is read whole and each record decoded as decodeRecord reads it,
+// in order: the first record refused ends the run, in the step of its
+// half, so that a bad foreign word is reported after the second progress
+// line has begun. A converter run with empty or broken words would damage
+// the program and still report success.
 CommandTable loadCommandTable(std::string_view languageCode) {
   LanguageNames names;
-  CommandTable loaded;
-  std::string holding;
+  HostFile file;
+  DecodedTable decoded;
+  const auto refuseFirstFault = [&decoded](std::size_t fromRecord, std::size_t toRecord) {
+    if (!decoded.faults.empty()) {
+      const TableFault& fault = decoded.faults.front();
+      if (fault.record >= fromRecord && fault.record <= toRecord) throw RunError(fault.errorNumber);
+    }
+  };
 
   runStep(TableStep::Names, [&] { names = languageNames(languageCode); });
-  // The table must exist; nothing is created in its place, and a read-only
-  // table is opened for reading.
-  runStep(TableStep::Open, [&] { openTable(names.fileName); });
+  runStep(TableStep::Open, [&] { file = openTable(names.fileName); });
   runStep(TableStep::EnglishWords, [&] {
-    for (CommandPair& pair : loaded) {
-      readTableWord(holding);
-      pair.english = holding;
-    }
+    decoded = readAndDecode(file);
+    file.close();
+    refuseFirstFault(1, kCommandCount);
   });
   // Progress text that cannot be shown does not stop a conversion.
   runStep(TableStep::EnglishDone, [] { printLine("Done."); });
-  runStep(TableStep::ForeignProgress,
-          [&] { printStay("Getting " + names.displayName + " commands..."); });
-  runStep(TableStep::ForeignWords, [&] {
-    for (CommandPair& pair : loaded) {
-      readTableWord(holding);
-      pair.foreign = holding;
-    }
-  });
+  runStep(TableStep::ForeignProgress, [&] { printStay("Getting " + names.displayName + " commands..."); });
+  runStep(TableStep::ForeignWords, [&] { refuseFirstFault(kCommandCount + 1, kTableRecordCount); });
   runStep(TableStep::ForeignDone, [] { printLine("Done."); });
-  // Step 8: the table stays open on its channel until the run ends.
-  return loaded;
+  return std::move(decoded.table);
 }
 
 }  // namespace wordswap

@@ -17,7 +17,7 @@ namespace wordswap {
 enum class TableStep : std::uint16_t {
   Names = 1,             // the table file's name and the language's
   Open = 2,              // the table file found and opened
-  EnglishWords = 3,      // its 273 English words
+  EnglishWords = 3,      // the file read whole, and its 273 English words
   EnglishDone = 4,       // "Done."
   ForeignProgress = 5,   // "Getting French commands..."
   ForeignWords = 6,      // its 273 translations
@@ -42,19 +42,12 @@ constexpr std::optional<OnFailure> onFailureOf(TableStep step) {
   return std::nullopt;  // a number that names no step
 }
 
-// The table file's name and the language's display name for a LanguageCode.
-struct LanguageNames {
-  std::string fileName;
-  std::string displayName;
-};
-LanguageNames languageNames(std::string_view languageCode);
-
-// The table in the language's table file, read on channel 5, which stays
-// open, with the progress text completed. Only a whole table is taken,
-// every record read as decodeRecord (table_file.h) reads it: a table that
-// cannot be opened (nothing is created in its place), an empty
-// word or a length above 126 (59), or a file that ends before its 546th word
-// is complete (62) raises RunError, which ends the run with the report.
+// The table in the language's table file, read whole, with the progress
+// text completed. Only a whole table is taken, every record read as
+// decodeRecord (table_file.h) reads it: a table that cannot be opened
+// (nothing is created in its place), an empty word or a length above 126
+// (59), or a file that ends before its 546th word is complete (62) raises
+// RunError, which ends the run with the report.
 CommandTable loadCommandTable(std::string_view languageCode);
 
 // The table search: the path of the language's table file `fileName` in

@@ -153,9 +153,8 @@ HostFile openHostFile(const HostName& resolved, FileMode mode, Creation creation
   return openRecordAccess(resolved, creation, existing);
 }
 
-// Gives the opened file to the channel's reader or writer and files its
-// device and inode; raises 75 for a directory.
-void attachFile(Channel& channel, HostFile file, ReplacementFile replacement) {
+// The status of an opened file; raises 75 for a directory.
+struct stat statusOfOpened(const HostFile& file) {
   struct stat status {};
   if (::fstat(file.descriptor(), &status) != 0) {
     raiseHostError(errno, FileAction::Open, file.path());
@@ -163,6 +162,13 @@ void attachFile(Channel& channel, HostFile file, ReplacementFile replacement) {
   if (S_ISDIR(status.st_mode)) {
     throw RunError(err::PathFileAccessError, EISDIR, file.path());  // as reading it would find
   }
+  return status;
+}
+
+// Gives the opened file to the channel's reader or writer and files its
+// device and inode; raises 75 for a directory.
+void attachFile(Channel& channel, HostFile file, ReplacementFile replacement) {
+  const struct stat status = statusOfOpened(file);
   channel.identity = identityOf(status);
   if (auto* reader = std::get_if<ByteReader>(&channel.access)) {
     reader->readFrom(std::move(file));
@@ -198,6 +204,15 @@ void openFile(int channel, std::string_view name, FileMode mode, Creation creati
   HostFile file = openHostFile(resolved, mode, creation, exists ? &existing : nullptr, replacement);
   attachFile(*opened, std::move(file), std::move(replacement));
   slot = std::move(opened);
+}
+
+HostFile openForReading(std::string_view name, NameRule rule) {
+  if (name.empty()) {
+    throw RunError(err::BadFileNameOrNumber);
+  }
+  HostFile file = openLineInput(rule == NameRule::Program ? resolveHostName(name) : hostNameAsGiven(name));
+  statusOfOpened(file);
+  return file;
 }
 
 void openStandardStream(int channel, FileMode mode) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/files/host_file.h"
+
 namespace wordswap {
 
 // LineInput reads a text file's bytes, LineOutput writes text lines;
@@ -42,6 +44,11 @@ enum class NameRule { Program, AsGiven };
 
 void openFile(int channel, std::string_view name, FileMode mode,
               Creation creation = Creation::CreateMissing, NameRule rule = NameRule::Program);
+
+// The existing file that `name` stands for, opened for reading as a
+// LineInput channel opens it, with the same refusals, but on no channel:
+// the caller reads it and closes it.
+HostFile openForReading(std::string_view name, NameRule rule = NameRule::Program);
 
 // Opens the channel on the standard input (LineInput) or the standard
 // output (LineOutput), as a descriptor of its own: closing the channel

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/ascii_case.h"
 #include "runtime/failures/run_error.h"
 #include "runtime/files/host_file.h"
 
@@ -23,8 +24,6 @@ constexpr std::size_t kNamePartLength = 8;
 constexpr std::size_t kExtensionLength = 3;
 
 bool isSeparator(char c) noexcept { return c == '/' || c == '\\'; }
-
-char lowerAscii(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) noexcept {
   if (a.size() != b.size()) {
