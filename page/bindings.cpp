@@ -41,8 +41,7 @@ EMSCRIPTEN_BINDINGS(wordswap_page) {
   emscripten::value_object<Finding>("Finding")
       .field("entry", &Finding::entry)
       .field("other", &Finding::other)
-      .field("message", &Finding::message)
-      .field("example", &Finding::example);
+      .field("message", &Finding::message);
   emscripten::value_object<ConversionSummary>("ConversionSummary")
       .field("refusal", &ConversionSummary::refusal)
       .field("countLine", &ConversionSummary::countLine);

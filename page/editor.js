@@ -136,7 +136,6 @@ class TableEditor {
       link.href = '#entry-' + finding.entry;
       link.textContent = finding.message;
       item.appendChild(link);
-      if (finding.example) item.appendChild(this.exampleOf(finding));
       summary.appendChild(item);
     }
     const count = list.size();
@@ -150,16 +149,7 @@ class TableEditor {
   }
 
   findingNote(finding) {
-    const note = paragraph(finding.message, 'finding');
-    if (finding.example) note.appendChild(this.exampleOf(finding));
-    return note;
-  }
-
-  exampleOf(finding) {
-    const example = document.createElement('span');
-    example.className = 'example';
-    example.textContent = finding.example;
-    return example;
+    return paragraph(finding.message, 'finding');
   }
 
   // Offers the table file and its text under the names given.

@@ -115,7 +115,7 @@ std::string Workbench::tableProblem() const {
 std::vector<Finding> Workbench::findings(bool wholeWords) const {
   std::vector<Finding> found;
   for (TableFinding& finding : checkFindings(table_, wholeWords)) {
-    found.push_back({static_cast<int>(finding.entry), static_cast<int>(finding.other), std::move(finding.message), ""});
+    found.push_back({static_cast<int>(finding.entry), static_cast<int>(finding.other), std::move(finding.message)});
   }
   return found;
 }

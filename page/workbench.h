@@ -14,12 +14,12 @@
 namespace wordswap::page {
 
 // A finding of the check, placed by its entries (numbers from 1; `other`
-// 0 when it concerns one entry).
+// 0 when it concerns one entry); its message is the table tool's, with the
+// line it harms and what the conversion makes of it where the check says.
 struct Finding {
   int entry = 0;
   int other = 0;
   std::string message;
-  std::string example;  // a line it harms and what the conversion makes of it, when the check gives one
 };
 
 // How a program came out: `refusal` says why it was not converted, in the
