@@ -1,4 +1,4 @@
-# Thin wrapper over CMake: `make`, `make demo`, `make test`, `make tidy`, `make install`, `make uninstall`.
+# Thin wrapper over CMake: `make`, `make demo`, `make test`, `make page`, `make tidy`, `make install`, `make uninstall`.
 # make, make demo and make install build the programs, the sample tables,
 # the guide and the manual pages only; make test builds and runs the tests.
 BUILD      ?= build
@@ -12,7 +12,7 @@ GENERATOR  := $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
 WERROR     ?=
 werror      = $(if $(WERROR),cmake -S . -B $(1) -DWORDSWAP_WERROR=$(WERROR) >/dev/null,)
 
-.PHONY: all build build-asan demo test test-plain test-asan tidy fuzz bench install uninstall clean
+.PHONY: all build build-asan demo test test-plain test-asan page tidy fuzz bench install uninstall clean
 
 all: build
 
@@ -33,13 +33,32 @@ build-asan: $(ASAN_BUILD)/CMakeCache.txt
 demo: build
 	scripts/demo.sh $(BUILD)
 
+# The page, $(BUILD)/page/wordswap.html, with Emscripten (Debian: apt-get
+# install emscripten). Its optimizer takes Debian's node modules, also when
+# another node comes first on PATH.
+PAGE_BUILD := $(BUILD)/page
+export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH),)
+
+$(PAGE_BUILD)/CMakeCache.txt:
+	emcmake cmake -S page -B $(PAGE_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
+
+page: $(PAGE_BUILD)/CMakeCache.txt
+	$(if $(WERROR),cmake -S page -B $(PAGE_BUILD) -DWORDSWAP_WERROR=$(WERROR) >/dev/null,)
+	cmake --build $(PAGE_BUILD) -j $(JOBS)
+
 # Every test, in the plain build and again under ASan and UBSan. Only these
 # build the tests, and so need GoogleTest.
 test: test-plain test-asan
 
+# The page's tests run here, once, where what they need is installed (the
+# configure step looks again): the page is built first. Elsewhere the
+# configure step's one line says what installs it.
 test-plain: build
+	cmake -S . -B $(BUILD) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target wordswap_tests
+	@if [ ! -f $(BUILD)/page-tests-skipped ]; then $(MAKE) --no-print-directory page; fi
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@if [ -f $(BUILD)/page-tests-skipped ]; then cat $(BUILD)/page-tests-skipped; fi
 
 test-asan: build-asan
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target wordswap_tests

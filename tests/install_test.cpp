@@ -31,7 +31,7 @@ TEST(Install, PutsEveryFileUnderThePrefix) {
   ASSERT_EQ(installed.exitStatus, 0) << installed.output << installed.errors;
 
   const fs::path build(WORDSWAP_BUILD_DIR);
-  const std::vector<std::pair<std::string, fs::path>> files{
+  std::vector<std::pair<std::string, fs::path>> files{
       {"bin/wordswap", build / "wordswap"},
       {"bin/wordswap-table", build / "tools" / "wordswap-table"},
       {"share/doc/wordswap/README.TXT", build / "README.TXT"},
@@ -39,6 +39,12 @@ TEST(Install, PutsEveryFileUnderThePrefix) {
       {"share/bash-completion/completions/wordswap", testing::sourceDir() / "completions" / "wordswap"},
       {"share/bash-completion/completions/wordswap-table", testing::sourceDir() / "completions" / "wordswap-table"},
   };
+  // The page, when it has been built.
+  if (fs::exists(build / "page" / "wordswap.html")) {
+    files.emplace_back("share/wordswap/wordswap.html", build / "page" / "wordswap.html");
+  } else {
+    EXPECT_FALSE(prefix.exists("share/wordswap/wordswap.html"));
+  }
   for (const auto& [name, original] : files) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(prefix.exists(name));

@@ -1,0 +1,163 @@
+#include "workbench.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "conversion/program_converter.h"
+#include "conversion/table_hazards.h"
+#include "conversion/table_order.h"
+#include "conversion/word_rule.h"
+#include "tables/table_file.h"
+#include "tables/table_text.h"
+#if __has_include("conversion/whole_word_hazards.h")
+#include "conversion/whole_word_hazards.h"
+#define WORDSWAP_PAGE_WHOLE_WORDS 1
+#endif
+
+namespace wordswap::page {
+namespace {
+
+// A name ending in ".txt", in any letter case, names a table text.
+bool namesTableText(std::string_view name) {
+  constexpr std::string_view kSuffix = ".txt";
+  if (name.size() < kSuffix.size()) return false;
+  const std::string_view end = name.substr(name.size() - kSuffix.size());
+  return std::equal(end.begin(), end.end(), kSuffix.begin(),
+                    [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
+}
+
+// What is wrong with one word of an entry, as a table text says it, or "".
+std::string wordProblem(const std::string& word, std::string_view side) {
+  if (word.empty()) return "empty " + std::string(side) + " word";
+  if (word.size() > kMaxWordLength) {
+    return std::string(side) + " word of " + std::to_string(word.size()) + " bytes; a record holds at most 126";
+  }
+  return "";
+}
+
+std::string entryProblem(const CommandPair& pair) {
+  std::string problem = wordProblem(pair.english, "English");
+  return problem.empty() ? wordProblem(pair.foreign, "foreign") : problem;
+}
+
+// The check's findings of a table the converter takes, in its order: the
+// hazards under the rule chosen (check -w for whole words).
+std::vector<TableFinding> checkFindings(const CommandTable& table, bool wholeWords) {
+  std::vector<TableFinding> findings = findControlBytes(table);
+#ifdef WORDSWAP_PAGE_WHOLE_WORDS
+  std::vector<TableFinding> hazards = wholeWords ? findWholeWordHazards(table) : findTableHazards(table);
+#else
+  (void)wholeWords;
+  std::vector<TableFinding> hazards = findTableHazards(table);
+#endif
+  findings.insert(findings.end(), std::make_move_iterator(hazards.begin()), std::make_move_iterator(hazards.end()));
+  return findings;
+}
+
+// The table that turns the language back into English, as reverse (-w)
+// makes it: under whole words the words swapped in place, which need no
+// order.
+CommandTable reversedFor(const CommandTable& table, bool wholeWords) {
+#ifdef WORDSWAP_PAGE_WHOLE_WORDS
+  if (wholeWords) return swappedWords(table);
+#else
+  (void)wholeWords;
+#endif
+  return reversedTable(table);
+}
+
+bool validEntry(int entry) { return entry >= 1 && entry <= static_cast<int>(kCommandCount); }
+
+}  // namespace
+
+std::string Workbench::useTable(const std::string& name, const std::string& bytes) {
+  CommandTable table;
+  if (namesTableText(name)) {
+    ParsedText parsed = parseTableText(bytes);
+    if (!parsed.errors.empty()) {
+      std::string problems;
+      for (const TextError& error : parsed.errors) {
+        problems += "line " + std::to_string(error.line) + ": " + error.message + "\n";
+      }
+      problems.pop_back();
+      return problems;
+    }
+    table = std::move(parsed.table);
+  } else {
+    DecodedTable decoded = decodeTable(bytes);
+    if (!decoded.faults.empty()) return "damaged table: " + decoded.faults.front().refusal;
+    table = std::move(decoded.table);
+  }
+  table_ = std::move(table);
+  std::fill(entryProblems_.begin(), entryProblems_.end(), std::string());
+  return "";
+}
+
+std::string Workbench::english(int entry) const { return validEntry(entry) ? table_[entry - 1].english : ""; }
+std::string Workbench::foreign(int entry) const { return validEntry(entry) ? table_[entry - 1].foreign : ""; }
+
+std::string Workbench::setEntry(int entry, const std::string& english, const std::string& foreign) {
+  if (!validEntry(entry)) return "no such entry";
+  CommandPair& pair = table_[entry - 1];
+  pair.english = english;
+  pair.foreign = foreign;
+  entryProblems_[entry - 1] = entryProblem(pair);
+  return entryProblems_[entry - 1];
+}
+
+std::string Workbench::tableProblem() const {
+  for (std::size_t k = 0; k < kCommandCount; ++k) {
+    if (!entryProblems_[k].empty()) return "entry " + std::to_string(k + 1) + ": " + entryProblems_[k];
+  }
+  return "";
+}
+
+std::vector<Finding> Workbench::findings(bool wholeWords) const {
+  std::vector<Finding> found;
+  for (TableFinding& finding : checkFindings(table_, wholeWords)) {
+    found.push_back({static_cast<int>(finding.entry), static_cast<int>(finding.other), std::move(finding.message)});
+  }
+  return found;
+}
+
+std::vector<std::string> Workbench::reversedFindings(bool wholeWords) const {
+  std::vector<std::string> found;
+  for (TableFinding& finding : checkFindings(reversedFor(table_, wholeWords), wholeWords)) {
+    found.push_back(std::move(finding.message));
+  }
+  return found;
+}
+
+std::string Workbench::tableFile() const { return tableProblem().empty() ? encodeTable(table_) : ""; }
+std::string Workbench::tableText() const { return tableProblem().empty() ? formatTableText(table_) : ""; }
+
+ConversionSummary Workbench::convert(const std::string& program, bool wholeWords, bool back) {
+  output_.clear();
+  marks_ = {};
+  if (std::string problem = tableProblem(); !problem.empty()) return {"the table cannot be used: " + problem, ""};
+  try {
+    return convertWith(program, wholeWords, back);
+  } catch (const std::exception& failure) {
+    output_.clear();
+    marks_ = {};
+    return {std::string("the conversion failed: ") + failure.what(), ""};
+  }
+}
+
+ConversionSummary Workbench::convertWith(const std::string& program, bool wholeWords, bool back) {
+  const CommandTable reversed = back ? reversedFor(table_, wholeWords) : CommandTable();
+  const CommandTable& table = back ? reversed : table_;
+  ConversionChoice choice;
+  choice.rule = wholeWords ? WordRule::WholeWords : WordRule::Table;
+  ConvertedProgram converted = convertProgram(table, program, choice);
+  if (converted.lines < kHeaderLines) {
+    return {"not a TI-89 text program: it has " + std::to_string(converted.lines) +
+                (converted.lines == 1 ? " line" : " lines") + ", fewer than its 5 header lines",
+            ""};
+  }
+  output_ = std::move(converted.bytes);
+  marks_ = marksOfProgram(table, program, output_, converted.stopped, choice.rule);
+  return {"", countLine(marks_, !wholeWords)};
+}
+
+}  // namespace wordswap::page
