@@ -306,7 +306,9 @@ TEST(LineTranslator, AgreesWithTheRuleOnLongAndGrowingLines) {
     for (std::size_t i = 0; i < count; ++i) {
       const std::string& english = words[pick(words.size() - 2)];  // the long words only as foreign words
       const std::string& foreign = words[pick(words.size())];
-      if (foreign != "Texto" && foreign.find(english) != std::string::npos) continue;
+      // A foreign word that holds its English word and is longer still
+      // would multiply the long lines' length.
+      if (foreign.size() > english.size() + 1 && foreign.find(english) != std::string::npos) continue;
       table[pick(table.size())] = {english, foreign};
     }
     LineTranslator fast(table, TranslatorMode::Fast);

@@ -31,13 +31,13 @@ std::vector<std::string> messagesOf(const std::vector<TableFinding>& findings) {
 
 TEST(TableHazards, NoneInAHarmlessTable) {
   EXPECT_TRUE(findTableHazards(tableWith({})).empty());
-  // Equal words are never applied; "Texto" ends the line's translation.
+  // Equal words are never applied; an entry whose foreign word holds its
+  // English word replaces each occurrence once.
   EXPECT_TRUE(findTableHazards(tableWith({{1, {"Lbl", "Lbl"}}, {2, {"Text", "Texto"}}})).empty());
 }
 
 TEST(TableHazards, EachHazardIsOneFindingNamingBothEntriesAndTheirWords) {
   const std::vector<TableFinding> findings = findTableHazards(tableWith({
-      {3, {"Disp", "xDispx"}},
       {10, {"Goto", "G1"}},
       {20, {"Goto", "G2"}},
       {30, {"If", "SI"}},
@@ -46,7 +46,6 @@ TEST(TableHazards, EachHazardIsOneFindingNamingBothEntriesAndTheirWords) {
       {60, {"Arr", "ARR"}},
   }));
   const std::vector<std::string> expected = {
-      "entry 3: the foreign word \"xDispx\" contains its English word \"Disp\"",
       "entries 10 and 20: the same English word \"Goto\"",
       "entries 30 and 40: \"If\" (entry 30) occurs inside the later \"EndIf\" (entry 40), which it "
       "would change first",
@@ -54,18 +53,30 @@ TEST(TableHazards, EachHazardIsOneFindingNamingBothEntriesAndTheirWords) {
       "\"Arr\" (entry 60), which would change it again",
   };
   EXPECT_EQ(messagesOf(findings), expected);
-  ASSERT_EQ(findings.size(), 4u);
-  const std::pair<std::size_t, std::size_t> entries[] = {{3, 0}, {10, 20}, {30, 40}, {50, 60}};
+  ASSERT_EQ(findings.size(), 3u);
+  const std::pair<std::size_t, std::size_t> entries[] = {{10, 20}, {30, 40}, {50, 60}};
   for (std::size_t k = 0; k < findings.size(); ++k) {
     EXPECT_EQ(findings[k].entry, entries[k].first) << k;
     EXPECT_EQ(findings[k].other, entries[k].second) << k;
   }
   // The longer word first is safe.
   EXPECT_TRUE(findTableHazards(tableWith({{30, {"EndIf", "FINSI"}}, {40, {"If", "SI"}}})).empty());
+}
+
+// Such an entry replaces each occurrence once, its search going on after
+// the foreign word it put in, and so converts word for word: it is a
+// finding no more ("Text" to "Texto" is the natural Spanish word). A
+// later entry whose English word its foreign word holds still is.
+TEST(TableHazards, AForeignWordHoldingItsOwnEnglishWordIsNoHazardSinceItReplacesEachOccurrenceOnce) {
+  for (const CommandPair& pair : {CommandPair{"Text", "Texto"}, CommandPair{"Disp", "xDispx"}}) {
+    const CommandTable table = tableWith({{3, pair}, {4, {"Line", "LIN"}}});
+    EXPECT_TRUE(findTableHazards(table).empty()) << pair.foreign;
+    EXPECT_EQ(translateLine(":" + pair.english + " 1:Line:" + pair.english, table),
+              ":" + pair.foreign + " 1:LIN:" + pair.foreign);
+  }
   // A pair can do harm in two ways at once: both are named.
   EXPECT_EQ(messagesOf(findTableHazards(tableWith({{1, {"If", "EndIf"}}, {2, {"EndIf", "F"}}}))),
             (std::vector<std::string>{
-                "entry 1: the foreign word \"EndIf\" contains its English word \"If\"",
                 "entries 1 and 2: \"If\" (entry 1) occurs inside the later \"EndIf\" (entry 2), which it would "
                 "change first",
                 "entries 1 and 2: the foreign word \"EndIf\" (entry 1) contains the later English word \"EndIf\" "
@@ -157,8 +168,16 @@ TEST(TableHazards, AForeignWordHoldingALaterWordIsAHazardUnlessProtectedThere) {
   EXPECT_EQ(messagesOf(findTableHazards(tableWith({{1, {"Pause", "xDisp"}}, {2, {"Disp", "D"}}}))),
             (std::vector<std::string>{"entries 1 and 2: the foreign word \"xDisp\" (entry 1) contains the later "
                                       "English word \"Disp\" (entry 2), which would change it again"}));
-  // The entry that puts in "Texto" ends the line: no later entry sees it.
-  EXPECT_TRUE(findTableHazards(tableWith({{1, {"Text", "Texto"}}, {2, {"Tex", "X"}}})).empty());
+}
+
+// The entry that puts in "Texto" ends nothing: a later entry sees the
+// foreign word as any other, and changes it again.
+TEST(TableHazards, ALaterWordInsideTextoIsAHazardSinceTextoEndsNothing) {
+  const CommandTable table = tableWith({{1, {"Text", "Texto"}}, {2, {"Tex", "X"}}});
+  EXPECT_EQ(translateLine(":Text", table), ":Xto");
+  EXPECT_EQ(messagesOf(findTableHazards(table)),
+            (std::vector<std::string>{"entries 1 and 2: the foreign word \"Texto\" (entry 1) contains the later "
+                                      "English word \"Tex\" (entry 2), which would change it again"}));
 }
 
 }  // namespace

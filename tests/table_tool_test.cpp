@@ -243,7 +243,9 @@ TEST(TableTool, DumpRefusesATableTheConverterWouldRefuse) {
   EXPECT_EQ(missing.errors, "wordswap-table: NONE.bin: No such file or directory\n");
 }
 
-TEST(TableTool, CheckListsRefusalsAndHazardsOneLineEach) {
+// A foreign word that holds its own English word is no finding: such an
+// entry replaces each occurrence once.
+TEST(TableTool, CheckListsRefusalsAndHazardsOneLineEachButNoForeignWordForHoldingItsOwnEnglishWord) {
   ScratchDir folder;
   CommandTable table = oddTable();
   table[9] = {"If", "SI"};
@@ -267,7 +269,6 @@ TEST(TableTool, CheckListsRefusalsAndHazardsOneLineEach) {
             "T.bin: record 275 (foreign word of entry 2): \"\\x00\\x7F\\x80\\xFF\" holds a NUL byte "
             "(does its length, 4, run into the record's padding?); the converter would write it "
             "into converted programs\n"
-            "T.bin: entry 30: the foreign word \"AfficherDisp\" contains its English word \"Disp\"\n"
             "T.bin: entries 10 and 20: \"If\" (entry 10) occurs inside the later \"EndIf\" (entry "
             "20), which it would change first\n"
             "T.bin: entries 30 and 40: the same English word \"Disp\"\n"

@@ -16,8 +16,7 @@ void CandidateRewriter::rewrite(std::string_view line, std::string& out) {
   line_.load(line);
   for (std::size_t index = nextCandidate(0); index < entries_.size(); index = nextCandidate(index + 1)) {
     bool mayHaveFormed = false;
-    const EntryResult result = apply(index, mayHaveFormed);
-    if (result.endedLine) break;
+    apply(index, mayHaveFormed);
     if (mayHaveFormed) {
       line_.moveGapTo(0);
       addCandidates(line_.afterGap(), index + 1);
@@ -28,25 +27,21 @@ void CandidateRewriter::rewrite(std::string_view line, std::string& out) {
 
 // The loop of the rule's applyEntry; only where the search goes on after a
 // replacement differs, as the edge bytes allow.
-EntryResult CandidateRewriter::apply(std::size_t index, bool& mayHaveFormed) {
+void CandidateRewriter::apply(std::size_t index, bool& mayHaveFormed) {
   const Entry& entry = entries_[index];
   const EdgeBytes& edges = edges_.of(index);
-  EntryResult result;
+  std::size_t replacements = 0;
   const std::size_t length = entry.english.size();
   const std::size_t bound = replacementBound(line_.size());
   bool onward = entry.replacesOnce;
   line_.moveGapTo(0);
   for (;;) {
     const std::size_t at = leftmostUnprotected(entry, line_);
-    if (at == std::string_view::npos) return result;
+    if (at == std::string_view::npos) return;
     line_.moveGapTo(at);
     line_.replaceAtGap(length, entry.foreign);
-    ++result.replacements;
-    if (entry.endsLine) {
-      result.endedLine = true;
-      return result;
-    }
-    onward = onward || result.replacements >= bound;
+    ++replacements;
+    onward = onward || replacements >= bound;
     const Neighbours around{at > 0 ? static_cast<unsigned char>(line_.at(at - 1)) : -1, line_.byteAfterGap()};
     if (!edges.mayForm(around)) continue;  // nothing new before the gap: the search goes on from it
     mayHaveFormed = true;

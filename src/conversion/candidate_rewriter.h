@@ -37,7 +37,7 @@ class CandidateRewriter {
   void rewrite(std::string_view line, std::string& out);
 
  private:
-  EntryResult apply(std::size_t index, bool& mayHaveFormed);
+  void apply(std::size_t index, bool& mayHaveFormed);
   void addCandidates(std::string_view text, std::size_t firstEntry);
   std::size_t nextCandidate(std::size_t from) const;
 

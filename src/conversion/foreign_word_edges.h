@@ -28,9 +28,10 @@ struct Neighbours {
 };
 
 // Of one entry's foreign word F: the bytes that, right before F or right
-// after it, complete an English word of the entry or of a later entry
-// that runs across F's edge (or holds F whole with a byte beside it), and
-// `always` when F is empty or holds such a word itself. A word across an
+// after it, complete an English word of the entry (unless it replaces each
+// occurrence once) or of a later entry that runs across F's edge (or holds
+// F whole with a byte beside it), and `always` when F is empty or holds
+// such a word itself. A word across an
 // edge holds the byte beside F, so one byte on each side tells.
 struct EdgeBytes {
   bool always = false;

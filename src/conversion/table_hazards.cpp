@@ -29,8 +29,6 @@ std::string joined(std::initializer_list<std::string_view> pieces) {
 
 std::string entryNumber(std::size_t index) { return std::to_string(index + 1); }
 
-bool endsLine(const CommandPair& pair) { return pair.foreign == kEndingWord; }
-
 // Whether `english` occurs inside `word` and not every occurrence is protected there.
 bool occursUnprotected(std::string_view english, std::string_view word) {
   return word.find(english) != npos && !protectedInside(english, word);
@@ -65,8 +63,7 @@ TableFinding keptWordFinding(std::size_t a, const CommandPair& applied, std::siz
 
 // The earlier foreign word holds the later English word, unprotected.
 bool foreignHoldsLater(const CommandPair& earlier, const CommandPair& later) {
-  return isApplied(earlier) && !endsLine(earlier) && isApplied(later) &&
-         occursUnprotected(later.english, earlier.foreign);
+  return isApplied(earlier) && isApplied(later) && occursUnprotected(later.english, earlier.foreign);
 }
 
 }  // namespace
@@ -98,20 +95,8 @@ bool orderHarms(const CommandPair& earlier, const CommandPair& later) {
   return englishInsideLater(earlier, later) || foreignHoldsLater(earlier, later);
 }
 
-bool holdsItsEnglishWord(const CommandPair& pair) {
-  return isApplied(pair) && !endsLine(pair) && pair.foreign.find(pair.english) != npos;
-}
-
 std::vector<TableFinding> findTableHazards(const CommandTable& table) {
   std::vector<TableFinding> findings;
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    const CommandPair& pair = table[i];
-    if (holdsItsEnglishWord(pair)) {
-      findings.push_back({i + 1, 0,
-                          joined({"entry ", entryNumber(i), ": the foreign word ", quoted(pair.foreign),
-                                  " contains its English word ", quoted(pair.english)})});
-    }
-  }
   for (std::size_t i = 0; i < table.size(); ++i) {
     const CommandPair& earlier = table[i];
     const std::string a = entryNumber(i);

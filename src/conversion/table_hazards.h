@@ -41,21 +41,16 @@ bool protectedInside(std::string_view english, std::string_view word);
 //   the later entry changes what the earlier one put in.
 // An entry with an empty word (a damaged record) or with two equal words
 // is never applied and changes nothing (and no order keeps an applied word
-// from changing a word that such an entry keeps: see findTableHazards);
-// the entry that puts in "Texto" ends the line, so no later entry sees its
-// foreign word.
+// from changing a word that such an entry keeps: see findTableHazards).
+// An entry whose foreign word holds its own English word ("Text" to
+// "Texto") harms nothing by it: it replaces each occurrence once.
 bool orderHarms(const CommandPair& earlier, const CommandPair& later);
 
-// Whether the entry's foreign word holds its own English word (other than
-// the entry that puts in "Texto", which ends the line).
-bool holdsItsEnglishWord(const CommandPair& pair);
-
 // The hazards of a table, one finding each, naming both words and both
-// entries: entries whose foreign word holds their English word; then, pair
-// by pair, two entries with the same English word, an English word inside
-// a later one, and an English word inside a word that an entry of two
-// equal words keeps as it is (in either order); then, pair by pair, a
-// foreign word holding a later English word.
+// entries: pair by pair, two entries with the same English word, an
+// English word inside a later one, and an English word inside a word that
+// an entry of two equal words keeps as it is (in either order); then, pair
+// by pair, a foreign word holding a later English word.
 std::vector<TableFinding> findTableHazards(const CommandTable& table);
 
 // Words holding a NUL or another control byte (below 32, or 127), one

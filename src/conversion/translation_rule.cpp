@@ -113,31 +113,26 @@ std::vector<Entry> entriesThatApply(const CommandTable& table, std::string& word
     entry.foreign = std::string_view(words.data() + words.size(), pair.foreign.size());
     words += pair.foreign;
     entry.guard = guardRowFor(entry.english);
-    entry.endsLine = entry.foreign == kEndingWord;
-    entry.replacesOnce = !entry.endsLine && entry.foreign.find(entry.english) != npos;
+    entry.replacesOnce = entry.foreign.find(entry.english) != npos;
     entries.push_back(entry);
   }
   return entries;
 }
 
 // The gap is kept where the search for the next occurrence starts.
-EntryResult applyEntry(const Entry& entry, GapBuffer& line) {
-  EntryResult result;
+std::size_t applyEntry(const Entry& entry, GapBuffer& line) {
+  std::size_t replacements = 0;
   const std::size_t length = entry.english.size();
   const std::size_t bound = replacementBound(line.size());
   bool onward = entry.replacesOnce;
   line.moveGapTo(0);
   for (;;) {
     const std::size_t at = leftmostUnprotected(entry, line);
-    if (at == npos) return result;
+    if (at == npos) return replacements;
     line.moveGapTo(at);
     line.replaceAtGap(length, entry.foreign);  // the gap is now right after the foreign word
-    ++result.replacements;
-    if (entry.endsLine) {
-      result.endedLine = true;
-      return result;
-    }
-    onward = onward || result.replacements >= bound;
+    ++replacements;
+    onward = onward || replacements >= bound;
     // The search starts again from the start of the line, which is the
     // same as from the first place where the replacement can have formed
     // an occurrence: the line before that place is as it was, and every
@@ -151,9 +146,7 @@ EntryResult applyEntry(const Entry& entry, GapBuffer& line) {
 std::string applyEntries(std::string_view line, std::span<const Entry> entries) {
   GapBuffer working;
   working.load(line);
-  for (const Entry& entry : entries) {
-    if (applyEntry(entry, working).endedLine) break;
-  }
+  for (const Entry& entry : entries) applyEntry(entry, working);
   std::string translated;
   working.copyTo(translated);
   return translated;

@@ -1,4 +1,4 @@
-// The translation rule: which entries apply, the twelve guard rows, the "Texto" stop, and translateLine as the rule reads.
+// The translation rule: which entries apply, the twelve guard rows, and translateLine as the rule reads.
 #pragma once
 
 #include <array>
@@ -22,14 +22,14 @@ namespace wordswap {
 // does not protect, replaces it by F, and searches again from the start of
 // the rebuilt line, so that an occurrence that F forms with its neighbours
 // is replaced as well; the entry is finished when no unprotected
-// occurrence is left. A replacement by "Texto" ends the whole line at
-// once. Later entries see the line as earlier ones left it.
+// occurrence is left. Later entries see the line as earlier ones left it.
 //
-// Two bounds make every line end, which no real table comes near: an
-// entry whose foreign word holds its English word replaces each
-// occurrence once (its search goes on after the foreign word put in), and
-// so does any entry from its replacementBound(line size)-th replacement
-// on.
+// An entry whose foreign word holds its English word ("Text" to "Texto")
+// replaces each occurrence once: its search goes on after the foreign word
+// it put in, where it would otherwise find its English word again and
+// again. So does any entry from its replacementBound(line size)-th
+// replacement on, a bound that no real table comes near. Both make every
+// line end.
 
 // A guard row keeps an occurrence of its English word in English where
 // that occurrence starts a longer command: the occurrence is protected
@@ -61,9 +61,6 @@ const GuardRow* guardRowFor(std::string_view english);
 // only the last and first few bytes are looked at).
 bool rowProtects(const GuardRow& row, std::string_view before, std::string_view after);
 
-// The foreign word whose replacement ends the line.
-inline constexpr std::string_view kEndingWord = "Texto";
-
 // Whether an entry can change a line at all.
 inline bool entryApplies(std::string_view english, std::string_view foreign) {
   return !english.empty() && english != foreign;
@@ -74,8 +71,7 @@ struct Entry {
   std::string_view english;
   std::string_view foreign;
   const GuardRow* guard = nullptr;  // its guard row, if it has one
-  bool endsLine = false;            // the foreign word is "Texto"
-  bool replacesOnce = false;        // the foreign word holds the English word (and is not "Texto")
+  bool replacesOnce = false;        // the foreign word holds the English word
 };
 
 // The entries of `table` that apply, in table order, their words copied one
@@ -85,14 +81,9 @@ std::vector<Entry> entriesThatApply(const CommandTable& table, std::string& word
 // From this many replacements on, an entry replaces each occurrence once.
 inline std::size_t replacementBound(std::size_t lineSize) { return 32 * (lineSize + 64); }
 
-// What applying one entry did to the working line.
-struct EntryResult {
-  std::size_t replacements = 0;
-  bool endedLine = false;  // it put in "Texto"
-};
-
-// Applies one entry to the working line held in `line`.
-EntryResult applyEntry(const Entry& entry, GapBuffer& line);
+// Applies one entry to the working line held in `line`; how many
+// replacements it made.
+std::size_t applyEntry(const Entry& entry, GapBuffer& line);
 
 // Where the leftmost occurrence of the entry's English word lies, from the
 // gap on, that its guard row does not protect; npos when there is none.

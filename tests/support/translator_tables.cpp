@@ -33,7 +33,7 @@ CommandTable randomTable(const std::vector<std::string>& words, const Pick& pick
     const std::string& english = words[pick(words.size())];
     const std::string& foreign = words[pick(words.size())];
     if (english.empty() && !foreign.empty()) continue;
-    if (!english.empty() && foreign != "Texto" && foreign.find(english) != std::string::npos && english != foreign) {
+    if (!english.empty() && foreign.size() > english.size() + 1 && foreign.find(english) != std::string::npos) {
       continue;
     }
     if (!english.empty() && english.size() < shortest) continue;

@@ -28,9 +28,11 @@ const std::vector<std::vector<std::string>>& wordFamilies();
 // A number from 0 to n - 1.
 using Pick = std::function<std::size_t(std::size_t)>;
 
-// Up to eight entries drawn from `words`, without the entries that the
-// literal reading never finishes and, when `shortest` says so, without
-// English words shorter than that.
+// Up to eight entries drawn from `words`, without an empty English word
+// beside a non-empty foreign word (the literal reading never finishes it),
+// without foreign words that hold their English word and are more than a
+// byte longer (a few such entries would multiply the line's length) and,
+// when `shortest` says so, without English words shorter than that.
 CommandTable randomTable(const std::vector<std::string>& words, const Pick& pick, std::size_t shortest = 0);
 
 // The lines translated as the conversion pass does it: given with the
