@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "conversion/gap_buffer.h"
@@ -81,13 +82,43 @@ std::vector<Entry> entriesThatApply(const CommandTable& table, std::string& word
 // From this many replacements on, an entry replaces each occurrence once.
 inline std::size_t replacementBound(std::size_t lineSize) { return 32 * (lineSize + 64); }
 
+// Where the leftmost occurrence of the entry's English word lies, from the
+// gap on, that its guard row does not protect; npos when there is none.
+std::size_t leftmostUnprotected(const Entry& entry, const GapBuffer& line);
+
 // Applies one entry to the working line held in `line`; how many
 // replacements it made.
 std::size_t applyEntry(const Entry& entry, GapBuffer& line);
 
-// Where the leftmost occurrence of the entry's English word lies, from the
-// gap on, that its guard row does not protect; npos when there is none.
-std::size_t leftmostUnprotected(const Entry& entry, const GapBuffer& line);
+// The same, asking after each replacement `mayHaveFormed(at, line)`
+// whether the foreign word put in at `at` (the gap right after it) may have
+// formed an occurrence of a word, of the entry or a later one, with the
+// bytes beside it. Where it says no, the search goes on from the gap: that
+// gives the same result, as no new occurrence of the entry's word can start
+// before it. The rule itself says yes to every replacement.
+template <class MayHaveFormed>
+std::size_t applyEntry(const Entry& entry, GapBuffer& line, MayHaveFormed&& mayHaveFormed) {
+  std::size_t replacements = 0;
+  const std::size_t length = entry.english.size();
+  const std::size_t bound = replacementBound(line.size());
+  bool onward = entry.replacesOnce;
+  line.moveGapTo(0);
+  for (;;) {
+    const std::size_t at = leftmostUnprotected(entry, line);
+    if (at == std::string_view::npos) return replacements;
+    line.moveGapTo(at);
+    line.replaceAtGap(length, entry.foreign);  // the gap is now right after the foreign word
+    ++replacements;
+    onward = onward || replacements >= bound;
+    // The search starts again from the start of the line, which is the
+    // same as from the first place where the replacement can have formed
+    // an occurrence: the line before that place is as it was, and every
+    // occurrence there is protected and stays so, since no row's piece
+    // holds the first byte of its word (so a protected occurrence's bytes
+    // looked at never reach the next occurrence).
+    if (mayHaveFormed(at, std::as_const(line)) && !onward) line.moveGapTo(at + 1 >= length ? at + 1 - length : 0);
+  }
+}
 
 // The working line after `entries`, applied in their order to `line`.
 std::string applyEntries(std::string_view line, std::span<const Entry> entries);
