@@ -8,6 +8,7 @@
 // (words cut to 126 characters, at most 273 entries).
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,12 +139,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string given = line;
     FUZZ_CHECK(translator.translate(given) == translated);
     FUZZ_CHECK(given == line);
-    // So does the line in a block, amid text that the translator may read
-    // around it: the line itself twice over on either side.
-    const std::string text = line + line + line + line + line;
-    const std::string_view inText[] = {std::string_view(text).substr(2 * line.size(), line.size())};
-    const wordswap::LineTranslator::Block block = translator.translateLines(text, inText, "\r\n");
-    FUZZ_CHECK(block.lines == 1 && block.text == translated + "\r\n");
+    // So does the line in a block, three times: right after itself, and
+    // after a line end (a word across two lines belongs to neither).
+    const std::string text = line + line + "\r\n" + line;
+    const std::string_view view(text);
+    const std::string_view lines[] = {view.substr(0, line.size()), view.substr(line.size(), line.size()),
+                                      view.substr(2 * line.size() + 2)};
+    std::string blocks;
+    for (std::span<const std::string_view> left(lines); !left.empty();) {
+      const wordswap::LineTranslator::Block block = translator.translateLines(left, "\r\n");
+      FUZZ_CHECK(block.lines > 0);
+      blocks += block.text;
+      left = left.subspan(block.lines);
+    }
+    FUZZ_CHECK(blocks == translated + "\r\n" + translated + "\r\n" + translated + "\r\n");
   }
   return 0;
 }

@@ -69,14 +69,10 @@ PassEnding translateProgram(LineTranslator& translator) {
     // The lines of one read lie one after another in the program file's
     // buffer (or one line in bodyLine): they go to the translator together,
     // a block of them at a time, and each block is written as one.
-    const std::string_view buffer(lines.front().data(),
-                                  static_cast<std::size_t>(lines.back().data() - lines.front().data()) +
-                                      lines.back().size());
     for (std::size_t next = 0; next < stop;) {
       LineTranslator::Block block;
-      runStep(pass, 15, OnFailure::Report, [&] {
-        block = translator.translateLines(buffer, lines.subspan(next, stop - next), kLineEnd);
-      });
+      runStep(pass, 15, OnFailure::Report,
+              [&] { block = translator.translateLines(lines.subspan(next, stop - next), kLineEnd); });
       runStep(pass, 16, OnFailure::Report, [&] { writeLines(kOutputChannel, block.text); });
       next += block.lines;
     }

@@ -1,5 +1,5 @@
 // The one-pass builder.
-#include "conversion/one_pass_builder.h"
+#include "conversion/fast/one_pass_builder.h"
 
 #include <utility>
 

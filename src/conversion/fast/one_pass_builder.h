@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/byte_blocks.h"
-#include "conversion/foreign_word_edges.h"
+#include "conversion/fast/byte_blocks.h"
+#include "conversion/fast/foreign_word_edges.h"
+#include "conversion/fast/word_prefilter.h"
 #include "conversion/translation_rule.h"
-#include "conversion/word_prefilter.h"
 #include "tables/command_table.h"
 
 namespace wordswap {

@@ -1,5 +1,5 @@
 // The candidate rewriter.
-#include "conversion/candidate_rewriter.h"
+#include "conversion/fast/candidate_rewriter.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,5 +1,5 @@
 // The edge bytes of the entries' foreign words.
-#include "conversion/foreign_word_edges.h"
+#include "conversion/fast/foreign_word_edges.h"
 
 #include <utility>
 

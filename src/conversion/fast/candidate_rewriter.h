@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/foreign_word_edges.h"
+#include "conversion/fast/foreign_word_edges.h"
+#include "conversion/fast/word_prefilter.h"
 #include "conversion/gap_buffer.h"
 #include "conversion/translation_rule.h"
-#include "conversion/word_prefilter.h"
 
 namespace wordswap {
 
