@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
+#include <span>
+#include <utility>
 
 #include "conversion/translation_rule.h"
 #include "tables/table_file.h"
@@ -12,9 +15,44 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-// What follows a command word in a line: its call's parenthesis, or the
-// backslash of an inverse such as cosh\^-1\.
-constexpr std::string_view kCommandFollowers[] = {"(", "\\"};
+// What may follow a word where it stands in a program, as far as a guard
+// row can tell: a function whose row knows its inverse (cos, cosh, sin,
+// sinh, tan, tanh) is followed by its call or its inverse; any other word
+// by a separator (":", " ", ",") that no row looks at, here nothing.
+constexpr std::string_view kFunctionTails[] = {"(x)", "\\^-1\\(x)"};
+constexpr std::string_view kCommandTails[] = {""};
+
+bool isFunctionWithInverse(std::string_view word) {
+  const GuardRow* row = guardRowFor(word);
+  if (row == nullptr) return false;
+  return std::any_of(row->followedBy.begin(), row->followedBy.end(),
+                     [](std::string_view piece) { return piece.starts_with('\\'); });
+}
+
+std::span<const std::string_view> tailsOf(std::string_view word) {
+  if (isFunctionWithInverse(word)) return kFunctionTails;
+  return kCommandTails;
+}
+
+// Whether the guard row of `word` keeps it in English where `tail`
+// follows it (and a separator comes before it).
+bool keptByItsRow(std::string_view word, std::string_view tail) {
+  const GuardRow* row = guardRowFor(word);
+  return row != nullptr && rowProtects(*row, "", tail);
+}
+
+// Whether some occurrence of `english` within `word` is one that no guard
+// row protects where `tail` follows the word.
+bool unprotectedInside(std::string_view english, std::string_view word, std::string_view tail) {
+  if (english.empty() || word.find(english) == npos) return false;
+  const GuardRow* row = guardRowFor(english);
+  if (row == nullptr) return true;
+  const std::string line = std::string(word) + std::string(tail);
+  for (std::size_t at = word.find(english); at != npos; at = word.find(english, at + 1)) {
+    if (!rowProtects(*row, word.substr(0, at), std::string_view(line).substr(at + english.size()))) return true;
+  }
+  return false;
+}
 
 std::string quoted(std::string_view word) { return "\"" + escapeWord(word) + "\""; }
 
@@ -29,41 +67,89 @@ std::string joined(std::initializer_list<std::string_view> pieces) {
 
 std::string entryNumber(std::size_t index) { return std::to_string(index + 1); }
 
-// Whether `english` occurs inside `word` and not every occurrence is protected there.
-bool occursUnprotected(std::string_view english, std::string_view word) {
-  return word.find(english) != npos && !protectedInside(english, word);
-}
-
 // Whether an entry keeps its word as it is: two equal words, never applied.
 bool keepsItsWord(const CommandPair& pair) { return !pair.english.empty() && pair.english == pair.foreign; }
 
-// The earlier English word occurs inside the later one, unprotected.
-bool englishInsideLater(const CommandPair& earlier, const CommandPair& later) {
-  return isApplied(earlier) && isApplied(later) && later.english != earlier.english &&
-         occursUnprotected(earlier.english, later.english);
+// The tails of a word's lines that a harm shows in, the first where it does.
+using Tail = std::optional<std::string_view>;
+
+// Where the word of the entry is replaced: after a separator, or after a
+// function's call.
+Tail whereReplaced(const CommandPair& pair) {
+  for (const std::string_view tail : tailsOf(pair.english)) {
+    if (!keptByItsRow(pair.english, tail)) return tail;
+  }
+  return std::nullopt;
 }
 
-// The English word of an applied entry occurs inside a word that another
-// entry keeps as it is, unprotected: it changes that word wherever the
-// entry that keeps it stands, since an entry of two equal words is never
-// applied.
-bool insideKeptWord(const CommandPair& applied, const CommandPair& kept) {
-  return isApplied(applied) && keepsItsWord(kept) && occursUnprotected(applied.english, kept.english);
+// Where the earlier English word occurs inside the later one, unprotected:
+// the earlier entry changes the later word first.
+Tail englishInsideLater(const CommandPair& earlier, const CommandPair& later) {
+  if (!isApplied(earlier) || !isApplied(later) || later.english == earlier.english) return std::nullopt;
+  for (const std::string_view tail : tailsOf(later.english)) {
+    if (unprotectedInside(earlier.english, later.english, tail)) return tail;
+  }
+  return std::nullopt;
 }
 
-// The finding for an applied word (entry `a`, from 0) inside a kept one (entry `k`).
-TableFinding keptWordFinding(std::size_t a, const CommandPair& applied, std::size_t k, const CommandPair& kept) {
+// Where the English word of an applied entry occurs, unprotected, inside a
+// word that another entry's word stays as it is: an entry of two equal
+// words is never applied, and a guard row keeps its own word where it
+// starts a longer command (cosh in its inverse cosh\^-1\(). The applied
+// entry changes that word there, in either order.
+Tail insideKeptWord(const CommandPair& applied, const CommandPair& kept) {
+  if (!isApplied(applied) || kept.english.empty() || kept.english == applied.english) return std::nullopt;
+  for (const std::string_view tail : tailsOf(kept.english)) {
+    const bool stays = keepsItsWord(kept) || (isApplied(kept) && keptByItsRow(kept.english, tail));
+    if (stays && unprotectedInside(applied.english, kept.english, tail)) return tail;
+  }
+  return std::nullopt;
+}
+
+// Where the earlier foreign word holds the later English word, unprotected
+// as it stands where the earlier English word stood: the later entry
+// changes what the earlier one put in.
+Tail foreignHoldsLater(const CommandPair& earlier, const CommandPair& later) {
+  if (!isApplied(earlier) || !isApplied(later)) return std::nullopt;
+  for (const std::string_view tail : tailsOf(earlier.english)) {
+    if (!keptByItsRow(earlier.english, tail) && unprotectedInside(later.english, earlier.foreign, tail)) return tail;
+  }
+  return std::nullopt;
+}
+
+// A finding with its line: one command word and its tail, which the
+// conversion by `entries` harms.
+class Findings {
+ public:
+  explicit Findings(const CommandTable& table) : entries_(entriesThatApply(table, words_)) {}
+
+  void add(std::size_t first, std::size_t second, std::string message, std::string_view word, std::string_view tail) {
+    TableFinding finding{first + 1, second + 1, std::move(message), joined({":", word, tail}), ""};
+    finding.converted = applyEntries(finding.example, entries_);
+    finding.message += joined({": ", quoted(finding.example), " becomes ", quoted(finding.converted)});
+    found_.push_back(std::move(finding));
+  }
+  std::vector<TableFinding> take() { return std::move(found_); }
+
+ private:
+  std::string words_;
+  std::vector<Entry> entries_;
+  std::vector<TableFinding> found_;
+};
+
+// The finding for an applied word (entry `a`, from 0) inside a word that
+// stays as it is (entry `k`).
+void addKeptWordFinding(Findings& findings, std::size_t a, const CommandPair& applied, std::size_t k,
+                        const CommandPair& kept, std::string_view tail) {
   const std::size_t first = std::min(a, k);
   const std::size_t second = std::max(a, k);
-  return {first + 1, second + 1,
-          joined({"entries ", entryNumber(first), " and ", entryNumber(second), ": ", quoted(applied.english),
-                  " (entry ", entryNumber(a), ") occurs inside ", quoted(kept.english), " (entry ", entryNumber(k),
-                  "), which that entry keeps as it is, so entry ", entryNumber(a), " would change it in any order"})};
-}
-
-// The earlier foreign word holds the later English word, unprotected.
-bool foreignHoldsLater(const CommandPair& earlier, const CommandPair& later) {
-  return isApplied(earlier) && isApplied(later) && occursUnprotected(later.english, earlier.foreign);
+  const std::string why = keepsItsWord(kept) ? "which that entry keeps as it is"
+                                             : joined({"which its guard row keeps as it is before ", quoted(tail)});
+  findings.add(first, second,
+               joined({"entries ", entryNumber(first), " and ", entryNumber(second), ": ", quoted(applied.english),
+                       " (entry ", entryNumber(a), ") occurs inside ", quoted(kept.english), " (entry ",
+                       entryNumber(k), "), ", why, ", so entry ", entryNumber(a), " would change it in any order"}),
+               kept.english, tail);
 }
 
 }  // namespace
@@ -73,22 +159,10 @@ bool isApplied(const CommandPair& pair) {
 }
 
 bool protectedInside(std::string_view english, std::string_view word) {
-  const GuardRow* row = guardRowFor(english);
-  if (row == nullptr || english.empty()) {
-    return false;
-  }
-  bool found = false;
-  for (std::size_t at = word.find(english); at != npos; at = word.find(english, at + 1)) {
-    found = true;
-    const std::string_view before = word.substr(0, at);
-    const std::string rest(word.substr(at + english.size()));
-    for (const std::string_view follower : kCommandFollowers) {
-      if (!rowProtects(*row, before, rest + std::string(follower))) {
-        return false;
-      }
-    }
-  }
-  return found;
+  if (english.empty() || guardRowFor(english) == nullptr || word.find(english) == npos) return false;
+  const std::span<const std::string_view> tails = tailsOf(word);
+  return std::none_of(tails.begin(), tails.end(),
+                      [&](std::string_view tail) { return unprotectedInside(english, word, tail); });
 }
 
 bool orderHarms(const CommandPair& earlier, const CommandPair& later) {
@@ -96,7 +170,7 @@ bool orderHarms(const CommandPair& earlier, const CommandPair& later) {
 }
 
 std::vector<TableFinding> findTableHazards(const CommandTable& table) {
-  std::vector<TableFinding> findings;
+  Findings findings(table);
   for (std::size_t i = 0; i < table.size(); ++i) {
     const CommandPair& earlier = table[i];
     const std::string a = entryNumber(i);
@@ -104,17 +178,19 @@ std::vector<TableFinding> findTableHazards(const CommandTable& table) {
       const CommandPair& later = table[j];
       const std::string b = entryNumber(j);
       if (!earlier.english.empty() && earlier.english == later.english) {
-        findings.push_back(
-            {i + 1, j + 1, joined({"entries ", a, " and ", b, ": the same English word ", quoted(earlier.english)})});
-      } else if (englishInsideLater(earlier, later)) {
-        findings.push_back({i + 1, j + 1,
-                            joined({"entries ", a, " and ", b, ": ", quoted(earlier.english), " (entry ", a,
-                                    ") occurs inside the later ", quoted(later.english), " (entry ", b,
-                                    "), which it would change first"})});
-      } else if (insideKeptWord(earlier, later)) {
-        findings.push_back(keptWordFinding(i, earlier, j, later));
-      } else if (insideKeptWord(later, earlier)) {
-        findings.push_back(keptWordFinding(j, later, i, earlier));
+        if (earlier.foreign == later.foreign) continue;  // the same entry twice, which harms nothing
+        findings.add(i, j, joined({"entries ", a, " and ", b, ": the same English word ", quoted(earlier.english)}),
+                     earlier.english, whereReplaced(earlier).value_or(tailsOf(earlier.english).front()));
+      } else if (const Tail tail = englishInsideLater(earlier, later)) {
+        findings.add(i, j,
+                     joined({"entries ", a, " and ", b, ": ", quoted(earlier.english), " (entry ", a,
+                             ") occurs inside the later ", quoted(later.english), " (entry ", b,
+                             "), which it would change first"}),
+                     later.english, *tail);
+      } else if (const Tail keptEarlier = insideKeptWord(earlier, later)) {
+        addKeptWordFinding(findings, i, earlier, j, later, *keptEarlier);
+      } else if (const Tail keptLater = insideKeptWord(later, earlier)) {
+        addKeptWordFinding(findings, j, later, i, earlier, *keptLater);
       }
     }
   }
@@ -123,16 +199,17 @@ std::vector<TableFinding> findTableHazards(const CommandTable& table) {
     const std::string a = entryNumber(i);
     for (std::size_t j = i + 1; j < table.size(); ++j) {
       const CommandPair& later = table[j];
-      if (foreignHoldsLater(earlier, later)) {
+      if (const Tail tail = foreignHoldsLater(earlier, later)) {
         const std::string b = entryNumber(j);
-        findings.push_back({i + 1, j + 1,
-                            joined({"entries ", a, " and ", b, ": the foreign word ", quoted(earlier.foreign),
-                                    " (entry ", a, ") contains the later English word ", quoted(later.english),
-                                    " (entry ", b, "), which would change it again"})});
+        findings.add(i, j,
+                     joined({"entries ", a, " and ", b, ": the foreign word ", quoted(earlier.foreign), " (entry ", a,
+                             ") contains the later English word ", quoted(later.english), " (entry ", b,
+                             "), which would change it again"}),
+                     earlier.english, *tail);
       }
     }
   }
-  return findings;
+  return findings.take();
 }
 
 std::vector<TableFinding> findControlBytes(const CommandTable& table) {
@@ -153,7 +230,7 @@ std::vector<TableFinding> findControlBytes(const CommandTable& table) {
                    : "the control byte " + escapeWord(std::string_view(&*control, 1));
     message += english ? "; it never matches a command of a program"
                        : "; the converter would write it into converted programs";
-    findings.push_back({entry, 0, std::move(message)});
+    findings.push_back({entry, 0, std::move(message), "", ""});
   }
   return findings;
 }
