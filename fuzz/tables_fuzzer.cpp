@@ -6,6 +6,7 @@
 // the hazard check takes every table, and converts the line of each hazard
 // as the converter does.
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,14 +55,18 @@ bool sameTable(const CommandTable& a, const CommandTable& b) {
 void checkFindings(const CommandTable& table) {
   std::string words;
   const std::vector<wordswap::Entry> entries = wordswap::entriesThatApply(table, words);
+  std::set<std::string> converted;  // the lines converted so far
   for (const auto& findings : {wordswap::findTableHazards(table), wordswap::findControlBytes(table)}) {
     for (const wordswap::TableFinding& finding : findings) {
       FUZZ_CHECK(finding.entry >= 1 && finding.entry <= wordswap::kCommandCount);
       FUZZ_CHECK(finding.other == 0 || (finding.other > finding.entry && finding.other <= wordswap::kCommandCount));
       FUZZ_CHECK(!finding.message.empty());
       if (finding.example.empty()) continue;
-      FUZZ_CHECK(wordswap::applyEntries(finding.example, entries) == finding.converted);
-      FUZZ_CHECK(finding.message.ends_with("\" becomes \"" + wordswap::escapeWord(finding.converted) + "\""));
+      if (converted.insert(finding.example).second) {
+        FUZZ_CHECK(wordswap::applyEntries(finding.example, entries) == finding.converted);
+      }
+      FUZZ_CHECK(finding.converted.size() > 200 ||
+                 finding.message.ends_with("\" becomes \"" + wordswap::escapeWord(finding.converted) + "\""));
     }
   }
 }

@@ -1,7 +1,9 @@
 #include "conversion/table_hazards.h"
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <span>
 #include <utility>
@@ -67,6 +69,10 @@ std::string joined(std::initializer_list<std::string_view> pieces) {
 
 std::string entryNumber(std::size_t index) { return std::to_string(index + 1); }
 
+// Whether `text` holds the word, which is not empty: looked at first, as
+// most pairs of a table hold no word of one in the other.
+bool holds(std::string_view text, std::string_view word) { return !word.empty() && text.find(word) != npos; }
+
 // Whether an entry keeps its word as it is: two equal words, never applied.
 bool keepsItsWord(const CommandPair& pair) { return !pair.english.empty() && pair.english == pair.foreign; }
 
@@ -85,7 +91,10 @@ Tail whereReplaced(const CommandPair& pair) {
 // Where the earlier English word occurs inside the later one, unprotected:
 // the earlier entry changes the later word first.
 Tail englishInsideLater(const CommandPair& earlier, const CommandPair& later) {
-  if (!isApplied(earlier) || !isApplied(later) || later.english == earlier.english) return std::nullopt;
+  if (!holds(later.english, earlier.english) || !isApplied(earlier) || !isApplied(later) ||
+      later.english == earlier.english) {
+    return std::nullopt;
+  }
   for (const std::string_view tail : tailsOf(later.english)) {
     if (unprotectedInside(earlier.english, later.english, tail)) return tail;
   }
@@ -98,7 +107,9 @@ Tail englishInsideLater(const CommandPair& earlier, const CommandPair& later) {
 // starts a longer command (cosh in its inverse cosh\^-1\(). The applied
 // entry changes that word there, in either order.
 Tail insideKeptWord(const CommandPair& applied, const CommandPair& kept) {
-  if (!isApplied(applied) || kept.english.empty() || kept.english == applied.english) return std::nullopt;
+  if (!holds(kept.english, applied.english) || !isApplied(applied) || kept.english == applied.english) {
+    return std::nullopt;
+  }
   for (const std::string_view tail : tailsOf(kept.english)) {
     const bool stays = keepsItsWord(kept) || (isApplied(kept) && keptByItsRow(kept.english, tail));
     if (stays && unprotectedInside(applied.english, kept.english, tail)) return tail;
@@ -110,23 +121,41 @@ Tail insideKeptWord(const CommandPair& applied, const CommandPair& kept) {
 // as it stands where the earlier English word stood: the later entry
 // changes what the earlier one put in.
 Tail foreignHoldsLater(const CommandPair& earlier, const CommandPair& later) {
-  if (!isApplied(earlier) || !isApplied(later)) return std::nullopt;
+  if (!holds(earlier.foreign, later.english) || !isApplied(earlier) || !isApplied(later)) return std::nullopt;
   for (const std::string_view tail : tailsOf(earlier.english)) {
     if (!keptByItsRow(earlier.english, tail) && unprotectedInside(later.english, earlier.foreign, tail)) return tail;
   }
   return std::nullopt;
 }
 
-// A finding with its line: one command word and its tail, which the
-// conversion by `entries` harms.
+// The most bytes of a converted line that a message shows: only a table
+// whose entries change their own foreign words again and again makes a
+// longer one of one word.
+constexpr std::size_t kMostBytesShown = 200;
+
+// The findings of a table, each with its line (one command word and its
+// tail) and what the table's entries make of it. A table of many findings
+// has few lines: each is converted once.
 class Findings {
  public:
   explicit Findings(const CommandTable& table) : entries_(entriesThatApply(table, words_)) {}
 
   void add(std::size_t first, std::size_t second, std::string message, std::string_view word, std::string_view tail) {
     TableFinding finding{first + 1, second + 1, std::move(message), joined({":", word, tail}), ""};
-    finding.converted = applyEntries(finding.example, entries_);
-    finding.message += joined({": ", quoted(finding.example), " becomes ", quoted(finding.converted)});
+    auto line = lines_.find(finding.example);
+    if (line == lines_.end()) {
+      std::string converted = applyEntries(finding.example, entries_);
+      std::string shown = joined({": ", quoted(finding.example), " becomes "});
+      if (converted.size() <= kMostBytesShown) {
+        shown += quoted(converted);
+      } else {
+        shown += joined({"\"", escapeWord(std::string_view(converted).substr(0, kMostBytesShown)), "...\" (",
+                         std::to_string(converted.size()), " bytes)"});
+      }
+      line = lines_.emplace(finding.example, Line{std::move(converted), std::move(shown)}).first;
+    }
+    finding.converted = line->second.converted;
+    finding.message += line->second.shown;
     found_.push_back(std::move(finding));
   }
   std::vector<TableFinding> take() { return std::move(found_); }
@@ -134,6 +163,11 @@ class Findings {
  private:
   std::string words_;
   std::vector<Entry> entries_;
+  struct Line {
+    std::string converted;
+    std::string shown;  // the end of a message: the line and what it becomes
+  };
+  std::map<std::string, Line, std::less<>> lines_;
   std::vector<TableFinding> found_;
 };
 

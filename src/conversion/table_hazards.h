@@ -15,7 +15,8 @@ namespace wordswap {
 // for one), so that the lines of a table text can be named; the message
 // names the entries and their words and, for a hazard, ends with a line of
 // one command word that the table harms and what the conversion makes of
-// it (`: ":EndIf" becomes ":EndSI"`).
+// it (`: ":EndIf" becomes ":EndSI"`; of a converted line over 200 bytes,
+// its first 200 and its size).
 struct TableFinding {
   std::size_t entry = 0;
   std::size_t other = 0;
