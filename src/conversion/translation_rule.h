@@ -14,8 +14,8 @@
 
 namespace wordswap {
 
-// What a body line becomes, in full (the rule's code, the twelve guard
-// rows among it, is translation_rule.cpp):
+// What a body line becomes, in full (the rule's code is translation_rule.cpp,
+// the twelve guard rows among it, and applyEntry's loop below):
 //
 // Every entry E to F of the table whose two words differ (and whose
 // English word is not empty) is applied to the working line in table
