@@ -55,7 +55,7 @@ bool growsAtMost(const std::string& line, const CommandTable& table, std::size_t
 }
 
 // Lines beyond this length are left to the chained check.
-constexpr std::size_t kLongestReferenceLine = std::size_t{1} << 20;
+constexpr std::size_t kLongestReferenceLine = std::size_t{1} << 16;
 // Lines beyond this length are not translated further by the chained check.
 constexpr std::size_t kLongestChainedLine = 4096;
 // Tables with more entries that can change a line are not checked entry by

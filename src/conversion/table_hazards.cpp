@@ -76,11 +76,12 @@ bool holds(std::string_view text, std::string_view word) { return !word.empty() 
 // Whether an entry keeps its word as it is: two equal words, never applied.
 bool keepsItsWord(const CommandPair& pair) { return !pair.english.empty() && pair.english == pair.foreign; }
 
-// The tails of a word's lines that a harm shows in, the first where it does.
+// Where a harm shows: the first tail after the word in whose line it does,
+// or nothing where none does.
 using Tail = std::optional<std::string_view>;
 
-// Where the word of the entry is replaced: after a separator, or after a
-// function's call.
+// Where the entry's word is replaced: a command before a separator, a
+// function before its call.
 Tail whereReplaced(const CommandPair& pair) {
   for (const std::string_view tail : tailsOf(pair.english)) {
     if (!keptByItsRow(pair.english, tail)) return tail;
@@ -101,10 +102,10 @@ Tail englishInsideLater(const CommandPair& earlier, const CommandPair& later) {
   return std::nullopt;
 }
 
-// Where the English word of an applied entry occurs, unprotected, inside a
-// word that another entry's word stays as it is: an entry of two equal
-// words is never applied, and a guard row keeps its own word where it
-// starts a longer command (cosh in its inverse cosh\^-1\(). The applied
+// Where the English word of an applied entry occurs, unprotected, inside
+// another entry's word where that word stays as it is: an entry of two
+// equal words is never applied, and a guard row keeps its own word where
+// it starts a longer command (cosh in its inverse cosh\^-1\(). The applied
 // entry changes that word there, in either order.
 Tail insideKeptWord(const CommandPair& applied, const CommandPair& kept) {
   if (!holds(kept.english, applied.english) || !isApplied(applied) || kept.english == applied.english) {
