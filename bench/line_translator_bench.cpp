@@ -155,7 +155,7 @@ void preparation(benchmark::State& state) {
 void translateProgram(LineTranslator& translator, const Program& program) {
   std::span<const std::string_view> lines(program.lines);
   while (!lines.empty()) {
-    const LineTranslator::Block block = translator.translateLines(program.text, lines, "\r\n");
+    const LineTranslator::Block block = translator.translateLines(lines, "\r\n");
     lines = lines.subspan(block.lines);
     benchmark::DoNotOptimize(block.text.data());
   }

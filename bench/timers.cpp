@@ -185,9 +185,6 @@ struct Preparation {
 // room of the output's buffer.
 Preparation prepareOnce(const wordswap::CommandTable& table, std::span<const std::string_view> lines,
                         std::span<char> room) {
-  const std::string_view text =
-      lines.empty() ? std::string_view()
-                    : std::string_view(lines.front().data(), lines.back().data() + lines.back().size() - lines.front().data());
   Preparation made;
   const long faults = minorFaults();
   const double start = now();
@@ -195,7 +192,7 @@ Preparation prepareOnce(const wordswap::CommandTable& table, std::span<const std
   const double built = now();
   const long builtFaults = minorFaults();
   while (!lines.empty()) {
-    const wordswap::LineTranslator::Block block = translator.translateLines(text, lines, "\r\n");
+    const wordswap::LineTranslator::Block block = translator.translateLines(lines, "\r\n");
     lines = lines.subspan(block.lines);
     if (!block.text.empty()) room[0] = block.text[0];
   }

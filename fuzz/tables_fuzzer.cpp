@@ -3,12 +3,16 @@
 // bytes, the first fault at the first record the converter refuses; a
 // fault-free table encodes back to the same words; any text parses without
 // harm, and an error-free one formats and parses back to the same table;
-// the hazard check takes every table.
+// the hazard check takes every table, and converts the line of each hazard
+// as the converter does.
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversion/table_hazards.h"
+#include "conversion/translation_rule.h"
 #include "fuzz/check.h"
 #include "tables/table_file.h"
 #include "tables/table_text.h"
@@ -46,13 +50,23 @@ bool sameTable(const CommandTable& a, const CommandTable& b) {
   return true;
 }
 
-// Every finding names one entry, or two in table order, and says something.
+// Every finding names one entry, or two in table order, and says something;
+// a hazard's line is what the conversion makes of it, as its message says.
 void checkFindings(const CommandTable& table) {
+  std::string words;
+  const std::vector<wordswap::Entry> entries = wordswap::entriesThatApply(table, words);
+  std::set<std::string> converted;  // the lines converted so far
   for (const auto& findings : {wordswap::findTableHazards(table), wordswap::findControlBytes(table)}) {
     for (const wordswap::TableFinding& finding : findings) {
       FUZZ_CHECK(finding.entry >= 1 && finding.entry <= wordswap::kCommandCount);
       FUZZ_CHECK(finding.other == 0 || (finding.other > finding.entry && finding.other <= wordswap::kCommandCount));
       FUZZ_CHECK(!finding.message.empty());
+      if (finding.example.empty()) continue;
+      if (converted.insert(finding.example).second) {
+        FUZZ_CHECK(wordswap::applyEntries(finding.example, entries) == finding.converted);
+      }
+      FUZZ_CHECK(finding.converted.size() > 200 ||
+                 finding.message.ends_with("\" becomes \"" + wordswap::escapeWord(finding.converted) + "\""));
     }
   }
 }

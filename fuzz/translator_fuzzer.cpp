@@ -8,6 +8,7 @@
 // (words cut to 126 characters, at most 273 entries).
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,15 +33,29 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
   }
 }
 
-// An entry with which the literal reading finds its English word again after
-// every replacement: the foreign word contains the English word (and is not
-// "Texto", which ends the call at once), or the English word is empty.
-bool isSelfContaining(const wordswap::CommandPair& pair) {
-  if (pair.english == pair.foreign) return false;
-  if (pair.english.empty()) return true;
-  return pair.foreign != "Texto" && pair.foreign.find(pair.english) != std::string::npos;
+// An entry with which the literal reading never ends: an empty English
+// word beside a non-empty foreign word is found at the start of the line
+// after every replacement.
+bool neverEnds(const wordswap::CommandPair& pair) { return pair.english.empty() && !pair.foreign.empty(); }
+
+// Whether the line, as long as the reference lets it grow, stays within
+// `limit` bytes: an entry whose foreign word holds its English word
+// replaces each occurrence once, any other at most the reference's 2,000
+// times before it is taken to run away.
+bool growsAtMost(const std::string& line, const CommandTable& table, std::size_t limit) {
+  std::size_t size = line.size();
+  for (const wordswap::CommandPair& pair : table) {
+    if (pair.english.empty() || pair.english == pair.foreign || pair.foreign.size() <= pair.english.size()) continue;
+    const bool once = pair.foreign.find(pair.english) != std::string::npos;
+    const std::size_t replacements = once ? size / pair.english.size() : 2000;
+    size += replacements * (pair.foreign.size() - pair.english.size());
+    if (size > limit) return false;
+  }
+  return true;
 }
 
+// Lines beyond this length are left to the chained check.
+constexpr std::size_t kLongestReferenceLine = std::size_t{1} << 16;
 // Lines beyond this length are not translated further by the chained check.
 constexpr std::size_t kLongestChainedLine = 4096;
 // Tables with more entries that can change a line are not checked entry by
@@ -60,13 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string line(fields[0]);
   CommandTable table{};
-  bool selfContaining = false;
+  bool endless = false;
   for (std::size_t n = 0; n < wordswap::kCommandCount && 2 * n + 1 < fields.size(); ++n) {
     table[n].english = std::string(fields[2 * n + 1].substr(0, wordswap::kMaxWordLength));
     if (2 * n + 2 < fields.size()) {
       table[n].foreign = std::string(fields[2 * n + 2].substr(0, wordswap::kMaxWordLength));
     }
-    selfContaining = selfContaining || isSelfContaining(table[n]);
+    endless = endless || neverEnds(table[n]);
   }
 
   for (std::string_view word : kGuardedWords) {
@@ -81,20 +96,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     changing += !pair.english.empty() && pair.english != pair.foreign;
   }
 
-  // Without self-containing entries the reference translator says what the
-  // line becomes (unless an entry runs away in it).
+  // Unless an entry never ends its literal reading, the reference
+  // translator says what the line becomes (or that an entry runs away in
+  // it); it is not asked where the line may grow too long for its literal
+  // rebuilding (each occurrence replaced once by a foreign word holding the
+  // English word twice doubles the line).
   std::optional<std::string> expected;
-  if (!selfContaining) expected = wordswap::testing::referenceTranslateLine(line, table);
+  if (!endless && growsAtMost(line, table, kLongestReferenceLine)) {
+    expected = wordswap::testing::referenceTranslateLine(line, table);
+  }
 
   // The table applied one entry at a time, each call with a table of that
   // entry alone, gives what the whole table gives: the entries run one
-  // after another on the line as the earlier ones left it, and a
-  // replacement by "Texto" ends the call. Going entry by entry also keeps
-  // the work bounded where the reference cannot tell: a contrived table can
-  // grow the line geometrically (each occurrence replaced once by a foreign
-  // word holding the English word twice doubles the line), so the check
-  // stops at a long line. Each call prepares a translator, so the check is
-  // left out for big tables that the reference has already settled.
+  // after another on the line as the earlier ones left it. Going entry by
+  // entry also keeps the work bounded where the reference cannot tell: a
+  // contrived table can grow the line geometrically, so the check stops at
+  // a long line. Each call prepares a translator, so the check is left out
+  // for big tables that the reference has already settled.
   std::optional<std::string> chained;
   if (!expected || changing <= kLongestChain) {
     if (changing > kLongestChain) return 0;
@@ -104,10 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (pair.english.empty() || pair.english == pair.foreign) continue;  // changes nothing
       if (chained->size() > kLongestChainedLine) return 0;  // beyond what is checked
       single[0] = pair;
-      std::string next = wordswap::translateLine(*chained, single);
-      const bool replaced = next != *chained;
-      *chained = std::move(next);
-      if (replaced && pair.foreign == "Texto") break;
+      *chained = wordswap::translateLine(*chained, single);
     }
   }
 
@@ -124,12 +139,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string given = line;
     FUZZ_CHECK(translator.translate(given) == translated);
     FUZZ_CHECK(given == line);
-    // So does the line in a block, amid text that the translator may read
-    // around it: the line itself twice over on either side.
-    const std::string text = line + line + line + line + line;
-    const std::string_view inText[] = {std::string_view(text).substr(2 * line.size(), line.size())};
-    const wordswap::LineTranslator::Block block = translator.translateLines(text, inText, "\r\n");
-    FUZZ_CHECK(block.lines == 1 && block.text == translated + "\r\n");
+    // So does the line in a block, three times: right after itself, and
+    // after a line end (a word across two lines belongs to neither).
+    const std::string text = line + line + "\r\n" + line;
+    const std::string_view view(text);
+    const std::string_view lines[] = {view.substr(0, line.size()), view.substr(line.size(), line.size()),
+                                      view.substr(2 * line.size() + 2)};
+    std::string blocks;
+    for (std::span<const std::string_view> left(lines); !left.empty();) {
+      const wordswap::LineTranslator::Block block = translator.translateLines(left, "\r\n");
+      FUZZ_CHECK(block.lines > 0);
+      blocks += block.text;
+      left = left.subspan(block.lines);
+    }
+    FUZZ_CHECK(blocks == translated + "\r\n" + translated + "\r\n" + translated + "\r\n");
   }
   return 0;
 }

@@ -19,13 +19,16 @@ using namespace std::string_literals;
 
 const auto report = failureReport;
 
-TEST_F(ConversionPass, CopiesTheHeaderAndTranslatesTheBody) {
-  const auto result =
-      convert(kProgramHeader + "Prgm\r\nDisp \"Disp\"\r\n\r\nDisp a:Text b:aab\r\naab\r\nEndPrgm\r\n");
+// The replacement by "Texto" ends nothing: the rest of its line, the
+// string included, is converted like every other line.
+TEST_F(ConversionPass, CopiesTheHeaderAndTranslatesTheBodyTheRestOfALineAfterTextoToo) {
+  const auto result = convert(kProgramHeader +
+                              "Prgm\r\nDisp \"Disp\"\r\n\r\nDisp a:Text b:aab\r\naab\r\n"
+                              "Text \"Disp\":Disp\r\nEndPrgm\r\n");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.output, kDone);
-  // The replacement by "Texto" ends the line's translation.
-  EXPECT_EQ(output(), kProgramHeader + "Prgm\r\nAFF \"AFF\"\r\n\r\nAFF a:Texto b:aab\r\nb\r\nEndPrgm\r\n");
+  EXPECT_EQ(output(), kProgramHeader +
+                          "Prgm\r\nAFF \"AFF\"\r\n\r\nAFF a:Texto b:b\r\nb\r\nTexto \"AFF\":AFF\r\nEndPrgm\r\n");
 }
 
 TEST_F(ConversionPass, HeaderLinesAreNeverTranslatedAndShortFilesRepeatTheLastOne) {
@@ -64,10 +67,12 @@ TEST_F(ConversionPass, MarkerLookAlikesAreOrdinaryBodyLines) {
 
 // A program file's lines end at CR LF, CR or LF, in any mix; temp.txt
 // always gets CR LF. A zero byte is dropped, Ctrl-Z ends the data.
-TEST_F(ConversionPass, LineEndsZeroBytesAndCtrlZ) {
+// (The ab after Texto is converted too: a replacement by "Texto" ends
+// nothing.)
+TEST_F(ConversionPass, LineEndsZeroBytesAndCtrlZAndTheLineAfterTextoConverted) {
   const std::string header[] = {"\\START92\\", "\\COMMENT=", "\\NAME=demo", "\\FILE=DEMO.89P", "()"};
   const std::string body[] = {"Disp a", "ab", "", "Text ab"};
-  const std::string converted = kProgramHeader + "AFF a\r\nb\r\n\r\nTexto ab\r\n";
+  const std::string converted = kProgramHeader + "AFF a\r\nb\r\n\r\nTexto b\r\n";
   for (const std::string end : {"\r\n", "\r", "\n"}) {
     std::string program;
     for (const auto& line : header) program += line + end;

@@ -59,7 +59,6 @@ TEST(LineTranslator, ViewOfAnUnchangedLineOutlivesTheNextCall) {
   EXPECT_EQ(translator.translate(":Stop:Stop:Stop:Stop:Stop"), ":ARRET:ARRET:ARRET:ARRET:ARRET");
   EXPECT_EQ(plainView, plain);
   EXPECT_EQ(guardedView, guarded);
-  EXPECT_EQ(translator.mode(), TranslatorMode::Fast);
 }
 
 TEST(LineTranslator, TheEnvironmentAsksForThePlainRuleByAnyValueButNoneEmptyOrZero) {
@@ -89,30 +88,43 @@ TEST(LineTranslator, KeepsNothingFromOneLineToTheNext) {
 }
 
 // A block holds each line's translation and the end after it, whatever the
-// line end is; a word that runs from one line into the next belongs to
-// neither; lines given out of order, from the middle of the buffer or from
-// elsewhere translate all the same.
+// line end is; a word that runs from one line into the next, or over the
+// bytes between them, belongs to neither; lines from the middle of the
+// buffer, and lines with others left out between them, translate all the
+// same.
 TEST(LineTranslator, ABlockHoldsEachLineAndItsEnd) {
   const CommandTable table = tableOf({{"Disp", "AFFICHE"}, {"Stop", "ARRET"}, {"If", "SI"}, {"EndIf", "FINSI"}});
   const Buffer buffer({":Disp x", "", ":If x>1:Stop", "x", ":Disp Disp", ":EndIf", "Stop"});
   const std::string expected = ":AFFICHE x\n\n:SI x>1:ARRET\nx\n:AFFICHE AFFICHE\n:EndSI\nARRET\n";
-  const std::string elsewhere = ":Stop";
   for (const TranslatorMode mode : kModes) {
     SCOPED_TRACE(nameOf(mode));
     LineTranslator translator(table, mode);
-    EXPECT_EQ(translatedAsBlocks(translator, buffer.text, buffer.lines, "\n"), expected);
-    EXPECT_EQ(translatedAsBlocks(translator, buffer.text, std::span(buffer.lines).subspan(4), ""),
-              ":AFFICHE AFFICHE:EndSIARRET");
-    const std::string_view mixed[] = {buffer.lines[6], elsewhere, buffer.lines[0], buffer.lines[0], buffer.lines[2]};
-    EXPECT_EQ(translatedAsBlocks(translator, buffer.text, mixed, "|"), "ARRET|:ARRET|:AFFICHE x|:AFFICHE x|:SI x>1:ARRET|");
-    const std::string joined = std::string(16, '.') + ":Disp xStoxSt" + "op:Stop" + std::string(16, '.');
-    const std::string_view parts[] = {std::string_view(joined).substr(16, 13), std::string_view(joined).substr(29, 7)};
-    EXPECT_EQ(translatedAsBlocks(translator, joined, parts, "|"), ":AFFICHE xStoxSt|op:ARRET|");
+    EXPECT_EQ(translatedAsBlocks(translator, buffer.lines, "\n"), expected);
+    EXPECT_EQ(translatedAsBlocks(translator, std::span(buffer.lines).subspan(4), ""), ":AFFICHE AFFICHE:EndSIARRET");
+    const std::string_view someOfThem[] = {buffer.lines[0], buffer.lines[2], buffer.lines[5], buffer.lines[6]};
+    EXPECT_EQ(translatedAsBlocks(translator, someOfThem, "|"), ":AFFICHE x|:SI x>1:ARRET|:EndSI|ARRET|");
+    const std::string joined = std::string(16, '.') + ":Disp xStoxSt" + "op:Stop" + "Di+sp" + std::string(16, '.');
+    const std::string_view view(joined);
+    const std::string_view parts[] = {view.substr(16, 13), view.substr(29, 7), view.substr(36, 2), view.substr(39, 2)};
+    EXPECT_EQ(translatedAsBlocks(translator, parts, "|"), ":AFFICHE xStoxSt|op:ARRET|Di|sp|");
     // The block lasts until the next call, and no line is left out of it.
-    const LineTranslator::Block block = translator.translateLines(buffer.text, buffer.lines, "\r\n");
+    const LineTranslator::Block block = translator.translateLines(buffer.lines, "\r\n");
     EXPECT_EQ(block.lines, buffer.lines.size());
-    EXPECT_EQ(translator.translateLines(buffer.text, {}, "\r\n").lines, 0U);
+    EXPECT_EQ(translator.translateLines({}, "\r\n").lines, 0U);
   }
+}
+
+// Lines given out of order, or from two buffers, break what translateLines
+// asks of its caller: a debug build stops there.
+TEST(LineTranslatorDeathTest, LinesOutOfOrderStopADebugBuild) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "only a debug build checks the order of the lines";
+#else
+  LineTranslator translator(tableOf({{"Disp", "AFFICHE"}}));
+  const Buffer buffer({":Disp x", ":Disp y"});
+  const std::string_view backwards[] = {buffer.lines[1], buffer.lines[0]};
+  EXPECT_DEATH(translator.translateLines(backwards, "\r\n"), "lieOneAfterAnother");
+#endif
 }
 
 // A block ends with the first line that fills it; every block holds a line
@@ -129,10 +141,10 @@ TEST(LineTranslator, ABlockEndsOnceItIsFull) {
   }
   for (const TranslatorMode mode : kModes) {
     LineTranslator translator(table, mode);
-    const LineTranslator::Block first = translator.translateLines(buffer.text, buffer.lines, "\r\n");
+    const LineTranslator::Block first = translator.translateLines(buffer.lines, "\r\n");
     EXPECT_GT(first.lines, 0U) << nameOf(mode);
     EXPECT_LT(first.lines, given.size()) << nameOf(mode);
-    EXPECT_EQ(translatedAsBlocks(translator, buffer.text, buffer.lines, "\r\n"), expected) << nameOf(mode);
+    EXPECT_EQ(translatedAsBlocks(translator, buffer.lines, "\r\n"), expected) << nameOf(mode);
   }
 }
 
@@ -152,8 +164,8 @@ TEST(LineTranslator, BuffersLeftToTheirLines) {
   }
   const Buffer longLines({longLine, ":Stop", longLine});
   LineTranslator translator(table);
-  EXPECT_EQ(translatedAsBlocks(translator, many.text, many.lines, "\r\n"), expected);
-  EXPECT_EQ(translatedAsBlocks(translator, longLines.text, longLines.lines, "\r\n"),
+  EXPECT_EQ(translatedAsBlocks(translator, many.lines, "\r\n"), expected);
+  EXPECT_EQ(translatedAsBlocks(translator, longLines.lines, "\r\n"),
             longExpected + "\r\n:ARRET\r\n" + longExpected + "\r\n");
 }
 
@@ -208,6 +220,8 @@ TEST(LineTranslator, AgreesWithTheNaiveReferenceOnRandomTablesAndLines) {
     const CommandTable table = randomTable(words, pick);
     LineTranslator fast(table, TranslatorMode::Fast);
     LineTranslator plain(table, TranslatorMode::Plain);
+    const std::pair<LineTranslator*, TranslatorMode> translators[] = {{&fast, TranslatorMode::Fast},
+                                                                      {&plain, TranslatorMode::Plain}};
     for (int l = 0; l < 40; ++l) {
       const std::string line = randomLine(words, pick, pick(14));
       const std::optional<std::string> expected = testing::referenceTranslateLine(line, table);
@@ -218,18 +232,22 @@ TEST(LineTranslator, AgreesWithTheNaiveReferenceOnRandomTablesAndLines) {
       ++compared;
       if (*expected != line) ++changed;
       ASSERT_EQ(translateLine(line, table), *expected) << "the rule, table " << t << ", line \"" << line << "\"";
-      for (LineTranslator* translator : {&fast, &plain}) {
-        SCOPED_TRACE(nameOf(translator->mode()));
+      for (const auto& [translator, mode] : translators) {
+        SCOPED_TRACE(nameOf(mode));
         ASSERT_EQ(std::string(translator->translate(line)), *expected) << "table " << t << ", line \"" << line << "\"";
-        // The same line amid other text that the translator may read
-        // around it: words of the table right before and after the line.
+        // The same line in a block between two others right beside it,
+        // made of words of the table: a word across the line's edges is
+        // none of the line's.
         std::string before;
         std::string after;
         for (std::size_t i = pick(4); i > 0; --i) before += words[pick(words.size())];
         for (std::size_t i = pick(20); i > 0; --i) after += words[pick(words.size())];
         const std::string text = before + line + after;
-        const std::string_view inText[] = {std::string_view(text).substr(before.size(), line.size())};
-        ASSERT_EQ(translatedAsBlocks(*translator, text, inText, "|"), *expected + "|")
+        const std::string_view view(text);
+        const std::string_view inText[] = {view.substr(0, before.size()), view.substr(before.size(), line.size()),
+                                           view.substr(before.size() + line.size())};
+        ASSERT_EQ(translatedAsBlocks(*translator, inText, "|"),
+                  translateLine(before, table) + "|" + *expected + "|" + translateLine(after, table) + "|")
             << "table " << t << ", line \"" << line << "\" between \"" << before << "\" and \"" << after << "\"";
       }
     }
@@ -261,7 +279,8 @@ TEST(LineTranslator, AgreesWithTheNaiveReferenceOnManyLinesInBlocks) {
     }
     if (lines.empty()) continue;
     const Buffer buffer(lines);
-    LineTranslator translator(table, t % 2 == 0 ? TranslatorMode::Fast : TranslatorMode::Plain);
+    const TranslatorMode mode = t % 2 == 0 ? TranslatorMode::Fast : TranslatorMode::Plain;
+    LineTranslator translator(table, mode);
     for (int round = 0; round < 2; ++round) {
       std::size_t next = round == 1 ? pick(lines.size()) : 0;
       while (next < lines.size()) {
@@ -271,12 +290,12 @@ TEST(LineTranslator, AgreesWithTheNaiveReferenceOnManyLinesInBlocks) {
         }
         const std::size_t count = 1 + pick(lines.size() - next);
         const LineTranslator::Block block =
-            translator.translateLines(buffer.text, std::span(buffer.lines).subspan(next, count), "\r\n");
+            translator.translateLines(std::span(buffer.lines).subspan(next, count), "\r\n");
         ASSERT_GT(block.lines, 0U);
         std::string_view out = block.text;
         for (std::size_t k = 0; k < block.lines; ++k, ++next) {
           ASSERT_EQ(out.substr(0, expected[next].size() + 2), expected[next] + "\r\n")
-              << nameOf(translator.mode()) << ", table " << t << ", line " << next << " \"" << lines[next] << "\"";
+              << nameOf(mode) << ", table " << t << ", line " << next << " \"" << lines[next] << "\"";
           out.remove_prefix(expected[next].size() + 2);
           ++inBlocks;
         }
@@ -306,7 +325,9 @@ TEST(LineTranslator, AgreesWithTheRuleOnLongAndGrowingLines) {
     for (std::size_t i = 0; i < count; ++i) {
       const std::string& english = words[pick(words.size() - 2)];  // the long words only as foreign words
       const std::string& foreign = words[pick(words.size())];
-      if (foreign != "Texto" && foreign.find(english) != std::string::npos) continue;
+      // A foreign word that holds its English word and is longer still
+      // would multiply the long lines' length.
+      if (foreign.size() > english.size() + 1 && foreign.find(english) != std::string::npos) continue;
       table[pick(table.size())] = {english, foreign};
     }
     LineTranslator fast(table, TranslatorMode::Fast);
@@ -314,7 +335,7 @@ TEST(LineTranslator, AgreesWithTheRuleOnLongAndGrowingLines) {
       std::string line;
       const std::size_t pieces = l == 0 ? 1300 + pick(2000) : 20 + pick(60);
       for (std::size_t i = 0; i < pieces; ++i) line += words[pick(words.size() - 2)];
-      const bool isLong = line.size() > OnePassBuilder::kMostLine;
+      const bool isLong = line.size() > LineTranslator::kLongestLineBuiltAtOnce;
       const std::optional<std::string> expected =
           isLong ? translateLine(line, table) : testing::referenceTranslateLine(line, table);
       if (!expected) continue;

@@ -31,13 +31,13 @@ std::vector<std::string> messagesOf(const std::vector<TableFinding>& findings) {
 
 TEST(TableHazards, NoneInAHarmlessTable) {
   EXPECT_TRUE(findTableHazards(tableWith({})).empty());
-  // Equal words are never applied; "Texto" ends the line's translation.
+  // Equal words are never applied; an entry whose foreign word holds its
+  // English word replaces each occurrence once.
   EXPECT_TRUE(findTableHazards(tableWith({{1, {"Lbl", "Lbl"}}, {2, {"Text", "Texto"}}})).empty());
 }
 
 TEST(TableHazards, EachHazardIsOneFindingNamingBothEntriesAndTheirWords) {
   const std::vector<TableFinding> findings = findTableHazards(tableWith({
-      {3, {"Disp", "xDispx"}},
       {10, {"Goto", "G1"}},
       {20, {"Goto", "G2"}},
       {30, {"If", "SI"}},
@@ -46,30 +46,41 @@ TEST(TableHazards, EachHazardIsOneFindingNamingBothEntriesAndTheirWords) {
       {60, {"Arr", "ARR"}},
   }));
   const std::vector<std::string> expected = {
-      "entry 3: the foreign word \"xDispx\" contains its English word \"Disp\"",
-      "entries 10 and 20: the same English word \"Goto\"",
+      "entries 10 and 20: the same English word \"Goto\": \":Goto\" becomes \":G1\"",
       "entries 30 and 40: \"If\" (entry 30) occurs inside the later \"EndIf\" (entry 40), which it "
-      "would change first",
+      "would change first: \":EndIf\" becomes \":EndSI\"",
       "entries 50 and 60: the foreign word \"Arr\\xEAt\" (entry 50) contains the later English word "
-      "\"Arr\" (entry 60), which would change it again",
+      "\"Arr\" (entry 60), which would change it again: \":Pause\" becomes \":ARR\\xEAt\"",
   };
   EXPECT_EQ(messagesOf(findings), expected);
-  ASSERT_EQ(findings.size(), 4u);
-  const std::pair<std::size_t, std::size_t> entries[] = {{3, 0}, {10, 20}, {30, 40}, {50, 60}};
+  ASSERT_EQ(findings.size(), 3u);
+  const std::pair<std::size_t, std::size_t> entries[] = {{10, 20}, {30, 40}, {50, 60}};
   for (std::size_t k = 0; k < findings.size(); ++k) {
     EXPECT_EQ(findings[k].entry, entries[k].first) << k;
     EXPECT_EQ(findings[k].other, entries[k].second) << k;
   }
   // The longer word first is safe.
   EXPECT_TRUE(findTableHazards(tableWith({{30, {"EndIf", "FINSI"}}, {40, {"If", "SI"}}})).empty());
+}
+
+// Such an entry replaces each occurrence once, its search going on after
+// the foreign word it put in, and so converts word for word: it is a
+// finding no more ("Text" to "Texto" is the natural Spanish word). A
+// later entry whose English word its foreign word holds still is.
+TEST(TableHazards, AForeignWordHoldingItsOwnEnglishWordIsNoHazardSinceItReplacesEachOccurrenceOnce) {
+  for (const CommandPair& pair : {CommandPair{"Text", "Texto"}, CommandPair{"Disp", "xDispx"}}) {
+    const CommandTable table = tableWith({{3, pair}, {4, {"Line", "LIN"}}});
+    EXPECT_TRUE(findTableHazards(table).empty()) << pair.foreign;
+    EXPECT_EQ(translateLine(":" + pair.english + " 1:Line:" + pair.english, table),
+              ":" + pair.foreign + " 1:LIN:" + pair.foreign);
+  }
   // A pair can do harm in two ways at once: both are named.
   EXPECT_EQ(messagesOf(findTableHazards(tableWith({{1, {"If", "EndIf"}}, {2, {"EndIf", "F"}}}))),
             (std::vector<std::string>{
-                "entry 1: the foreign word \"EndIf\" contains its English word \"If\"",
                 "entries 1 and 2: \"If\" (entry 1) occurs inside the later \"EndIf\" (entry 2), which it would "
-                "change first",
+                "change first: \":EndIf\" becomes \":EndF\"",
                 "entries 1 and 2: the foreign word \"EndIf\" (entry 1) contains the later English word \"EndIf\" "
-                "(entry 2), which would change it again"}));
+                "(entry 2), which would change it again: \":If\" becomes \":F\""}));
 }
 
 // Whether translating `line` with `first` before `second` changes the
@@ -140,9 +151,9 @@ TEST(TableHazards, AWordInsideAWordThatAnEntryKeepsIsAHazardInEitherOrder) {
     EXPECT_EQ(findings[0].other, 9u);
     EXPECT_EQ(findings[0].message,
               keptFirst ? "entries 4 and 9: \"If\" (entry 9) occurs inside \"EndIf\" (entry 4), which that entry "
-                          "keeps as it is, so entry 9 would change it in any order"
+                          "keeps as it is, so entry 9 would change it in any order: \":EndIf\" becomes \":EndSI\""
                         : "entries 4 and 9: \"If\" (entry 4) occurs inside \"EndIf\" (entry 9), which that entry "
-                          "keeps as it is, so entry 4 would change it in any order");
+                          "keeps as it is, so entry 4 would change it in any order: \":EndIf\" becomes \":EndSI\"");
   }
   // Protected inside the kept word, or kept itself: no hazard.
   EXPECT_TRUE(findTableHazards(tableWith({{1, {"Disp", "D"}}, {2, {"DispG", "DispG"}}})).empty());
@@ -156,9 +167,61 @@ TEST(TableHazards, AForeignWordHoldingALaterWordIsAHazardUnlessProtectedThere) {
   EXPECT_TRUE(findTableHazards(tableWith({{1, {"Pause", "PxlText"}}, {2, {"Text", "T"}}})).empty());
   EXPECT_EQ(messagesOf(findTableHazards(tableWith({{1, {"Pause", "xDisp"}}, {2, {"Disp", "D"}}}))),
             (std::vector<std::string>{"entries 1 and 2: the foreign word \"xDisp\" (entry 1) contains the later "
-                                      "English word \"Disp\" (entry 2), which would change it again"}));
-  // The entry that puts in "Texto" ends the line: no later entry sees it.
-  EXPECT_TRUE(findTableHazards(tableWith({{1, {"Text", "Texto"}}, {2, {"Tex", "X"}}})).empty());
+                                      "English word \"Disp\" (entry 2), which would change it again: \":Pause\" "
+                                      "becomes \":xD\""}));
+}
+
+// Where a word may stand decides what a guard row protects in it: a
+// function of the guard pairs is followed by its call's "(" or its
+// inverse, any other word by a separator. So cos is protected in the
+// function cosh, but not in a command's foreign word "xcosh", which a
+// later cos entry changes before the ":" that follows the command.
+TEST(TableHazards, WhatFollowsAWordDecidesWhatItsGuardRowsProtectInIt) {
+  EXPECT_TRUE(protectedInside("cos", "cosh"));
+  EXPECT_FALSE(protectedInside("cos", "xcosh"));
+  const CommandTable command = tableWith({{1, {"ClrIO", "xcosh"}}, {2, {"cos", "COS"}}});
+  EXPECT_EQ(translateLine(":ClrIO:cos(x)", command), ":xCOSh:COS(x)");
+  EXPECT_EQ(messagesOf(findTableHazards(command)),
+            (std::vector<std::string>{"entries 1 and 2: the foreign word \"xcosh\" (entry 1) contains the later "
+                                      "English word \"cos\" (entry 2), which would change it again: \":ClrIO\" "
+                                      "becomes \":xCOSh\""}));
+  // A function's foreign word stands before its call's "(".
+  const CommandTable function = tableWith({{1, {"tan", "xcosh"}}, {2, {"cos", "COS"}}});
+  EXPECT_EQ(translateLine(":tan(x)", function), ":xcosh(x)");
+  EXPECT_TRUE(findTableHazards(function).empty());
+}
+
+// A word that its own guard row keeps in English where it starts a longer
+// command (cosh in its inverse cosh\^-1\() stays so for every later
+// entry: a later word inside it, unprotected there, changes it in any
+// order. The same entry twice harms nothing.
+TEST(TableHazards, AWordInsideOneThatItsGuardRowKeepsIsAHazardInEitherOrder) {
+  for (const bool coshFirst : {true, false}) {
+    SCOPED_TRACE(coshFirst);
+    const CommandPair cosh{"cosh", "C"};
+    const CommandPair os{"os", "OS"};
+    const CommandTable table = coshFirst ? tableWith({{1, cosh}, {2, os}}) : tableWith({{1, os}, {2, cosh}});
+    const std::vector<TableFinding> findings = findTableHazards(table);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].example, coshFirst ? ":cosh\\^-1\\(x)" : ":cosh(x)");
+    EXPECT_EQ(findings[0].converted, coshFirst ? ":cOSh\\^-1\\(x)" : ":cOSh(x)");
+  }
+  EXPECT_EQ(messagesOf(findTableHazards(tableWith({{1, {"cosh", "C"}}, {2, {"os", "OS"}}}))),
+            (std::vector<std::string>{"entries 1 and 2: \"os\" (entry 2) occurs inside \"cosh\" (entry 1), which its "
+                                      "guard row keeps as it is before \"\\\\^-1\\\\(x)\", so entry 2 would change it "
+                                      "in any order: \":cosh\\\\^-1\\\\(x)\" becomes \":cOSh\\\\^-1\\\\(x)\""}));
+  EXPECT_TRUE(findTableHazards(tableWith({{1, {"Goto", "G1"}}, {2, {"Goto", "G1"}}})).empty());
+}
+
+// The entry that puts in "Texto" ends nothing: a later entry sees the
+// foreign word as any other, and changes it again.
+TEST(TableHazards, ALaterWordInsideTextoIsAHazardSinceTextoEndsNothing) {
+  const CommandTable table = tableWith({{1, {"Text", "Texto"}}, {2, {"Tex", "X"}}});
+  EXPECT_EQ(translateLine(":Text", table), ":Xto");
+  EXPECT_EQ(messagesOf(findTableHazards(table)),
+            (std::vector<std::string>{"entries 1 and 2: the foreign word \"Texto\" (entry 1) contains the later "
+                                      "English word \"Tex\" (entry 2), which would change it again: \":Text\" "
+                                      "becomes \":Xto\""}));
 }
 
 }  // namespace

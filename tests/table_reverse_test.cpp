@@ -84,9 +84,9 @@ TEST(TableReverse, ReportsWhatNoOrderMakesSafeAndWritesTheTableAllTheSame) {
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(result.errors,
-            "wordswap-table: BACK.bin: entries 2 and 7: the same English word \"AFF\"\n"
+            "wordswap-table: BACK.bin: entries 2 and 7: the same English word \"AFF\": \":AFF\" becomes \":Disp\"\n"
             "wordswap-table: BACK.bin: entries 11 and 12: the foreign word \"Kq\" (entry 11) contains the later "
-            "English word \"Kq\" (entry 12), which would change it again\n");
+            "English word \"Kq\" (entry 12), which would change it again: \":Mq\" becomes \":Mqz\"\n");
   const DecodedTable back = decodeTable(folder.read("BACK.bin"));
   ASSERT_TRUE(back.faults.empty());
   EXPECT_EQ(back.table[1].english, "AFF");

@@ -179,7 +179,7 @@ TEST(TableTool, ATextMayBeginWithAByteOrderMarkAndHoldEmptyLines) {
   const std::string note = "wordswap-table: T.txt: note: the UTF-8 byte order mark at the start is skipped\n";
   const std::string finding =
       "T.txt: lines 6 and 7: entries 2 and 3: \"If\" (entry 2) occurs inside the later \"EndIf\" (entry 3), which "
-      "it would change first\n";
+      "it would change first: \":EndIf\" becomes \":EndSI\"\n";
 
   ProcessResult result = runTableTool(folder, {"check", "T.txt"});
   EXPECT_EQ(result.exitStatus, 1);
@@ -243,7 +243,9 @@ TEST(TableTool, DumpRefusesATableTheConverterWouldRefuse) {
   EXPECT_EQ(missing.errors, "wordswap-table: NONE.bin: No such file or directory\n");
 }
 
-TEST(TableTool, CheckListsRefusalsAndHazardsOneLineEach) {
+// A foreign word that holds its own English word is no finding: such an
+// entry replaces each occurrence once.
+TEST(TableTool, CheckListsRefusalsAndHazardsOneLineEachButNoForeignWordForHoldingItsOwnEnglishWord) {
   ScratchDir folder;
   CommandTable table = oddTable();
   table[9] = {"If", "SI"};
@@ -267,12 +269,12 @@ TEST(TableTool, CheckListsRefusalsAndHazardsOneLineEach) {
             "T.bin: record 275 (foreign word of entry 2): \"\\x00\\x7F\\x80\\xFF\" holds a NUL byte "
             "(does its length, 4, run into the record's padding?); the converter would write it "
             "into converted programs\n"
-            "T.bin: entry 30: the foreign word \"AfficherDisp\" contains its English word \"Disp\"\n"
             "T.bin: entries 10 and 20: \"If\" (entry 10) occurs inside the later \"EndIf\" (entry "
-            "20), which it would change first\n"
-            "T.bin: entries 30 and 40: the same English word \"Disp\"\n"
+            "20), which it would change first: \":EndIf\" becomes \":EndSI\"\n"
+            "T.bin: entries 30 and 40: the same English word \"Disp\": \":Disp\" becomes \":AfficherAff\"\n"
             "T.bin: entries 30 and 40: the foreign word \"AfficherDisp\" (entry 30) contains the "
-            "later English word \"Disp\" (entry 40), which would change it again\n");
+            "later English word \"Disp\" (entry 40), which would change it again: \":Disp\" becomes "
+            "\":AfficherAff\"\n");
 
   folder.write("GOOD.bin", encodeTable(plainTable()));
   const ProcessResult good = runTableTool(folder, {"check", "GOOD.bin"});
@@ -307,7 +309,7 @@ TEST(TableTool, CheckFindsControlBytesBytesAfterTheTableAndPairsOfEntries) {
 
   const std::string endIf =
       "entries 121 and 122: \"If\" (entry 121) occurs inside the later \"EndIf\" (entry 122), which it "
-      "would change first\n";
+      "would change first: \":EndIf\" becomes \":EndSI\"\n";
   const std::string tab =
       "record 280 (foreign word of entry 7): \"Fgn\\t7\" holds the control byte \\t; the converter "
       "would write it into converted programs\n";

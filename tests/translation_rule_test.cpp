@@ -1,5 +1,5 @@
 // The translation rule: table order, the search again after every replacement, the guard rows on the occurrence
-// about to be replaced, the stop after "Texto" and the bounds that end every line; each case by every path.
+// about to be replaced, and the bounds that end every line; each case by every path.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -72,8 +72,6 @@ TEST(TranslationRule, EdgeCases) {
       {{{"cos", "COS"}, {"cosh", "COSH"}}, "y:=cos(x)+cosh(x)", "y:=COS(x)+COSH(x)"},
       {{{"sin", "SIN"}}, "sinh\\(1)", "sinh\\(1)"},
       {{{"Text", "Texto"}, {"Disp", "DISP"}}, "PxlText s,1,1:Disp x", "PxlText s,1,1:DISP x"},
-      {{{"Text", "Texto"}, {"Disp", "DISP"}}, "Text a:Disp x:Text b", "Texto a:Disp x:Text b"},
-      {{{"Disp", "DISP"}, {"Text", "Texto"}}, "Disp x:Text a:Text b", "DISP x:Texto a:Text b"},
       {{{"Text", "Texto"}, {"Disp", "DISP"}}, "Disp x", "DISP x"},
       // A guard word is not a command word: rows only keep their own word.
       {{{"Disp", "DISP"}, {"x", "X"}}, "DispG x", "DispG X"},
@@ -145,20 +143,43 @@ TEST(TranslationRule, OccurrencesFormedByReplacementsAndLaterEntries) {
   for (const TranslationCase& c : cases) expectTranslation(c);
 }
 
-// The naive reference never ends with these entries, so only the paths
-// of the program are compared.
+// Its search goes on right after the foreign word it put in: what that
+// word holds or forms with the bytes beside it is not searched again.
 TEST(TranslationRule, EntryWhoseForeignWordHoldsItsEnglishWordReplacesEachOccurrenceOnce) {
   const std::vector<TranslationCase> cases = {
       {{{"Disp", "DispX"}}, "Disp a:Disp b", "DispX a:DispX b"},
       {{{"a", "aa"}}, "aaa", "aaaaaa"},
       {{{"ab", "aab"}}, "abab", "aabaab"},
       {{{"b", "ab"}}, "bb", "abab"},
+      {{{"ab", "bab"}}, "aab", "abab"},
+      {{{"ab", "abb"}}, "aba", "abba"},
       {{{"Disp", "DispX"}}, "Disp a:DispG", "DispX a:DispG"},
       {{{"Disp", "DispX"}, {"X", "Y"}}, "Disp", "DispY"},
-      // "Texto" still ends the line at the first replacement.
-      {{{"Text", "Texto"}, {"a", "b"}}, "Text Text a", "Texto Text a"},
+      {{{"Text", "PxlText"}}, "Text Text", "PxlText PxlText"},
+      {{{"Text", "TextPxl"}}, "TextText:PxlText", "TextPxlText:PxlText"},
   };
-  for (const TranslationCase& c : cases) expectTranslation(c, false);
+  for (const TranslationCase& c : cases) expectTranslation(c);
+}
+
+// A replacement by "Texto" ends nothing: Text to Texto is an entry whose
+// foreign word holds its English word like any other, and the entries
+// after it convert the rest of the line. Each of these lines was left as
+// it stood after its first "Texto" while that replacement ended the line.
+TEST(TranslationRule, AReplacementByTextoEndsNothingAndTheRestOfTheLineIsConverted) {
+  const Entries textoThenDisp = {{"Text", "Texto"}, {"Disp", "DISP"}};
+  const std::vector<TranslationCase> cases = {
+      {textoThenDisp, "Text a:Disp x:Text b", "Texto a:DISP x:Texto b"},
+      {{{"Disp", "DISP"}, {"Text", "Texto"}}, "Disp x:Text a:Text b", "DISP x:Texto a:Texto b"},
+      {{{"Text", "Texto"}, {"a", "b"}}, "Text Text a", "Texto Texto b"},
+      {textoThenDisp, ":Text \"Disp\":Disp 1", ":Texto \"DISP\":DISP 1"},
+      {textoThenDisp, "Text a:PxlText b:Text c:Disp", "Texto a:PxlText b:Texto c:DISP"},
+      // Later entries also see the "Texto" put in.
+      {{{"Text", "Texto"}, {"o", "0"}}, "Text o", "Text0 0"},
+      {{{"Text", "Texto"}, {"Texto", "T"}}, "Text", "T"},
+      // Any foreign word "Texto", whatever its English word.
+      {{{"Tx", "Texto"}, {"Disp", "DISP"}}, "Tx:Tx:Disp", "Texto:Texto:DISP"},
+  };
+  for (const TranslationCase& c : cases) expectTranslation(c);
 }
 
 TEST(TranslationRule, EmptyEnglishWordReplacesNothing) {

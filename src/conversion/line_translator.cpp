@@ -2,12 +2,25 @@
 #include "conversion/line_translator.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
+
+#include "conversion/fast/buffer_matches.h"
+#include "conversion/fast/byte_blocks.h"
+#include "conversion/fast/candidate_rewriter.h"
+#include "conversion/fast/foreign_word_edges.h"
+#include "conversion/fast/one_pass_builder.h"
+#include "conversion/fast/word_prefilter.h"
+#include "conversion/translation_rule.h"
 
 namespace wordswap {
 
 namespace {
+
+static_assert(OnePassBuilder::kMostLine == LineTranslator::kLongestLineBuiltAtOnce);
 
 // A block ends with the first line that reaches this size: more than the
 // lines of a 64 KiB read buffer make, unless their words grow far more
@@ -18,88 +31,125 @@ constexpr std::size_t kFirstBlockCapacity = std::size_t{96} * 1024;
 // The most bytes a line the builder makes may take.
 constexpr std::size_t kBuiltCapacity = OnePassBuilder::kMostLine + OnePassBuilder::kMostGrowth + kCopyOverrun;
 
-// Whether `line` lies in `buffer`, from `from` on.
-bool liesIn(std::string_view buffer, std::string_view line, std::size_t from) {
+// Whether each line starts at or after the end of the one before it.
+[[maybe_unused]] bool lieOneAfterAnother(std::span<const std::string_view> lines) {
   const std::less_equal<const char*> notAfter;
-  const char* const begin = buffer.data();
-  return notAfter(begin + from, line.data()) && notAfter(line.data() + line.size(), begin + buffer.size());
+  for (std::size_t k = 1; k < lines.size(); ++k) {
+    if (!notAfter(lines[k - 1].data() + lines[k - 1].size(), lines[k].data())) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
+// Everything the translator keeps: the entries, the fast path's parts and
+// the buffers of its results.
+struct LineTranslator::Parts {
+  Parts(const CommandTable& table, TranslatorMode givenMode)
+      : mode(givenMode),
+        entries(entriesThatApply(table, words)),
+        prefilter(entries),
+        edges(entries, prefilter),
+        builder(entries, edges),
+        rewriter(entries, prefilter, edges),
+        built(std::make_unique_for_overwrite<char[]>(kBuiltCapacity)) {}
+
+  std::string_view translate(std::string_view line);
+  Block translateLines(std::span<const std::string_view> lines, std::string_view lineEnd);
+  void putMatchedLine(std::string_view buffer, std::string_view line, std::size_t& next, std::string_view lineEnd);
+  void putLine(std::string_view line, std::string_view lineEnd);
+  char* spaceAtEnd(std::size_t size);
+  void growBlock(std::size_t size);
+
+  TranslatorMode mode;
+  std::string words;  // the words of the entries, one after another
+  std::vector<Entry> entries;
+  WordPrefilter prefilter;
+  ForeignWordEdges edges;
+  OnePassBuilder builder;
+  CandidateRewriter rewriter;
+  BufferMatches matches;
+  std::unique_ptr<char[]> built;  // a line the builder made
+  std::string working;            // a line the rewriter made
+  // The block of translateLines: block[0, blockSize) of blockCapacity.
+  std::unique_ptr<char[]> block;
+  std::size_t blockSize = 0;
+  std::size_t blockCapacity = 0;
+};
+
 LineTranslator::LineTranslator(const CommandTable& table, TranslatorMode mode)
-    : mode_(mode),
-      entries_(entriesThatApply(table, words_)),
-      prefilter_(entries_),
-      edges_(entries_, prefilter_),
-      builder_(entries_, edges_),
-      rewriter_(entries_, prefilter_, edges_),
-      built_(std::make_unique_for_overwrite<char[]>(kBuiltCapacity)) {}
+    : parts_(std::make_unique<Parts>(table, mode)) {}
+
+LineTranslator::~LineTranslator() = default;
+
+std::string_view LineTranslator::translate(std::string_view line) { return parts_->translate(line); }
+
+LineTranslator::Block LineTranslator::translateLines(std::span<const std::string_view> lines,
+                                                     std::string_view lineEnd) {
+  return parts_->translateLines(lines, lineEnd);
+}
 
 // A short line's words are found by the prefilter and given to the
 // builder; a line it does not build, and any longer line, goes to the
 // rewriter.
-std::string_view LineTranslator::translate(std::string_view line) {
-  if (mode_ == TranslatorMode::Plain) {
-    working_ = applyEntries(line, entries_);
-    return working_;
+std::string_view LineTranslator::Parts::translate(std::string_view line) {
+  if (mode == TranslatorMode::Plain) {
+    working = applyEntries(line, entries);
+    return working;
   }
-  if (entries_.empty()) return line;
+  if (entries.empty()) return line;
   if (line.size() <= OnePassBuilder::kMostLine) {
     FoundWord found[kMostFoundWords];
     std::size_t count = 0;
-    if (prefilter_.findWords(line, found, count)) {
+    if (prefilter.findWords(line, found, count)) {
       if (count == 0) return line;
-      const OnePassBuilder::Result built = builder_.build(line, found, count, built_.get(), false);
-      if (built.outcome == OnePassBuilder::Outcome::Unchanged) return line;
-      if (built.outcome == OnePassBuilder::Outcome::Built) return {built_.get(), built.size};
+      const OnePassBuilder::Result result = builder.build(line, found, count, built.get(), false);
+      if (result.outcome == OnePassBuilder::Outcome::Unchanged) return line;
+      if (result.outcome == OnePassBuilder::Outcome::Built) return {built.get(), result.size};
     }
   }
-  rewriter_.rewrite(line, working_);
-  return working_;
+  rewriter.rewrite(line, working);
+  return working;
 }
 
-// The buffer is looked through for the words of all its lines at once;
-// each line then takes its own from the matches.
-LineTranslator::Block LineTranslator::translateLines(std::string_view buffer,
-                                                     std::span<const std::string_view> lines,
-                                                     std::string_view lineEnd) {
-  Block block;
-  blockSize_ = 0;
-  // The buffer from the first line on, which an earlier block may have
-  // taken up to.
-  if (!lines.empty() && liesIn(buffer, lines.front(), 0)) {
-    buffer.remove_prefix(static_cast<std::size_t>(lines.front().data() - buffer.data()));
-  }
+// The buffer the lines lie in is looked through for the words of all of
+// them at once; each line then takes its own from the matches.
+LineTranslator::Block LineTranslator::Parts::translateLines(std::span<const std::string_view> lines,
+                                                            std::string_view lineEnd) {
+  assert(lieOneAfterAnother(lines));
+  Block result;
+  blockSize = 0;
+  if (lines.empty()) return result;
+  const std::string_view buffer(lines.front().data(),
+                                static_cast<std::size_t>(lines.back().data() - lines.front().data()) +
+                                    lines.back().size());
   // A buffer of lines longer than the builder takes, on average, is left
   // to its lines: they would find their words again (matched all the same,
   // lines of 30,000 bytes take 15% more instructions).
-  const bool matched = mode_ == TranslatorMode::Fast && !lines.empty() && !entries_.empty() &&
-                       buffer.size() / lines.size() <= OnePassBuilder::kMostLine && matches_.match(prefilter_, buffer);
-  std::size_t next = 0;      // the first match not handed out
-  std::size_t lineFrom = 0;  // where the next line handed the matches may start
+  const bool matched = mode == TranslatorMode::Fast && !entries.empty() &&
+                       buffer.size() / lines.size() <= OnePassBuilder::kMostLine && matches.match(prefilter, buffer);
+  std::size_t next = 0;  // the first match not handed out
   for (const std::string_view line : lines) {
-    if (block.lines > 0 && blockSize_ >= kBlockTarget) break;
-    if (matched && line.size() <= OnePassBuilder::kMostLine && liesIn(buffer, line, lineFrom)) {
+    if (result.lines > 0 && blockSize >= kBlockTarget) break;
+    if (matched && line.size() <= OnePassBuilder::kMostLine) {
       putMatchedLine(buffer, line, next, lineEnd);
-      lineFrom = static_cast<std::size_t>(line.data() - buffer.data()) + line.size();
     } else {
       putLine(translate(line), lineEnd);
     }
-    ++block.lines;
+    ++result.lines;
   }
-  block.text = {block_.get(), blockSize_};
-  return block;
+  result.text = {block.get(), blockSize};
+  return result;
 }
 
 // A line of the buffer matched, with its words from the matches, built
 // straight into the block, and its end.
-void LineTranslator::putMatchedLine(std::string_view buffer, std::string_view line, std::size_t& next,
-                                    std::string_view lineEnd) {
+void LineTranslator::Parts::putMatchedLine(std::string_view buffer, std::string_view line, std::size_t& next,
+                                           std::string_view lineEnd) {
   const auto lineStart = static_cast<std::size_t>(line.data() - buffer.data());
   FoundWord found[kMostFoundWords];
   std::size_t count = 0;
-  if (!matches_.lineWords(lineStart, lineStart + line.size(), next, found, count)) {
+  if (!matches.lineWords(lineStart, lineStart + line.size(), next, found, count)) {
     putLine(translate(line), lineEnd);
     return;
   }
@@ -109,7 +159,7 @@ void LineTranslator::putMatchedLine(std::string_view buffer, std::string_view li
   const bool readPast = buffer.size() - (lineStart + line.size()) >= kCopyOverrun;
   char* const out = spaceAtEnd(line.size() + OnePassBuilder::kMostGrowth + lineEnd.size() + kCopyOverrun);
   OnePassBuilder::Result built{OnePassBuilder::Outcome::Unchanged};
-  if (count != 0) built = builder_.build(line, found, count, out, readPast);
+  if (count != 0) built = builder.build(line, found, count, out, readPast);
   std::size_t size = line.size();
   switch (built.outcome) {
     case OnePassBuilder::Outcome::Built:
@@ -119,33 +169,33 @@ void LineTranslator::putMatchedLine(std::string_view buffer, std::string_view li
       copyPiece(out, line.data(), line.size(), readPast);
       break;
     case OnePassBuilder::Outcome::NotBuilt:
-      rewriter_.rewrite(line, working_);
-      putLine(working_, lineEnd);
+      rewriter.rewrite(line, working);
+      putLine(working, lineEnd);
       return;
   }
   std::memcpy(out + size, lineEnd.data(), lineEnd.size());
-  blockSize_ += size + lineEnd.size();
+  blockSize += size + lineEnd.size();
 }
 
-void LineTranslator::putLine(std::string_view line, std::string_view lineEnd) {
+void LineTranslator::Parts::putLine(std::string_view line, std::string_view lineEnd) {
   char* const out = spaceAtEnd(line.size() + lineEnd.size());
   if (!line.empty()) std::memcpy(out, line.data(), line.size());
   if (!lineEnd.empty()) std::memcpy(out + line.size(), lineEnd.data(), lineEnd.size());
-  blockSize_ += line.size() + lineEnd.size();
+  blockSize += line.size() + lineEnd.size();
 }
 
 // The end of the block, with room for `size` bytes after it.
-inline char* LineTranslator::spaceAtEnd(std::size_t size) {
-  if (blockCapacity_ - blockSize_ < size) [[unlikely]] growBlock(size);
-  return block_.get() + blockSize_;
+inline char* LineTranslator::Parts::spaceAtEnd(std::size_t size) {
+  if (blockCapacity - blockSize < size) [[unlikely]] growBlock(size);
+  return block.get() + blockSize;
 }
 
-void LineTranslator::growBlock(std::size_t size) {
-  const std::size_t capacity = std::max({2 * blockCapacity_, blockSize_ + size, kFirstBlockCapacity});
+void LineTranslator::Parts::growBlock(std::size_t size) {
+  const std::size_t capacity = std::max({2 * blockCapacity, blockSize + size, kFirstBlockCapacity});
   std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(capacity);
-  if (blockSize_ != 0) std::memcpy(larger.get(), block_.get(), blockSize_);
-  block_ = std::move(larger);
-  blockCapacity_ = capacity;
+  if (blockSize != 0) std::memcpy(larger.get(), block.get(), blockSize);
+  block = std::move(larger);
+  blockCapacity = capacity;
 }
 
 }  // namespace wordswap

@@ -4,24 +4,17 @@
 #include <cstddef>
 #include <memory>
 #include <span>
-#include <string>
 #include <string_view>
-#include <vector>
 
-#include "conversion/buffer_matches.h"
-#include "conversion/candidate_rewriter.h"
-#include "conversion/foreign_word_edges.h"
-#include "conversion/one_pass_builder.h"
-#include "conversion/translation_rule.h"
-#include "conversion/word_prefilter.h"
 #include "tables/command_table.h"
 
 namespace wordswap {
 
 // Fast: the prefilter, the one-pass builder and the candidate rewriter
-// (README.md in this folder says how they are held to the rule). Plain:
-// the rule's own applyEntries for every line, for checking the fast path
-// against it; a run takes it when WORDSWAP_PLAIN_RULE is set.
+// (src/conversion/fast; README.md in this folder says how they are held to
+// the rule). Plain: the rule's own applyEntries for every line, for
+// checking the fast path against it; a run takes it when
+// WORDSWAP_PLAIN_RULE is set.
 enum class TranslatorMode { Fast, Plain };
 
 // The environment variable that has a run take the plain rule: set to
@@ -39,11 +32,14 @@ inline TranslatorMode translatorModeFrom(const char* value) {
 // grow is passed on unchanged.
 class LineTranslator {
  public:
+  // The longest line the fast path may build in one pass from the words
+  // it finds there; it rewrites longer lines entry by entry.
+  static constexpr std::size_t kLongestLineBuiltAtOnce = 4096;
+
   explicit LineTranslator(const CommandTable& table, TranslatorMode mode = TranslatorMode::Fast);
+  ~LineTranslator();
   LineTranslator(const LineTranslator&) = delete;
   LineTranslator& operator=(const LineTranslator&) = delete;
-
-  TranslatorMode mode() const { return mode_; }
 
   // The line translated: the line itself when it stays as it is, else a
   // view of the translator's own copy, valid until the next call.
@@ -52,37 +48,24 @@ class LineTranslator {
   // Lines translated one after another, each followed by `lineEnd`, into
   // a block of the translator's own (a run that translates and writes its
   // lines one by one takes 44% more instructions on typical lines, 19%
-  // more for a whole 20 KB run; callgrind, 2026-12-26): as many of `lines`, from the first,
-  // as fit in a block of about 256 KiB, and one at least (when there is
-  // one). `lines` lie in `buffer` in the order given, as a file's lines in
-  // its read buffer (a line elsewhere is translated as well, only not as
-  // fast). The text is valid until the next call.
+  // more for a whole 20 KB run; callgrind, 2026-12-26): as many of `lines`,
+  // from the first, as fit in a block of about 256 KiB, and one at least
+  // (when there is one). The text is valid until the next call.
+  //
+  // The lines must lie one after another in one buffer, in the order
+  // given, as a file's lines lie in its read buffer: each starts at or
+  // after the end of the one before it, and the bytes between them may be
+  // read (a word that runs from one line into the next belongs to
+  // neither). Debug builds check it.
   struct Block {
     std::size_t lines = 0;  // how many of `lines` it holds
     std::string_view text;
   };
-  Block translateLines(std::string_view buffer, std::span<const std::string_view> lines, std::string_view lineEnd);
+  Block translateLines(std::span<const std::string_view> lines, std::string_view lineEnd);
 
  private:
-  void putMatchedLine(std::string_view buffer, std::string_view line, std::size_t& next, std::string_view lineEnd);
-  void putLine(std::string_view line, std::string_view lineEnd);
-  char* spaceAtEnd(std::size_t size);
-  void growBlock(std::size_t size);
-
-  TranslatorMode mode_;
-  std::string words_;  // the words of the entries, one after another
-  std::vector<Entry> entries_;
-  WordPrefilter prefilter_;
-  ForeignWordEdges edges_;
-  OnePassBuilder builder_;
-  CandidateRewriter rewriter_;
-  BufferMatches matches_;
-  std::unique_ptr<char[]> built_;  // a line the builder made
-  std::string working_;            // a line the rewriter made
-  // The block of translateLines: block_[0, blockSize_) of blockCapacity_.
-  std::unique_ptr<char[]> block_;
-  std::size_t blockSize_ = 0;
-  std::size_t blockCapacity_ = 0;
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
 };
 
 }  // namespace wordswap

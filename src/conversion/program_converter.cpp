@@ -37,7 +37,6 @@ void ProgramConverter::restart() noexcept {
   lines_.restart();
   runCount_ = runNext_ = runStop_ = 0;
   runSearched_ = false;
-  runText_ = {};
   linesConverted_ = 0;
   stopped_ = false;
   header_.clear();
@@ -56,17 +55,11 @@ bool ProgramConverter::takeRun() {
   return runCount_ != 0;
 }
 
-// The stop marker's place among the body lines of the run, and the stretch
-// of bytes the lines before it lie in, one after another.
+// The stop marker's place among the body lines of the run.
 void ProgramConverter::findStopMarker() {
   const std::string_view* const run = run_.get();
   runStop_ = runNext_;
   while (runStop_ < runCount_ && !isStopMarker(run[runStop_])) ++runStop_;
-  if (runStop_ > runNext_) {
-    const std::string_view first = run[runNext_];
-    const std::string_view last = run[runStop_ - 1];
-    runText_ = std::string_view(first.data(), static_cast<std::size_t>(last.data() - first.data()) + last.size());
-  }
   runSearched_ = true;
 }
 
@@ -101,7 +94,7 @@ void ProgramConverter::findStopMarker() {
   std::size_t taken = 0;
   std::string_view text;
   if (translator_) {
-    const LineTranslator::Block block = translator_->translateLines(runText_, lines, kConvertedLineEnd);
+    const LineTranslator::Block block = translator_->translateLines(lines, kConvertedLineEnd);
     taken = block.lines;
     text = block.text;
   } else {

@@ -104,13 +104,12 @@ class ProgramConverter {
   ProgramLines lines_;
   // The run of lines taken at a time, run_[runNext_, runCount_) still to
   // convert; in the body, runStop_ is the stop marker's place in it, or
-  // runCount_, and runText_ the stretch the lines before it lie in.
+  // runCount_.
   std::unique_ptr<std::string_view[]> run_;
   std::size_t runCount_ = 0;
   std::size_t runNext_ = 0;
   std::size_t runStop_ = 0;
   bool runSearched_ = false;
-  std::string_view runText_;
   std::size_t linesConverted_ = 0;
   bool stopped_ = false;
   std::string header_;  // the last header line, with its end

@@ -99,8 +99,7 @@ std::optional<Entry> entryOf(const CommandPair& pair) {
   entry.english = pair.english;
   entry.foreign = pair.foreign;
   entry.guard = guardRowFor(entry.english);
-  entry.endsLine = entry.foreign == kEndingWord;
-  entry.replacesOnce = !entry.endsLine && entry.foreign.find(entry.english) != npos;
+  entry.replacesOnce = entry.foreign.find(entry.english) != npos;
   return entry;
 }
 
@@ -129,39 +128,14 @@ std::vector<Entry> entriesThatApply(const CommandTable& table, std::string& word
 }
 
 // The gap is kept where the search for the next occurrence starts.
-EntryResult applyEntry(const Entry& entry, GapBuffer& line) {
-  EntryResult result;
-  const std::size_t length = entry.english.size();
-  const std::size_t bound = replacementBound(line.size());
-  bool onward = entry.replacesOnce;
-  line.moveGapTo(0);
-  for (;;) {
-    const std::size_t at = leftmostUnprotected(entry, line);
-    if (at == npos) return result;
-    line.moveGapTo(at);
-    line.replaceAtGap(length, entry.foreign);  // the gap is now right after the foreign word
-    ++result.replacements;
-    if (entry.endsLine) {
-      result.endedLine = true;
-      return result;
-    }
-    onward = onward || result.replacements >= bound;
-    // The search starts again from the start of the line, which is the
-    // same as from the first place where the replacement can have formed
-    // an occurrence: the line before that place is as it was, and every
-    // occurrence there is protected and stays so, since no row's piece
-    // holds the first byte of its word (so a protected occurrence's bytes
-    // looked at never reach the next occurrence).
-    if (!onward) line.moveGapTo(at + 1 >= length ? at + 1 - length : 0);
-  }
+std::size_t applyEntry(const Entry& entry, GapBuffer& line) {
+  return applyEntry(entry, line, [](std::size_t, const GapBuffer&) { return true; });
 }
 
 std::string applyEntries(std::string_view line, std::span<const Entry> entries) {
   GapBuffer working;
   working.load(line);
-  for (const Entry& entry : entries) {
-    if (applyEntry(entry, working).endedLine) break;
-  }
+  for (const Entry& entry : entries) applyEntry(entry, working);
   std::string translated;
   working.copyTo(translated);
   return translated;

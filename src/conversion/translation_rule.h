@@ -1,4 +1,4 @@
-// The translation rule: which entries apply, the twelve guard rows, the "Texto" stop, and translateLine as the rule reads.
+// The translation rule: which entries apply, the twelve guard rows, and translateLine as the rule reads.
 #pragma once
 
 #include <array>
@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "conversion/gap_buffer.h"
@@ -14,8 +15,8 @@
 
 namespace wordswap {
 
-// What a body line becomes, in full (the rule's code, the twelve guard
-// rows among it, is translation_rule.cpp):
+// What a body line becomes, in full (the rule's code is translation_rule.cpp,
+// the twelve guard rows among it, and applyEntry's loop below):
 //
 // Every entry E to F of the table whose two words differ (and whose
 // English word is not empty) is applied to the working line in table
@@ -23,14 +24,14 @@ namespace wordswap {
 // does not protect, replaces it by F, and searches again from the start of
 // the rebuilt line, so that an occurrence that F forms with its neighbours
 // is replaced as well; the entry is finished when no unprotected
-// occurrence is left. A replacement by "Texto" ends the whole line at
-// once. Later entries see the line as earlier ones left it.
+// occurrence is left. Later entries see the line as earlier ones left it.
 //
-// Two bounds make every line end, which no real table comes near: an
-// entry whose foreign word holds its English word replaces each
-// occurrence once (its search goes on after the foreign word put in), and
-// so does any entry from its replacementBound(line size)-th replacement
-// on.
+// An entry whose foreign word holds its English word ("Text" to "Texto")
+// replaces each occurrence once: its search goes on after the foreign word
+// it put in, where it would otherwise find its English word again and
+// again. So does any entry from its replacementBound(line size)-th
+// replacement on, a bound that no real table comes near. Both make every
+// line end.
 
 // A guard row keeps an occurrence of its English word in English where
 // that occurrence starts a longer command: the occurrence is protected
@@ -62,9 +63,6 @@ const GuardRow* guardRowFor(std::string_view english);
 // only the last and first few bytes are looked at).
 bool rowProtects(const GuardRow& row, std::string_view before, std::string_view after);
 
-// The foreign word whose replacement ends the line.
-inline constexpr std::string_view kEndingWord = "Texto";
-
 // Whether an entry can change a line at all.
 inline bool entryApplies(std::string_view english, std::string_view foreign) {
   return !english.empty() && english != foreign;
@@ -75,8 +73,7 @@ struct Entry {
   std::string_view english;
   std::string_view foreign;
   const GuardRow* guard = nullptr;  // its guard row, if it has one
-  bool endsLine = false;            // the foreign word is "Texto"
-  bool replacesOnce = false;        // the foreign word holds the English word (and is not "Texto")
+  bool replacesOnce = false;        // the foreign word holds the English word
 };
 
 // What the rule knows of one entry of a table, its words the pair's own
@@ -90,18 +87,43 @@ std::vector<Entry> entriesThatApply(const CommandTable& table, std::string& word
 // From this many replacements on, an entry replaces each occurrence once.
 inline std::size_t replacementBound(std::size_t lineSize) { return 32 * (lineSize + 64); }
 
-// What applying one entry did to the working line.
-struct EntryResult {
-  std::size_t replacements = 0;
-  bool endedLine = false;  // it put in "Texto"
-};
-
-// Applies one entry to the working line held in `line`.
-EntryResult applyEntry(const Entry& entry, GapBuffer& line);
-
 // Where the leftmost occurrence of the entry's English word lies, from the
 // gap on, that its guard row does not protect; npos when there is none.
 std::size_t leftmostUnprotected(const Entry& entry, const GapBuffer& line);
+
+// Applies one entry to the working line held in `line`; how many
+// replacements it made.
+std::size_t applyEntry(const Entry& entry, GapBuffer& line);
+
+// The same, asking after each replacement `mayHaveFormed(at, line)`
+// whether the foreign word put in at `at` (the gap right after it) may have
+// formed an occurrence of a word, of the entry or a later one, with the
+// bytes beside it. Where it says no, the search goes on from the gap: that
+// gives the same result, as no new occurrence of the entry's word can start
+// before it. The rule itself says yes to every replacement.
+template <class MayHaveFormed>
+std::size_t applyEntry(const Entry& entry, GapBuffer& line, MayHaveFormed&& mayHaveFormed) {
+  std::size_t replacements = 0;
+  const std::size_t length = entry.english.size();
+  const std::size_t bound = replacementBound(line.size());
+  bool onward = entry.replacesOnce;
+  line.moveGapTo(0);
+  for (;;) {
+    const std::size_t at = leftmostUnprotected(entry, line);
+    if (at == std::string_view::npos) return replacements;
+    line.moveGapTo(at);
+    line.replaceAtGap(length, entry.foreign);  // the gap is now right after the foreign word
+    ++replacements;
+    onward = onward || replacements >= bound;
+    // The search starts again from the start of the line, which is the
+    // same as from the first place where the replacement can have formed
+    // an occurrence: the line before that place is as it was, and every
+    // occurrence there is protected and stays so, since no row's piece
+    // holds the first byte of its word (so a protected occurrence's bytes
+    // looked at never reach the next occurrence).
+    if (mayHaveFormed(at, std::as_const(line)) && !onward) line.moveGapTo(at + 1 >= length ? at + 1 - length : 0);
+  }
+}
 
 // The working line after `entries`, applied in their order to `line`.
 std::string applyEntries(std::string_view line, std::span<const Entry> entries);

@@ -148,17 +148,6 @@ void noteKept(const Entry& entry, const GapBuffer& line, const SpansAroundPlace&
   kept.assign(merged);
 }
 
-// Whether a replacement by the entry's foreign word ends the line, as the
-// rule reads the entry: an entry that knows no such thing ends nothing.
-template <class RuleEntry>
-bool endsLine(const RuleEntry& entry) {
-  if constexpr (requires { entry.endsLine; }) {
-    return entry.endsLine;
-  } else {
-    return false;
-  }
-}
-
 }  // namespace
 
 void LineTracer::ByteValues::add(std::string_view text) {
@@ -187,36 +176,17 @@ TracedLine LineTracer::trace(std::string_view line) const {
   std::vector<std::string> reasons;
   ByteValues inLine;
   inLine.add(line);
-  bool ended = false;
   for (std::size_t k = 0; k < entries_.size(); ++k) {
     const Entry& entry = entries_[k];
     if (!inLine.holdsAll(wordBytes_[k])) continue;
-    // As applyEntry: the leftmost unprotected occurrence replaced, the search
-    // going on from just before it, or after the foreign word once the
-    // entry replaces each occurrence once.
+    // The rule's own applyEntry, told of each replacement as it is made.
     const std::size_t length = entry.english.size();
-    const std::size_t bound = replacementBound(working.size());
-    bool onward = entry.replacesOnce;
-    std::size_t replacements = 0;
-    working.moveGapTo(0);
-    for (;;) {
-      const std::size_t at = leftmostUnprotected(entry, working);
-      if (at == npos) break;
-      working.moveGapTo(at);
-      working.replaceAtGap(length, entry.foreign);
+    traced.replacements += applyEntry(entry, working, [&](std::size_t at, const GapBuffer&) {
       inLine.add(entry.foreign);
       replaced.replace(at, length, entry.foreign.size(), true);
       kept.replace(at, length, entry.foreign.size(), false);
-      ++replacements;
-      if (endsLine(entry)) {
-        ended = true;
-        break;
-      }
-      onward = onward || replacements >= bound;
-      if (!onward) working.moveGapTo(at + 1 >= length ? at + 1 - length : 0);
-    }
-    traced.replacements += replacements;
-    if (ended) break;
+      return true;
+    });
     if (entry.guard != nullptr) noteKept(entry, working, replaced, kept, reasons);
   }
   working.copyTo(traced.text);

@@ -1,6 +1,7 @@
 #include "conversion/whole_word_hazards.h"
 
 #include <initializer_list>
+#include <utility>
 #include <string>
 #include <string_view>
 
@@ -52,24 +53,34 @@ std::string_view whyNeverMatched(std::string_view english) {
 constexpr std::string_view kBeginsWithADigit =
     " begins with a digit, which the calculator reads as a number and the reversed table never matches";
 
+// A finding of whole words: about the words themselves, with no line of a
+// program to show.
+TableFinding finding(std::size_t entry, std::size_t other, std::string message) {
+  TableFinding found;
+  found.entry = entry;
+  found.other = other;
+  found.message = std::move(message);
+  return found;
+}
+
 void entryFindings(const CommandTable& table, std::vector<TableFinding>& findings) {
   for (std::size_t i = 0; i < table.size(); ++i) {
     const CommandPair& pair = table[i];
     if (!differ(pair)) continue;
     const std::string entry = entryNumber(i);
     if (!canMatchWholeWord(pair.english)) {
-      findings.push_back({i + 1, 0,
+      findings.push_back(finding(i + 1, 0,
                           joined({"entry ", entry, ": the English word ", quoted(pair.english), " ",
-                                  whyNeverMatched(pair.english), "; as a whole word it never matches"})});
+                                  whyNeverMatched(pair.english), "; as a whole word it never matches"})));
     }
     const std::string_view change = readingChange(pair.foreign);
     if (!change.empty()) {
-      findings.push_back({i + 1, 0,
+      findings.push_back(finding(i + 1, 0,
                           joined({"entry ", entry, ": the foreign word ", quoted(pair.foreign), " holds ", change,
-                                  ", which changes how the calculator reads the rest of a converted line"})});
+                                  ", which changes how the calculator reads the rest of a converted line"})));
     } else if (!pair.foreign.empty() && kindOf(pair.foreign.front()) == ByteKind::Digit) {
-      findings.push_back({i + 1, 0,
-                          joined({"entry ", entry, ": the foreign word ", quoted(pair.foreign), kBeginsWithADigit})});
+      findings.push_back(finding(i + 1, 0,
+                          joined({"entry ", entry, ": the foreign word ", quoted(pair.foreign), kBeginsWithADigit})));
     }
   }
 }
@@ -90,15 +101,15 @@ void pairFindings(const CommandTable& table, std::vector<TableFinding>& findings
                                       ? joined({"the same English word ", quoted(first.english), ","})
                                       : joined({"the English words ", quoted(first.english), " and ",
                                                 quoted(second.english), " are one word in any letter case,"});
-        findings.push_back({i + 1, j + 1,
+        findings.push_back(finding(i + 1, j + 1,
                             joined({"entries ", a, " and ", b, ": ", words, " with different foreign words, ",
-                                    quoted(first.foreign), " and ", quoted(second.foreign)})});
+                                    quoted(first.foreign), " and ", quoted(second.foreign)})));
       }
       if (!first.foreign.empty() && first.foreign == second.foreign && first.english != second.english) {
-        findings.push_back({i + 1, j + 1,
+        findings.push_back(finding(i + 1, j + 1,
                             joined({"entries ", a, " and ", b, ": the same foreign word ", quoted(first.foreign),
                                     " for ", quoted(first.english), " and ", quoted(second.english),
-                                    ", which the reversed table cannot tell apart"})});
+                                    ", which the reversed table cannot tell apart"})));
       }
     }
   }

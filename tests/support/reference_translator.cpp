@@ -49,9 +49,13 @@ std::optional<std::string> referenceTranslateLine(std::string_view line, const C
     const std::string& english = entry.english;
     const std::string& foreign = entry.foreign;
     if (english == foreign) continue;
+    // An entry whose foreign word holds its English word replaces each
+    // occurrence once: its search goes on after the foreign word it put in.
+    const bool replacesOnce = !english.empty() && foreign.find(english) != std::string::npos;
     std::size_t replacements = 0;
+    std::size_t start = 1;
     for (;;) {
-      std::size_t p = searchFrom(working, english, 1);
+      std::size_t p = searchFrom(working, english, start);
       while (p != 0 && referenceProtects(working, p, english)) p = searchFrom(working, english, p + 1);
       if (p == 0) break;
       if (++replacements > maxReplacementsPerEntry) return std::nullopt;
@@ -59,7 +63,7 @@ std::optional<std::string> referenceTranslateLine(std::string_view line, const C
       const std::string remainder =
           p - 1 + english.size() < working.size() ? working.substr(p - 1 + english.size()) : "";
       working = prefix + foreign + remainder;
-      if (foreign == "Texto") return working;
+      start = replacesOnce ? p + foreign.size() : 1;
     }
   }
   return working;

@@ -18,13 +18,14 @@ bool referenceProtects(const std::string& line, std::size_t p, std::string_view 
 // The line translated the slow, obvious way: for every entry, search the
 // whole line from its first character for the first occurrence that no
 // guard row protects, after every replacement, and rebuild the line as
-// prefix + foreign word + remainder.
+// prefix + foreign word + remainder. An entry whose foreign word contains
+// its English word searches on from right after the foreign word it put in
+// instead, and so replaces each occurrence once.
 //
-// Meant for tables without entries whose foreign word contains its English
-// word and without an empty English word beside a non-empty foreign word
-// (with those the literal reading never ends). An entry that makes more than
-// `maxReplacementsPerEntry` replacements in the line is taken to run away,
-// and the result is then std::nullopt.
+// Meant for tables without an empty English word beside a non-empty
+// foreign word (with those the literal reading never ends). An entry that
+// makes more than `maxReplacementsPerEntry` replacements in the line is
+// taken to run away, and the result is then std::nullopt.
 std::optional<std::string> referenceTranslateLine(std::string_view line, const CommandTable& table,
                                                   std::size_t maxReplacementsPerEntry = 2000);
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "conversion/translation_rule.h"
+
 namespace wordswap::testing {
 
 CommandTable tableOf(const Entries& entries) {
@@ -33,7 +35,7 @@ CommandTable randomTable(const std::vector<std::string>& words, const Pick& pick
     const std::string& english = words[pick(words.size())];
     const std::string& foreign = words[pick(words.size())];
     if (english.empty() && !foreign.empty()) continue;
-    if (!english.empty() && foreign != "Texto" && foreign.find(english) != std::string::npos && english != foreign) {
+    if (!english.empty() && foreign.size() > english.size() + 1 && foreign.find(english) != std::string::npos) {
       continue;
     }
     if (!english.empty() && english.size() < shortest) continue;
@@ -42,11 +44,11 @@ CommandTable randomTable(const std::vector<std::string>& words, const Pick& pick
   return table;
 }
 
-std::string translatedAsBlocks(LineTranslator& translator, std::string_view buffer,
-                               std::span<const std::string_view> lines, std::string_view lineEnd) {
+std::string translatedAsBlocks(LineTranslator& translator, std::span<const std::string_view> lines,
+                               std::string_view lineEnd) {
   std::string out;
   while (!lines.empty()) {
-    const LineTranslator::Block block = translator.translateLines(buffer, lines, lineEnd);
+    const LineTranslator::Block block = translator.translateLines(lines, lineEnd);
     EXPECT_GT(block.lines, 0U) << "a block that takes no line";
     if (block.lines == 0) break;
     out += block.text;
@@ -64,16 +66,24 @@ std::vector<std::pair<std::string, std::string>> translatedByEveryPath(const Com
   LineTranslator fast(table);
   results.emplace_back("fast", std::string(fast.translate(line)));
   // In a buffer of lines, amid others and then as its last line (so that
-  // nothing after it may be read).
-  const std::string buffer = ":Disp x\r\n" + std::string(line) + "\r\n:Stop\r\n";
-  const std::string_view amid[] = {std::string_view(buffer).substr(9, line.size())};
-  std::string inBlock = translatedAsBlocks(fast, buffer, amid, "|");
-  if (inBlock.ends_with('|')) inBlock.pop_back();
+  // nothing after it may be read); the block holds the others' lines as
+  // the rule translates them, else the whole block is the result.
+  const std::string before = ":Disp x";
+  const std::string after = ":Stop";
+  const std::string buffer = before + "\r\n" + std::string(line) + "\r\n" + after;
+  const std::string_view view(buffer);
+  const std::string_view amid[] = {view.substr(0, before.size()), view.substr(before.size() + 2, line.size()),
+                                   view.substr(buffer.size() - after.size())};
+  const std::string head = translateLine(before, table) + "|";
+  const std::string tail = "|" + translateLine(after, table) + "|";
+  std::string inBlock = translatedAsBlocks(fast, amid, "|");
+  if (inBlock.size() >= head.size() + tail.size() && inBlock.starts_with(head) && inBlock.ends_with(tail)) {
+    inBlock = inBlock.substr(head.size(), inBlock.size() - head.size() - tail.size());
+  }
   results.emplace_back("fast, in a block", inBlock);
-  const std::string last = ":Disp x\r\n" + std::string(line);
-  const std::string_view atEnd[] = {std::string_view(last).substr(9)};
-  std::string lastInBlock = translatedAsBlocks(fast, last, atEnd, "");
-  results.emplace_back("fast, the last line of a block", lastInBlock);
+  std::string last = translatedAsBlocks(fast, std::span(amid).first(2), "");
+  if (last.starts_with(head.substr(0, head.size() - 1))) last = last.substr(head.size() - 1);
+  results.emplace_back("fast, the last line of a block", last);
   return results;
 }
 

@@ -28,19 +28,22 @@ const std::vector<std::vector<std::string>>& wordFamilies();
 // A number from 0 to n - 1.
 using Pick = std::function<std::size_t(std::size_t)>;
 
-// Up to eight entries drawn from `words`, without the entries that the
-// literal reading never finishes and, when `shortest` says so, without
-// English words shorter than that.
+// Up to eight entries drawn from `words`, without an empty English word
+// beside a non-empty foreign word (the literal reading never finishes it),
+// without foreign words that hold their English word and are more than a
+// byte longer (a few such entries would multiply the line's length) and,
+// when `shortest` says so, without English words shorter than that.
 CommandTable randomTable(const std::vector<std::string>& words, const Pick& pick, std::size_t shortest = 0);
 
-// The lines translated as the conversion pass does it: given with the
-// buffer they lie in, a block at a time, each line followed by `lineEnd`.
-// Checks on the way that every block takes a line.
-std::string translatedAsBlocks(LineTranslator& translator, std::string_view buffer,
-                               std::span<const std::string_view> lines, std::string_view lineEnd);
+// The lines translated as the conversion pass does it, a block at a time,
+// each line followed by `lineEnd` (the lines lie one after another in one
+// buffer). Checks on the way that every block takes a line.
+std::string translatedAsBlocks(LineTranslator& translator, std::span<const std::string_view> lines,
+                               std::string_view lineEnd);
 
 // The line translated by every path, each result named: the rule, the
-// plain and the fast translator, and the fast one on the line in a block.
+// plain and the fast translator, and the fast one on the line in a block,
+// amid other lines and as the last.
 std::vector<std::pair<std::string, std::string>> translatedByEveryPath(const CommandTable& table,
                                                                       std::string_view line);
 

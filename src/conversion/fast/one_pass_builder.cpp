@@ -1,5 +1,5 @@
 // The one-pass builder.
-#include "conversion/one_pass_builder.h"
+#include "conversion/fast/one_pass_builder.h"
 
 #include <utility>
 
@@ -27,8 +27,6 @@ OnePassBuilder::OnePassBuilder(std::span<const Entry> entries, ForeignWordEdges&
     packed.foreignAt = static_cast<std::uint32_t>(foreignWords_.size());
     packed.foreignSize = static_cast<std::uint16_t>(entry.foreign.size());
     packed.englishSize = static_cast<std::uint16_t>(entry.english.size());
-    packed.endsLine = entry.endsLine;
-    packed.replacesOnce = entry.replacesOnce;
     packed.guard = entry.guard;
     if (entry.guard != nullptr) {
       packed.looksBefore = static_cast<std::uint8_t>(bytesLookedBefore(*entry.guard));
@@ -60,7 +58,6 @@ OnePassBuilder::Result OnePassBuilder::buildMany(std::string_view line, FoundWor
     for (std::size_t m = placed; m > at; --m) replaced[m] = replaced[m - 1];
     replaced[at] = occurrence;
     ++placed;
-    if (packed.endsLine) break;
   }
   if (placed == 0) return {Outcome::Unchanged};
   return {Outcome::Built, assemble(line, replaced, placed, out, readPast)};
@@ -71,7 +68,6 @@ OnePassBuilder::Result OnePassBuilder::buildMany(std::string_view line, FoundWor
 OnePassBuilder::Verdict OnePassBuilder::verdictOn(std::string_view line, const Replaced& occurrence,
                                                   const Replaced* previous, const Replaced* next) {
   const PackedEntry& packed = packed_[occurrence.entry];
-  if (packed.replacesOnce) return Verdict::NotBuilt;
   if ((previous != nullptr && previous->end > occurrence.start) ||
       (next != nullptr && next->start < occurrence.end)) {
     return Verdict::Gone;
@@ -82,9 +78,7 @@ OnePassBuilder::Verdict OnePassBuilder::verdictOn(std::string_view line, const R
     return Verdict::NotBuilt;
   }
   if (rowKeeps(packed, line, occurrence.start)) return Verdict::Kept;
-  if (!packed.endsLine && edges_.of(occurrence.entry).mayForm(neighboursOf(line, occurrence, previous, next))) {
-    return Verdict::NotBuilt;
-  }
+  if (edges_.of(occurrence.entry).mayForm(neighboursOf(line, occurrence, previous, next))) return Verdict::NotBuilt;
   return Verdict::Replaced;
 }
 

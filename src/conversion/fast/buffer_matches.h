@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "conversion/word_prefilter.h"
+#include "conversion/fast/word_prefilter.h"
 
 namespace wordswap {
 

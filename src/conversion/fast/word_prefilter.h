@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "conversion/byte_blocks.h"
+#include "conversion/fast/byte_blocks.h"
 #include "conversion/translation_rule.h"
 
 namespace wordswap {
@@ -40,7 +40,6 @@ class WordPrefilter {
  public:
   explicit WordPrefilter(std::span<const Entry> entries);
 
-  bool empty() const { return filedWords_.empty(); }
   // Whether some English word is a single byte.
   bool hasByteWords() const { return byteWords_; }
   // Whether every English word is shorter than 256 bytes.

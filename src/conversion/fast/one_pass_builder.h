@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/byte_blocks.h"
-#include "conversion/foreign_word_edges.h"
+#include "conversion/fast/byte_blocks.h"
+#include "conversion/fast/foreign_word_edges.h"
+#include "conversion/fast/word_prefilter.h"
 #include "conversion/translation_rule.h"
-#include "conversion/word_prefilter.h"
 #include "tables/command_table.h"
 
 namespace wordswap {
@@ -65,8 +65,6 @@ class OnePassBuilder {
     std::uint16_t englishSize = 0;
     std::uint8_t looksBefore = 0;
     std::uint8_t looksAfter = 0;
-    bool endsLine = false;
-    bool replacesOnce = false;
     const GuardRow* guard = nullptr;
   };
   // An occurrence replaced: where it lies in the given line, and its entry.
@@ -118,13 +116,10 @@ inline bool OnePassBuilder::rowKeeps(const PackedEntry& packed, std::string_view
 [[gnu::always_inline]] inline OnePassBuilder::Result OnePassBuilder::buildOne(std::string_view line, FoundWord word,
                                                                               char* out, bool readPast) {
   const PackedEntry& packed = packed_[word.entry];
-  if (packed.replacesOnce) return {Outcome::NotBuilt};
   const std::size_t start = word.start;
   const std::size_t end = start + packed.englishSize;
   if (rowKeeps(packed, line, start)) return {Outcome::Unchanged};
-  if (!packed.endsLine && edges_.of(word.entry).mayForm(neighboursInLine(line, start, end))) {
-    return {Outcome::NotBuilt};
-  }
+  if (edges_.of(word.entry).mayForm(neighboursInLine(line, start, end))) return {Outcome::NotBuilt};
   const char* const foreign = foreignWords_.data() + packed.foreignAt;
   if (readPast) {
     copyBlocks(out, line.data(), start);

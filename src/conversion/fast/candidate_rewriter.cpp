@@ -1,5 +1,5 @@
 // The candidate rewriter.
-#include "conversion/candidate_rewriter.h"
+#include "conversion/fast/candidate_rewriter.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,48 +10,27 @@ CandidateRewriter::CandidateRewriter(std::span<const Entry> entries, const WordP
                                      ForeignWordEdges& edges)
     : entries_(entries), prefilter_(prefilter), edges_(edges), candidates_((entries.size() + 63) / 64, 0) {}
 
+// Each candidate is applied by the rule's own applyEntry, told after each
+// replacement what the foreign word's edge bytes say.
 void CandidateRewriter::rewrite(std::string_view line, std::string& out) {
   std::fill(candidates_.begin(), candidates_.end(), 0);
   addCandidates(line, 0);
   line_.load(line);
   for (std::size_t index = nextCandidate(0); index < entries_.size(); index = nextCandidate(index + 1)) {
+    const EdgeBytes& edges = edges_.of(index);
     bool mayHaveFormed = false;
-    const EntryResult result = apply(index, mayHaveFormed);
-    if (result.endedLine) break;
+    applyEntry(entries_[index], line_, [&](std::size_t at, const GapBuffer& working) {
+      const Neighbours around{at > 0 ? static_cast<unsigned char>(working.at(at - 1)) : -1, working.byteAfterGap()};
+      if (!edges.mayForm(around)) return false;
+      mayHaveFormed = true;
+      return true;
+    });
     if (mayHaveFormed) {
       line_.moveGapTo(0);
       addCandidates(line_.afterGap(), index + 1);
     }
   }
   line_.copyTo(out);
-}
-
-// The loop of the rule's applyEntry; only where the search goes on after a
-// replacement differs, as the edge bytes allow.
-EntryResult CandidateRewriter::apply(std::size_t index, bool& mayHaveFormed) {
-  const Entry& entry = entries_[index];
-  const EdgeBytes& edges = edges_.of(index);
-  EntryResult result;
-  const std::size_t length = entry.english.size();
-  const std::size_t bound = replacementBound(line_.size());
-  bool onward = entry.replacesOnce;
-  line_.moveGapTo(0);
-  for (;;) {
-    const std::size_t at = leftmostUnprotected(entry, line_);
-    if (at == std::string_view::npos) return result;
-    line_.moveGapTo(at);
-    line_.replaceAtGap(length, entry.foreign);
-    ++result.replacements;
-    if (entry.endsLine) {
-      result.endedLine = true;
-      return result;
-    }
-    onward = onward || result.replacements >= bound;
-    const Neighbours around{at > 0 ? static_cast<unsigned char>(line_.at(at - 1)) : -1, line_.byteAfterGap()};
-    if (!edges.mayForm(around)) continue;  // nothing new before the gap: the search goes on from it
-    mayHaveFormed = true;
-    if (!onward) line_.moveGapTo(at + 1 >= length ? at + 1 - length : 0);
-  }
 }
 
 void CandidateRewriter::addCandidates(std::string_view text, std::size_t firstEntry) {

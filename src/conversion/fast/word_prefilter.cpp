@@ -1,5 +1,5 @@
 // The prefilter's filing of the words, and its looks through a line.
-#include "conversion/word_prefilter.h"
+#include "conversion/fast/word_prefilter.h"
 
 #include <algorithm>
 #include <cstring>

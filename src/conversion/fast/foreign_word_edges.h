@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "conversion/fast/word_prefilter.h"
 #include "conversion/translation_rule.h"
-#include "conversion/word_prefilter.h"
 
 namespace wordswap {
 
@@ -17,7 +17,6 @@ struct ByteSet {
   std::uint64_t bits[4] = {};
   void add(unsigned char byte) { bits[byte >> 6] |= std::uint64_t{1} << (byte & 63); }
   bool has(unsigned char byte) const { return (bits[byte >> 6] >> (byte & 63) & 1) != 0; }
-  bool empty() const { return (bits[0] | bits[1] | bits[2] | bits[3]) == 0; }
 };
 
 // The byte right before and right after a foreign word put into a line,
@@ -28,9 +27,10 @@ struct Neighbours {
 };
 
 // Of one entry's foreign word F: the bytes that, right before F or right
-// after it, complete an English word of the entry or of a later entry
-// that runs across F's edge (or holds F whole with a byte beside it), and
-// `always` when F is empty or holds such a word itself. A word across an
+// after it, complete an English word of the entry (unless it replaces each
+// occurrence once) or of a later entry that runs across F's edge (or holds
+// F whole with a byte beside it), and `always` when F is empty or holds
+// such a word itself. A word across an
 // edge holds the byte beside F, so one byte on each side tells.
 struct EdgeBytes {
   bool always = false;
@@ -42,8 +42,6 @@ struct EdgeBytes {
     return always || (around.before >= 0 && before.has(static_cast<unsigned char>(around.before))) ||
            (around.after >= 0 && after.has(static_cast<unsigned char>(around.after)));
   }
-  // Whether a word may form around F with some neighbours.
-  bool mayFormAtAll() const { return always || !before.empty() || !after.empty(); }
 };
 
 // The edge bytes of every entry, each worked out when first asked for:

@@ -1,5 +1,5 @@
 // The edge bytes of the entries' foreign words.
-#include "conversion/foreign_word_edges.h"
+#include "conversion/fast/foreign_word_edges.h"
 
 #include <utility>
 
@@ -27,7 +27,9 @@ ForeignWordEdges::ForeignWordEdges(std::span<const Entry> entries, const WordPre
 // The words that can meet the foreign word F are found through the bytes
 // of the words: one whose end starts F, or that holds F after its first
 // byte, holds F's first byte there; one whose start ends F holds F's last
-// byte there. A word within F is found by the prefilter.
+// byte there. A word within F is found by the prefilter. An entry that
+// replaces each occurrence once never searches F or across its edges
+// again, so only the later entries' words count for it.
 EdgeBytes ForeignWordEdges::workOut(std::size_t entry) const {
   EdgeBytes edges;
   const std::string_view foreign = entries_[entry].foreign;
@@ -35,13 +37,14 @@ EdgeBytes ForeignWordEdges::workOut(std::size_t entry) const {
     edges.always = true;  // the two sides of the occurrence meet
     return edges;
   }
-  edges.always = prefilter_.holdsWordFrom(foreign, entry);
+  const std::size_t first = entries_[entry].replacesOnce ? entry + 1 : entry;
+  edges.always = prefilter_.holdsWordFrom(foreign, first);
   const auto withByte = [this](char byte) {
     const auto b = static_cast<unsigned char>(byte);
     return std::span(wordBytes_).subspan(wordByteStart_[b], wordByteStart_[b + 1] - wordByteStart_[b]);
   };
   for (const WordByte& at : withByte(foreign.front())) {
-    if (at.entry < entry || at.at == 0) continue;
+    if (at.entry < first || at.at == 0) continue;
     const std::string_view word = entries_[at.entry].english;
     const std::string_view rest = word.substr(at.at);
     if (rest.size() <= foreign.size() ? foreign.starts_with(rest) : rest.starts_with(foreign)) {
@@ -49,7 +52,7 @@ EdgeBytes ForeignWordEdges::workOut(std::size_t entry) const {
     }
   }
   for (const WordByte& at : withByte(foreign.back())) {
-    if (at.entry < entry) continue;
+    if (at.entry < first) continue;
     const std::string_view word = entries_[at.entry].english;
     const std::size_t overlap = std::size_t{at.at} + 1;
     if (overlap < word.size() && overlap <= foreign.size() && foreign.ends_with(word.substr(0, overlap))) {

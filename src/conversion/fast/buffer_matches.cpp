@@ -1,5 +1,5 @@
 // The matches of a buffer of lines.
-#include "conversion/buffer_matches.h"
+#include "conversion/fast/buffer_matches.h"
 
 #include <limits>
 
