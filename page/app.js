@@ -249,12 +249,7 @@ async function start() {
   page.editor = new TableEditor(page.bench, () => { setStatus(); convertAll(); }, () => page.table);
   useLanguage($('language').value);
   wireControls();
-  for (const id of ['program-file', 'language', 'table-file', 'back', 'edit']) $(id).disabled = false;
-  if (module.wholeWordsOffered()) {
-    $('whole-words').disabled = false;
-  } else {
-    $('whole-words-note').textContent = 'Not in this build of the page: its converter offers the table\'s rule alone.';
-  }
+  for (const id of ['program-file', 'language', 'table-file', 'back', 'edit', 'whole-words']) $(id).disabled = false;
   setStatus();
   wordswapTimes.ready = performance.now();
   document.body.dataset.ready = 'true';

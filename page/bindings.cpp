@@ -37,7 +37,6 @@ val tableFileBytes(const Workbench& bench) {
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(wordswap_page) {
-  emscripten::function("wholeWordsOffered", &wholeWordsOffered);
   emscripten::value_object<Finding>("Finding")
       .field("entry", &Finding::entry)
       .field("other", &Finding::other)

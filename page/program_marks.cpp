@@ -8,10 +8,7 @@
 #include "conversion/program_lines.h"
 #include "conversion/translation_rule.h"
 #include "conversion/translation_trace.h"
-#if __has_include("conversion/whole_word_rule.h")
 #include "conversion/whole_word_rule.h"
-#define WORDSWAP_PAGE_WHOLE_WORDS 1
-#endif
 
 namespace wordswap::page {
 namespace {
@@ -54,7 +51,6 @@ void addMarks(const TracedLine& traced, std::size_t start, ProgramMarks& marks) 
   }
 }
 
-#ifdef WORDSWAP_PAGE_WHOLE_WORDS
 // A line through the whole-words rule: each replacement its lookup gives,
 // in order, is one span of the result.
 TracedLine traceWholeWords(const WholeWordLookup& lookup, std::string_view line) {
@@ -72,31 +68,17 @@ TracedLine traceWholeWords(const WholeWordLookup& lookup, std::string_view line)
   traced.text.append(line.substr(from));
   return traced;
 }
-#endif
 
 }  // namespace
-
-bool wholeWordsOffered() {
-#ifdef WORDSWAP_PAGE_WHOLE_WORDS
-  return true;
-#else
-  return false;
-#endif
-}
 
 ProgramMarks marksOfProgram(const CommandTable& table, std::string_view program, std::string_view converted,
                             bool stopped, WordRule rule) {
   ProgramMarks marks;
-#ifdef WORDSWAP_PAGE_WHOLE_WORDS
   const std::optional<WholeWordLookup> lookup =
       rule == WordRule::WholeWords ? std::optional<WholeWordLookup>(table) : std::nullopt;
   const auto traceLine = [&](const LineTracer& tracer, std::string_view line) {
     return lookup ? traceWholeWords(*lookup, line) : tracer.trace(line);
   };
-#else
-  if (rule == WordRule::WholeWords) return marks;
-  const auto traceLine = [](const LineTracer& tracer, std::string_view line) { return tracer.trace(line); };
-#endif
   const std::vector<std::string_view> made = linesOf(converted);
   // The body: the lines after the header, the stop marker's left out.
   const std::size_t bodyEnd = stopped && !made.empty() ? made.size() - 1 : made.size();

@@ -25,10 +25,6 @@ struct ProgramMarks {
   std::size_t unmarkedLines = 0;  // lines whose trace differs from the conversion (none, if they agree)
 };
 
-// Whether this build's library offers the whole-words rule (its lookup and
-// its hazards); until it does, the page offers the table's rule alone.
-bool wholeWordsOffered();
-
 // The marks of `converted`, the bytes that convertProgram made of `program`
 // with `table` and `rule` (`stopped` when a stop marker ended it): each
 // body line, read by the program's line rules (ProgramLines), traced by

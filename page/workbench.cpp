@@ -9,10 +9,7 @@
 #include "conversion/word_rule.h"
 #include "tables/table_file.h"
 #include "tables/table_text.h"
-#if __has_include("conversion/whole_word_hazards.h")
 #include "conversion/whole_word_hazards.h"
-#define WORDSWAP_PAGE_WHOLE_WORDS 1
-#endif
 
 namespace wordswap::page {
 namespace {
@@ -44,12 +41,7 @@ std::string entryProblem(const CommandPair& pair) {
 // hazards under the rule chosen (check -w for whole words).
 std::vector<TableFinding> checkFindings(const CommandTable& table, bool wholeWords) {
   std::vector<TableFinding> findings = findControlBytes(table);
-#ifdef WORDSWAP_PAGE_WHOLE_WORDS
   std::vector<TableFinding> hazards = wholeWords ? findWholeWordHazards(table) : findTableHazards(table);
-#else
-  (void)wholeWords;
-  std::vector<TableFinding> hazards = findTableHazards(table);
-#endif
   findings.insert(findings.end(), std::make_move_iterator(hazards.begin()), std::make_move_iterator(hazards.end()));
   return findings;
 }
@@ -58,11 +50,7 @@ std::vector<TableFinding> checkFindings(const CommandTable& table, bool wholeWor
 // makes it: under whole words the words swapped in place, which need no
 // order.
 CommandTable reversedFor(const CommandTable& table, bool wholeWords) {
-#ifdef WORDSWAP_PAGE_WHOLE_WORDS
   if (wholeWords) return swappedWords(table);
-#else
-  (void)wholeWords;
-#endif
   return reversedTable(table);
 }
 
