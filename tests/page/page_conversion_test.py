@@ -109,7 +109,7 @@ class Conversion(PageTestCase):
         self.assertGreater(marks_in(blocks[0]), 0)
         self.assertEqual(marks_in(blocks[-1]), 0)
         self.driver.execute_script("arguments[0].scrollTop = arguments[0].scrollHeight", converted)
-        WebDriverWait(self.driver, 10).until(lambda d: marks_in(blocks[-1]) > 0)
+        WebDriverWait(self.driver, 60).until(lambda d: marks_in(blocks[-1]) > 0)
         # Every block marked gives the marks the count line counts.
         self.driver.execute_script("""
             const pre = arguments[0];

@@ -77,7 +77,7 @@ class PageTestCase(unittest.TestCase):
 
     def open_page(self):
         self.driver.get(PAGE.as_uri())
-        WebDriverWait(self.driver, 20).until(lambda d: d.execute_script("return document.body.dataset.ready"))
+        WebDriverWait(self.driver, 60).until(lambda d: d.execute_script("return document.body.dataset.ready"))
 
     def element(self, element_id):
         return self.driver.find_element(By.ID, element_id)
@@ -96,7 +96,7 @@ class PageTestCase(unittest.TestCase):
         """Does `action` and waits until the page has converted and shown the programs again."""
         before = self.converted_count()
         action()
-        WebDriverWait(self.driver, 30).until(lambda d: self.converted_count() > before)
+        WebDriverWait(self.driver, 60).until(lambda d: self.converted_count() > before)
 
     def choose_programs(self, *paths):
         """Chooses the files, in place of those chosen before (the driver adds to them otherwise)."""
@@ -119,7 +119,7 @@ class PageTestCase(unittest.TestCase):
     def problems(self):
         return self.element("problems").text
 
-    def download(self, link, timeout=20):
+    def download(self, link, timeout=60):
         """Clicks a Download link and gives the bytes of the file it saved, which it then removes."""
         folder = pathlib.Path(tempfile.mkdtemp(dir=self.downloads))
         self.driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": str(folder)})

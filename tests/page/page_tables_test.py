@@ -29,7 +29,7 @@ class Tables(PageTestCase):
         self.assertEqual(status, 1)
         self.assertEqual(errors, "wordswap: BAD.bin: damaged table: record 11 has length 255 (at most 126)\n")
         self.element("table-file").send_keys(str(self.scratch / "BAD.bin"))
-        WebDriverWait(self.driver, 10).until(lambda d: self.problems())
+        WebDriverWait(self.driver, 60).until(lambda d: self.problems())
         self.assertEqual(self.problems(), errors[len("wordswap: "):].strip())
         self.assertEqual(self.download_links(), [], "an earlier result's Download goes too")
         # Another table chosen is used again.
@@ -70,7 +70,7 @@ class Tables(PageTestCase):
         own = self.write("OWN.txt", FRENCH_TEXT.read_bytes().replace(b"\nText\tFR_TEXT", b"\nText\tFR_DISP"))
         program = self.write("PROG.TXT", lines_with(HEADER + BODY, b"\r\n"))
         self.element("table-file").send_keys(str(own))
-        WebDriverWait(self.driver, 10).until(lambda d: "OWN.txt" in self.element("table-in-use").text)
+        WebDriverWait(self.driver, 60).until(lambda d: "OWN.txt" in self.element("table-in-use").text)
         self.choose_programs(program)
         self.until_converted(lambda: self.element("back").click())
         self.assertEqual(tool("build", own, self.scratch / "OWN.bin").returncode, 0)
@@ -145,7 +145,7 @@ class Tables(PageTestCase):
         foreign.send_keys("X")
         self.browser_events("Page.javascriptDialogOpening")
         self.driver.execute_script("setTimeout(() => { location.href = 'about:blank'; }, 0)")
-        WebDriverWait(self.driver, 10).until(lambda d: d.current_url == "about:blank")
+        WebDriverWait(self.driver, 60).until(lambda d: d.current_url == "about:blank")
         asked = self.browser_events("Page.javascriptDialogOpening")
         self.assertEqual([event["type"] for event in asked], ["beforeunload"])
         # Saved, it leaves without asking.
@@ -156,7 +156,7 @@ class Tables(PageTestCase):
         self.element("save").click()
         self.download(self.element("saved").find_elements(By.TAG_NAME, "a")[0])
         self.driver.execute_script("setTimeout(() => { location.href = 'about:blank'; }, 0)")
-        WebDriverWait(self.driver, 10).until(lambda d: d.current_url == "about:blank")
+        WebDriverWait(self.driver, 60).until(lambda d: d.current_url == "about:blank")
         self.assertEqual(self.browser_events("Page.javascriptDialogOpening"), [])
 
 

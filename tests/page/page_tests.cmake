@@ -77,8 +77,10 @@ foreach(case ${page_cases})
   list(GET parts 1 name)
   string(REGEX REPLACE "\\.test_" "." test_name "${name}")
   add_test(NAME Page.${test_name} COMMAND ${WORDSWAP_PAGE_PYTHON} ${page_dir}/${file} ${name})
+  # Each drives a browser of several processes: counted as three, so that
+  # a parallel ctest runs few of them at once beside the other tests.
   set_tests_properties(Page.${test_name} PROPERTIES LABELS page TIMEOUT 300 ENVIRONMENT "${page_env}"
-                       SKIP_REGULAR_EXPRESSION "skipped '")
+                       SKIP_REGULAR_EXPRESSION "skipped '" PROCESSORS 3)
 endforeach()
 
 add_test(NAME Page.RandomProgramsInNode COMMAND ${WORDSWAP_NODE} ${page_dir}/random_programs.js)
