@@ -65,7 +65,7 @@ void armSkipOnFailure() noexcept { skipOnFailure = true; }
 
 void settleStepFailure(RunError& error, Operation operation, int number, OnFailure rule) {
   error.stampLocation({static_cast<std::uint16_t>(operation), static_cast<std::uint16_t>(number)});
-  if (rule == OnFailure::Skip && skipOnFailure && error.isOrdinary()) {
+  if (rule == OnFailure::Skip && skipOnFailure) {
     return;
   }
   throw error;

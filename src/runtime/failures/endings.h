@@ -23,7 +23,7 @@ enum class Operation : std::uint16_t {
 
 // What a step's failure does.
 enum class OnFailure : std::uint8_t {
-  Skip,           // once the mode is armed, an ordinary failure abandons the step silently
+  Skip,           // once the mode is armed, a failure abandons the step silently
   Report,         // the failure always ends the run with the report
 };
 
@@ -36,7 +36,7 @@ void settleStepFailure(RunError& error, Operation operation, int number, OnFailu
 
 // Runs one numbered step. A RunError (or exhausted memory, as 7 "Out of
 // memory") raised inside it is stamped with the step's location, then either
-// skipped (mode armed, an ordinary failure that the rule skips) or passed on.
+// skipped (the mode armed, and the rule skips) or passed on.
 template <class Body>
 void runStep(Operation operation, int number, OnFailure rule, Body&& body) {
   try {

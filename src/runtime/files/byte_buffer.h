@@ -1,10 +1,8 @@
 // A channel's block of bytes, taken without filling it first: every byte of it is written before it is read.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <memory>
-#include <span>
 
 namespace wordswap {
 
@@ -22,15 +20,6 @@ class ByteBuffer {
   std::size_t size() const noexcept { return size_; }
   char& operator[](std::size_t at) noexcept { return bytes_[at]; }
   char operator[](std::size_t at) const noexcept { return bytes_[at]; }
-  std::span<char> span() noexcept { return {bytes_.get(), size_}; }
-
-  // A larger buffer of `size` bytes that starts with the bytes of this one.
-  void growTo(std::size_t size) {
-    std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(size);
-    std::copy_n(bytes_.get(), std::min(size_, size), larger.get());
-    bytes_ = std::move(larger);
-    size_ = size;
-  }
 
  private:
   std::unique_ptr<char[]> bytes_;
