@@ -6,21 +6,11 @@
 
 #include "runtime/console/console_output.h"
 #include "runtime/console/terminal.h"
-#include "runtime/files/file_channels.h"
 
 namespace wordswap {
 namespace {
 
 bool skipOnFailure = false;
-
-// Closes every channel as part of an ending. A failure here (buffered output
-// that cannot be written out) is reported; the report closes what is left.
-// Only a normal ending keeps new output: the others leave an old file that
-// new output was to replace as it was. The run ends: from the rename of a
-// kept output on, the ending signals wait for the exit.
-void closeChannelsForEnding(OutputFate fate) {
-  runStep(EndingStep::CloseFiles, [fate] { closeAllFiles(fate, RunAfterOutput::Ends); });
-}
 
 // Console output while a run ends: a console that cannot be written to any
 // more must not keep the run from ending.
@@ -50,7 +40,8 @@ void keyWait() noexcept {
 }
 
 // Ends the process with `status`, the terminal put back as it was. Nothing
-// is unwound: every ending has closed the channels by then, and a throw
+// is unwound: the files of a run have gone by then (a failure has unwound
+// to the program entry, which reports it), and a throw
 // caught by the program entry instead makes a 20 KB run about 6% slower
 // (its unwinding tables are read for the first time; medians of 3 x 400
 // interleaved runs, 2026-12-26).
@@ -83,11 +74,6 @@ std::string formatRunErrorReport(const RunError& error) {
 
 void endProgram() {
   skipOnFailure = false;
-  try {
-    closeChannelsForEnding(OutputFate::Keep);
-  } catch (const RunError& error) {
-    reportRunError(error);
-  }
   exitRun(0);
 }
 
@@ -98,13 +84,6 @@ void reportRunError(const RunError& error) {
     outputLineBreak();
   });
   skipOnFailure = false;
-  // closeAllFiles closes every channel even when one of them fails; that
-  // failure cannot be reported any more, the run already ends with a report.
-  // The run did not complete: new output does not replace the old.
-  try {
-    closeAllFiles(OutputFate::Discard);
-  } catch (const RunError&) {
-  }
   keyWait();
   exitRun(255);
 }
@@ -113,11 +92,6 @@ void breakProgram() {
   discardTypeAhead();
   outputWhileEnding([] { outputText("*Break*"); });
   skipOnFailure = false;
-  try {
-    closeChannelsForEnding(OutputFate::Discard);
-  } catch (const RunError& error) {
-    reportRunError(error);
-  }
   keyWait();
   exitRun(0);
 }

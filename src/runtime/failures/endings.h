@@ -18,7 +18,7 @@ enum class Operation : std::uint16_t {
   Dialogue = 0x0101,         // the front end's steps
   LoadCommandTable = 0x0201, // reading the language table
   RunConversion = 0x0302,    // the conversion pass
-  Ending = 0x0403,           // closing the channels at an ending
+  Ending = 0x0403,           // closing the files as the run ends after the stop marker
 };
 
 // What a step's failure does.
@@ -59,7 +59,8 @@ void runStep(Step step, Body&& body) {
   runStep(operationOf(step), static_cast<int>(step), *onFailureOf(step), std::forward<Body>(body));
 }
 
-// The ending's one step: closing the channels.
+// The ending's one step: after the stop marker, the program file closed
+// and the converted program put in place.
 enum class EndingStep : std::uint16_t { CloseFiles = 2 };
 constexpr Operation operationOf(EndingStep) { return Operation::Ending; }
 constexpr std::optional<OnFailure> onFailureOf(EndingStep step) {
@@ -70,15 +71,19 @@ constexpr std::optional<OnFailure> onFailureOf(EndingStep step) {
   return std::nullopt;  // a number that names no step
 }
 
-// The normal ending: switch the mode off, close every channel, exit status 0.
+// The normal ending: switch the mode off, exit status 0. The files of the
+// run are closed by then.
 [[noreturn]] void endProgram();
 
-// The failure report: the text and its location on standard output, every
-// channel closed, the key wait when both streams are the terminal, exit 255.
+// The failure report: the text and its location on standard output, the
+// key wait when both streams are the terminal, exit 255. The failure has
+// unwound the run first, and the files it held are gone: a new output that
+// was to replace a file is removed, the old one kept.
 [[noreturn]] void reportRunError(const RunError& error);
 
-// The ending after the break key: "*Break*" at the cursor, channels closed,
-// the key wait, exit status 0.
+// The ending after the break key, which comes only while a question is
+// asked, before any file is opened: "*Break*" at the cursor, the key
+// wait, exit status 0.
 [[noreturn]] void breakProgram();
 
 // The one line of a failure report, between its two line ends, e.g.

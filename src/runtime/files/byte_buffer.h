@@ -1,4 +1,4 @@
-// A channel's block of bytes, taken without filling it first: every byte of it is written before it is read.
+// A file's buffer of bytes, taken without filling it first: every byte of it is written before it is read.
 #pragma once
 
 #include <cstddef>
@@ -6,11 +6,11 @@
 
 namespace wordswap {
 
-// The buffers of the line reader and the line writer are 64 KiB each (the
-// record reader's 8 KiB) while a real program is a few dozen: filling them
-// with zeros first would give the process every page of them, most of
-// which a run never writes. The bytes past what the channel has put there hold
-// whatever they held, and nothing reads them.
+// The buffers of an input file and of a line writer are 64 KiB each while
+// a real program is a few dozen: filling them with zeros first would give
+// the process every page of them, most of which a run never writes. The
+// bytes past what the file's reader or writer has put there hold whatever
+// they held, and nothing reads them.
 class ByteBuffer {
  public:
   explicit ByteBuffer(std::size_t size) : bytes_(std::make_unique_for_overwrite<char[]>(size)), size_(size) {}
