@@ -96,7 +96,7 @@ PassEnding translateProgram(ProgramConverter& converter, InputFile& program, std
 // after the stop marker, the ending does. On every other way the pass ends,
 // the writer goes unwinding before its commit and the old one stays as it
 // was.
-void runConversion(std::string_view programFileName, std::string_view languageCode) {
+int runConversion(std::string_view programFileName, std::string_view languageCode) {
   std::optional<ProgramConverter> converter;  // its translator prepared once the table is loaded
   std::optional<InputFile> program;
   std::optional<LineWriter> output;
@@ -130,13 +130,13 @@ void runConversion(std::string_view programFileName, std::string_view languageCo
       program.reset();
       output->commit(lastOutput);
     });
-    endProgram();
+    return 0;
   }
 
   runStep(PassStep::CloseOutput, [&] { output->commit(lastOutput); });
   runStep(PassStep::CloseProgram, [&] { program->close(); });
   runStep(PassStep::PrintDone, [] { printLine("Done. No errors reported."); });
-  endProgram();  // 21
+  return 0;  // 21
 }
 
 }  // namespace wordswap

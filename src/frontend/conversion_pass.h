@@ -85,10 +85,10 @@ class ProgramConverter;
 inline constexpr std::string_view kOutputFileName = "temp.txt";
 
 // Converts the program file with the language's table into "temp.txt",
-// which takes the place of the old one as the pass ends normally, and ends
-// the run; a failure that no step skips is raised (endings.h), and the
-// files the pass holds go as it unwinds.
-[[noreturn]] void runConversion(std::string_view programFileName, std::string_view languageCode);
+// which takes the place of the old one as the pass ends normally. Returns
+// the exit status of the normal ending, 0; a failure that no step skips
+// is raised (endings.h), and the files the pass holds go as it unwinds.
+int runConversion(std::string_view programFileName, std::string_view languageCode);
 
 // How the lines of a program file ended: with the file, or with the stop
 // marker, which is written; or nothing was written, as the header's check

@@ -1,7 +1,6 @@
 #include "runtime/failures/endings.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "runtime/console/console_output.h"
@@ -13,12 +12,13 @@ namespace {
 bool skipOnFailure = false;
 
 // Console output while a run ends: a console that cannot be written to any
-// more must not keep the run from ending.
+// more, or no memory for the text, must not keep the run from ending.
 template <class Output>
 void outputWhileEnding(Output&& output) noexcept {
   try {
     output();
   } catch (const RunError&) {
+  } catch (const std::bad_alloc&) {
   }
 }
 
@@ -37,17 +37,6 @@ void keyWait() noexcept {
   waitForOneKey();
   discardTypeAhead();
   outputWhileEnding([] { outputLineBreak(); });
-}
-
-// Ends the process with `status`, the terminal put back as it was. Nothing
-// is unwound: the files of a run have gone by then (a failure has unwound
-// to the program entry, which reports it), and a throw
-// caught by the program entry instead makes a 20 KB run about 6% slower
-// (its unwinding tables are read for the first time; medians of 3 x 400
-// interleaved runs, 2026-12-26).
-[[noreturn]] void exitRun(int status) {
-  restoreTerminal();
-  std::exit(status);
 }
 
 }  // namespace
@@ -72,28 +61,25 @@ std::string formatRunErrorReport(const RunError& error) {
   return report;
 }
 
-void endProgram() {
-  skipOnFailure = false;
-  exitRun(0);
-}
-
-void reportRunError(const RunError& error) {
+int reportRunError(const RunError& error) noexcept {
   outputWhileEnding([&error] {
     outputLineBreak();
     outputText(formatRunErrorReport(error));
     outputLineBreak();
   });
-  skipOnFailure = false;
   keyWait();
-  exitRun(255);
+  return 255;
 }
 
 void breakProgram() {
   discardTypeAhead();
   outputWhileEnding([] { outputText("*Break*"); });
-  skipOnFailure = false;
+  throw RunEnded{0};
+}
+
+int endAfterBreak(const RunEnded& ended) noexcept {
   keyWait();
-  exitRun(0);
+  return ended.status;
 }
 
 }  // namespace wordswap

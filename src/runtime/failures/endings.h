@@ -1,4 +1,4 @@
-// How failures are handled and how a run ends: the skip-on-failure switch, numbered steps, the three endings.
+// How failures are handled and how a run ends: the skip-on-failure switch, numbered steps, the failure report and the break key.
 #pragma once
 
 #include <cstdint>
@@ -71,20 +71,37 @@ constexpr std::optional<OnFailure> onFailureOf(EndingStep step) {
   return std::nullopt;  // a number that names no step
 }
 
-// The normal ending: switch the mode off, exit status 0. The files of the
-// run are closed by then.
-[[noreturn]] void endProgram();
+// A run ends in main, its one exit (main.cpp), in one of three ways. The
+// normal ending returns the exit status, 0, to main, and throws nothing: a
+// throw caught by main made a whole run of a 20 KB program about 6% slower
+// (the unwinding tables read for the first time; medians of 3 x 400
+// interleaved runs, 2026-12-26). A failure that no
+// step skips reaches main as the RunError, which it gives to
+// reportRunError; the break key at a prompt reaches main as RunEnded. On
+// both ways the steps left are abandoned and the files the run holds go as
+// the stack unwinds: a new output that was to replace a file is removed and
+// the old one stays as it was. The signals that end a run are the one other
+// way out (ending_signals.h).
 
-// The failure report: the text and its location on standard output, the
-// key wait when both streams are the terminal, exit 255. The failure has
-// unwound the run first, and the files it held are gone: a new output that
-// was to replace a file is removed, the old one kept.
-[[noreturn]] void reportRunError(const RunError& error);
+// The failure report: a line end, the text and its location, a line end
+// on standard output, then the key wait when both standard streams are the
+// terminal. Returns the exit status, 255.
+int reportRunError(const RunError& error) noexcept;
 
-// The ending after the break key, which comes only while a question is
-// asked, before any file is opened: "*Break*" at the cursor, the key
-// wait, exit status 0.
+// What the break key throws, once "*Break*" is on the screen: no step
+// catches it, as it is no RunError; main does, and ends the run with
+// endAfterBreak.
+struct RunEnded {
+  int status = 0;
+};
+
+// The ending after the break key, called where the key was read: the keys
+// typed ahead dropped, "*Break*" at the cursor, and RunEnded thrown.
 [[noreturn]] void breakProgram();
+
+// The rest of that ending, once the run has unwound: the key wait when
+// both streams are the terminal. Returns the exit status, 0.
+int endAfterBreak(const RunEnded& ended) noexcept;
 
 // The one line of a failure report, between its two line ends, e.g.
 // "File not found in line 0 of module WORDSWAP at address 0302:0003".
