@@ -1,4 +1,4 @@
-// Outputs: what an output's name leads to, links followed or not, and the move-only file that writes it, put in place by one explicit commit.
+// Outputs: where an output's name leads, the move-only file that writes it, put in place by one explicit commit, and new files flushed together.
 #pragma once
 
 #include <sys/stat.h>
