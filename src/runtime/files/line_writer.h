@@ -22,7 +22,7 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 // that it holds all that was converted before the failure.
 //
 // A failing call raises RunError with the errno and the output's name; the
-// output is discarded then, and the writer takes nothing more.
+// output is discarded then, and the writer is only to be dropped.
 class LineWriter {
  public:
   // A writer with its buffer, writing `output`.
