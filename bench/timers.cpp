@@ -130,7 +130,7 @@ int interleave(unsigned long runs, std::span<char*> words) {
 namespace {
 
 // A whole file's bytes, or nothing when it cannot be read. They are read
-// into a block of the file's size, as a run's channels read into blocks
+// into a block of the file's size, as a run's files read into blocks
 // taken once: a string grown as it goes would give back blocks of memory
 // that the allocator then keeps, which a run does not do.
 std::optional<std::string> readFile(const std::string& name) {
@@ -248,7 +248,7 @@ int prepareInThisProcess(const char* tableFile, const char* programFile, unsigne
     return fail(std::string(tableFile) + " is not a table file");
   }
   const std::vector<std::string_view> lines = bodyLinesOf(*program, lineCount);
-  std::vector<char> room(wordswap::kBlockSize);  // as the output channel's buffer, written before it is read
+  std::vector<char> room(wordswap::kBlockSize);  // as the line writer's buffer, written before it is read
   // The clock and the fault count read once before they are timed, so that
   // their own first calls (the clock's page, the binding of the calls) are
   // not counted as the translator's.

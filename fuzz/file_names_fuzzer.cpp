@@ -15,7 +15,7 @@
 #include "fuzz/check.h"
 #include "fuzz/scratch_file.h"
 #include "runtime/failures/run_error.h"
-#include "runtime/files/file_channels.h"
+#include "runtime/files/file_names.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // line and takes one LF after it, any other LF ends a line too, zero bytes
 // are dropped, Ctrl-Z ends the data); the converter with a table that
 // changes nothing, which copies those lines up to a stop marker; and the
-// lines written out through a channel.
+// lines written out through a line writer.
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
@@ -17,7 +17,8 @@
 #include "conversion/program_lines.h"
 #include "fuzz/check.h"
 #include "fuzz/scratch_file.h"
-#include "runtime/files/file_channels.h"
+#include "runtime/files/line_writer.h"
+#include "runtime/files/output_file.h"
 #include "support/reference_lines.h"
 
 namespace {
@@ -72,14 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The same lines written out: each unchanged, then CR LF.
   wordswap::fuzzing::enterScratchFolder();
-  wordswap::openFile(2, "output.txt", wordswap::FileMode::LineOutput);
+  wordswap::LineWriter writer(wordswap::OutputFile::open(
+      wordswap::findOutputTarget("output.txt", wordswap::OutputNaming::OwnName)));
   std::string written;
   for (const std::string& each : lines) {
-    wordswap::writeLine(2, each);
+    writer.writeLine(each);
     written += each;
     written += "\r\n";
   }
-  wordswap::closeFile(2);
+  writer.commit();
   std::ifstream in("output.txt", std::ios::binary);
   const std::string onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   FUZZ_CHECK(onDisk == written);

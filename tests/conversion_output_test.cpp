@@ -117,6 +117,10 @@ TEST_F(ConversionPass, ARunThatFailsKeepsTheOldTempTxt) {
       {{"PROG.TXT"}, "\x03", 0, "*Break*"},
       {{}, "PR\x03", 0, ": *Break*"},
       {{"temp.txt"}, "2\r", 255, report("File already open", "0302:0002")},
+      // A read that fails once the new temp.txt is begun (its first block
+      // lies where nothing is mapped): the failure unwinds the pass, whose
+      // writer removes the new file.
+      {{"/proc/self/mem"}, "2\r", 255, report("Device I/O error", "0302:0007")},
   };
   for (const auto& [args, input, status, ending] : cases) {
     const std::string trace = ::testing::PrintToString(args) + ::testing::PrintToString(input);

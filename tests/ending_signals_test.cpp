@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "runtime/failures/ending_signals.h"
-#include "runtime/files/file_channels.h"
-#include "support/channel_fixture.h"
+#include "runtime/files/line_writer.h"
+#include "support/file_fixture.h"
 #include "support/process.h"
 
 namespace wordswap {
@@ -23,6 +23,7 @@ namespace {
 
 using testing::InScratchFolder;
 using testing::namesIn;
+using testing::writerTo;
 
 // What the hold keeps waiting: the ending signals, and SIGINT.
 const std::vector<int> kHeldSignals = [] {
@@ -80,8 +81,8 @@ TEST_F(EndingSignals, AnInterruptEndsTheRunOnlyOnceAskedAndNeverWhenIgnoredAtSta
   dir.write("temp.txt", "old");
   EXPECT_EQ(endingOf([] {
               settleSignalsAtStart();
-              openFile(2, "temp.txt", FileMode::LineOutput, Creation::ReplaceOnClose);
-              writeLine(2, "new");
+              LineWriter writer = writerTo("temp.txt");
+              writer.writeLine("new");
               ::raise(SIGINT);
               alsoEndOnInterrupt();
               ::raise(SIGINT);
@@ -95,10 +96,10 @@ TEST_F(EndingSignals, AnInterruptEndsTheRunOnlyOnceAskedAndNeverWhenIgnoredAtSta
               ::signal(SIGINT, SIG_IGN);
               settleSignalsAtStart();
               alsoEndOnInterrupt();
-              openFile(2, "temp.txt", FileMode::LineOutput, Creation::ReplaceOnClose);
+              LineWriter writer = writerTo("temp.txt");
               ::raise(SIGINT);
-              writeLine(2, "new");
-              closeFile(2);
+              writer.writeLine("new");
+              writer.commit();
             }),
             0);
   EXPECT_EQ(dir.read("temp.txt"), "new\r\n");
@@ -115,17 +116,17 @@ TEST_F(EndingSignals, EveryWaitingNewFileIsRemovedHoweverManyCameBefore) {
   }
   EXPECT_EQ(endingOf([] {
               for (int i = 0; i < 1000; ++i) {
-                openFile(1, "done.txt", FileMode::LineOutput, Creation::ReplaceOnClose);
-                writeLine(1, std::to_string(i));
-                closeFile(1);
+                LineWriter writer = writerTo("done.txt");
+                writer.writeLine(std::to_string(i));
+                writer.commit();
               }
-              for (int channel = 1; channel <= kWaiting; ++channel) {
-                openFile(channel, "out" + std::to_string(channel) + ".txt", FileMode::LineOutput,
-                         Creation::ReplaceOnClose);
-                writeLine(channel, "new");
+              std::vector<LineWriter> waiting;
+              for (int i = 1; i <= kWaiting; ++i) {
+                waiting.push_back(writerTo("out" + std::to_string(i) + ".txt"));
+                waiting.back().writeLine("new");
               }
-              for (const int channel : {1, 20, kWaiting}) {  // the oldest, one between, the latest
-                closeFile(channel);
+              for (const int i : {1, 20, kWaiting}) {  // the oldest, one between, the latest
+                waiting[static_cast<std::size_t>(i - 1)].commit();
               }
               ::raise(SIGUSR2);
               std::_Exit(1);

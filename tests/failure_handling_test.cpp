@@ -28,9 +28,6 @@ TEST(ErrorTexts, EveryNumberTheProgramRaisesHasItsTextAndOthersAreUnprintable) {
     EXPECT_EQ(RunError(number).text(), text) << number;
     EXPECT_STREQ(RunError(number).what(), std::string(text).c_str());
   }
-  EXPECT_EQ(RunError(InternalFailure::StringSpaceCorrupt).text(), "String space corrupt");
-  EXPECT_EQ(RunError(InternalFailure::OutOfStackSpace).text(), "Out of stack space");
-  EXPECT_FALSE(RunError(InternalFailure::OutOfStackSpace).isOrdinary());
 }
 
 TEST(FailureReport, LineNamesTextModuleAndTheFailingStepInUpperCaseHex) {
@@ -38,15 +35,15 @@ TEST(FailureReport, LineNamesTextModuleAndTheFailingStepInUpperCaseHex) {
   error.stampLocation({0x0302, 0x000B});
   EXPECT_EQ(formatRunErrorReport(error),
             "File not found in line 0 of module WORDSWAP at address 0302:000B");
-  RunError internal(InternalFailure::StringSpaceCorrupt);
-  internal.stampLocation({0xABCD, 0xEF01});
-  EXPECT_EQ(formatRunErrorReport(internal),
-            "String space corrupt in line 0 of module WORDSWAP at address ABCD:EF01");
+  RunError other(err::PathFileAccessError);
+  other.stampLocation({0xABCD, 0xEF01});
+  EXPECT_EQ(formatRunErrorReport(other),
+            "Path/File access error in line 0 of module WORDSWAP at address ABCD:EF01");
 }
 
 // The skip switch is run-wide and never disarmed, so everything that needs
 // it unarmed runs first, in this one test.
-TEST(StepFailureRule, SkipsOnlyOrdinaryFailuresOnceArmedAndStampsTheInnermostStep) {
+TEST(StepFailureRule, SkipsOnlyOnceArmedAndStampsTheInnermostStep) {
   const auto raiseInStep = [](OnFailure rule, RunError error) {
     runStep(Operation::RunConversion, 7, rule, [&] { throw error; });
   };
@@ -78,7 +75,6 @@ TEST(StepFailureRule, SkipsOnlyOrdinaryFailuresOnceArmedAndStampsTheInnermostSte
   EXPECT_NO_THROW(runStep(Operation::RunConversion, 8, OnFailure::Skip,
                           [] { throw std::bad_alloc(); }));
   EXPECT_THROW(raiseInStep(OnFailure::Report, RunError(err::DiskFull)), RunError);
-  EXPECT_THROW(raiseInStep(OnFailure::Skip, RunError(InternalFailure::OutOfStackSpace)), RunError);
   try {
     runStep(Operation::RunConversion, 15, OnFailure::Report, [] { throw std::bad_alloc(); });
     FAIL();

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "runtime/files/file_channels.h"
 #include "runtime/files/file_names.h"
-#include "support/channel_fixture.h"
+#include "runtime/files/input_file.h"
+#include "support/file_fixture.h"
 
 namespace wordswap {
 namespace {
@@ -83,8 +83,7 @@ TEST_F(FileNames, LongNamesAreFoundAsTypedThenInTheir83Form) {
   EXPECT_EQ(resolveFileName("abcdefghijk"), here + "/abcdefgh.ijk");
   EXPECT_EQ(resolveFileName("Name."), here + "/Name");
 
-  openFile(1, "My_Long_Program.TXT", FileMode::LineInput);
-  EXPECT_EQ(readBlock(1), "long\r\n");
+  EXPECT_EQ(InputFile::open("My_Long_Program.TXT").readBlock(), "long\r\n");
 }
 
 // A component that names no entry is taken in its 8.3 form: a name part
@@ -107,20 +106,6 @@ TEST_F(FileNames, ComponentsThatNameNoEntryTakeTheir83FormAndNoneIsAPattern) {
   for (const char* name : {"abcdefghijkl.txt", "a.b.c", "*.txt", "t?mp.*", "*", "*.*", "a*b*c", "noext.*", "??"}) {
     EXPECT_EQ(raisedNumber([&] { resolveFileName(name); }), err::BadFileName) << name;
   }
-}
-
-TEST_F(FileNames, ACreatedFileKeepsTheSpellingGivenUnlessAnEntryMatches) {
-  openFile(2, "temp.txt", FileMode::LineOutput);
-  closeFile(2);
-  EXPECT_TRUE(std::filesystem::exists(dir / "temp.txt"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "TEMP.TXT"));
-
-  dir.write("OUT.TXT", "old");
-  openFile(2, "out.txt", FileMode::LineOutput);
-  writeLine(2, "new");
-  closeFile(2);
-  EXPECT_EQ(dir.read("OUT.TXT"), "new\r\n");
-  EXPECT_FALSE(std::filesystem::exists(dir / "out.txt"));
 }
 
 TEST_F(FileNames, TwoNamesAreTheSameFileWhenDeviceAndInodeAgree) {

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "runtime/console/key_decoder.h"
-#include "runtime/files/file_channels.h"
-#include "support/channel_fixture.h"
+#include "runtime/files/file_names.h"
+#include "runtime/files/input_file.h"
+#include "support/file_fixture.h"
 
 namespace wordswap {
 namespace {
@@ -22,7 +23,7 @@ TEST_F(FuzzFindings, PatternsWithASecondDotAreBadNames) {
   dir.write("a.b.c", "kept");
   for (const char* name : {"a*.a*.t?tt?t", "*.*.*", "a.b.*", "?.?.?", "a*.t?t"}) {
     EXPECT_EQ(raisedNumber([&] { resolveFileName(name); }), err::BadFileName) << name;
-    EXPECT_EQ(raisedNumber([&] { openFile(1, name, FileMode::LineInput); }), err::BadFileName) << name;
+    EXPECT_EQ(raisedNumber([&] { InputFile::open(name); }), err::BadFileName) << name;
   }
   EXPECT_EQ(dir.read("a.b.c"), "kept");
 }

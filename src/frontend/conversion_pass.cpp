@@ -9,23 +9,24 @@
 #include "frontend/table_loader.h"
 #include "runtime/console/console_output.h"
 #include "runtime/failures/endings.h"
-#include "runtime/files/file_channels.h"
+#include "runtime/files/file_names.h"
+#include "runtime/files/output_file.h"
 #include "tables/command_table.h"
 
 namespace wordswap {
 namespace {
 
 // Writes a piece of the converted program in the step that writes its part.
-void writePiece(const ConvertedPiece& piece) {
+void writePiece(LineWriter& output, const ConvertedPiece& piece) {
   switch (piece.part) {
     case ProgramPart::HeaderLine:
-      runStep(PassStep::WriteHeaderLine, [&] { writeLines(kOutputChannel, piece.bytes); });
+      runStep(PassStep::WriteHeaderLine, [&] { output.writeLines(piece.bytes); });
       break;
     case ProgramPart::StopMarker:
-      runStep(PassStep::WriteStopMarker, [&] { writeLines(kOutputChannel, piece.bytes); });
+      runStep(PassStep::WriteStopMarker, [&] { output.writeLines(piece.bytes); });
       break;
     case ProgramPart::BodyLines:
-      runStep(PassStep::WriteLines, [&] { writeLines(kOutputChannel, piece.bytes); });
+      runStep(PassStep::WriteLines, [&] { output.writeLines(piece.bytes); });
       break;
   }
 }
@@ -39,18 +40,19 @@ void writePiece(const ConvertedPiece& piece) {
 // (13), which ends the pass. The header is held until it is whole, or the
 // program has ended before it, and written only then, once `headerRead`
 // allows it.
-PassEnding translateProgram(ProgramConverter& converter, const HeaderCheck& headerRead) {
+PassEnding translateProgram(ProgramConverter& converter, InputFile& program, std::optional<LineWriter>& output,
+                            const HeaderCheck& headerRead) {
   converter.restart();
   std::string header;  // the header lines read, with their ends
   bool headerWritten = false;
   const auto writeHeader = [&] {
     headerWritten = true;
     if (headerRead && !headerRead(converter.lines())) return false;
-    runStep(PassStep::WriteHeaderLine, [&] { writeLines(kOutputChannel, header); });
+    runStep(PassStep::WriteHeaderLine, [&] { output->writeLines(header); });
     // A header line missing from a short file is written as another copy
     // of the last one read (an empty line when none was).
     for (std::size_t line = converter.lines(); line < kHeaderLines; ++line) {
-      runStep(PassStep::WriteHeaderLine, [&] { writeLine(kOutputChannel, converter.lastHeaderLine()); });
+      runStep(PassStep::WriteHeaderLine, [&] { output->writeLine(converter.lastHeaderLine()); });
     }
     return true;
   };
@@ -65,14 +67,14 @@ PassEnding translateProgram(ProgramConverter& converter, const HeaderCheck& head
         if (!converter.inHeader() && !writeHeader()) return PassEnding::Refused;
         continue;
       }
-      writePiece(*piece);
+      writePiece(*output, *piece);
     }
     if (converter.ended()) break;
     const PassStep read = converter.inHeader()       ? PassStep::ReadHeaderLine
                           : converter.holdsPartLine() ? PassStep::ReadLines
                                                       : PassStep::TestEndOfFile;
     std::string_view bytes;
-    runStep(read, [&] { bytes = readBlock(kProgramChannel); });
+    runStep(read, [&] { bytes = program.readBlock(); });
     if (bytes.empty()) {
       converter.finish();
     } else {
@@ -90,11 +92,14 @@ PassEnding translateProgram(ProgramConverter& converter, const HeaderCheck& head
 // the report.
 //
 // An old "temp.txt" is never deleted: the new one is written beside it and
-// takes its place when the pass ends normally, when step 18 closes it or,
-// after the stop marker, when the ending does. Every other ending leaves
-// the old one as it was.
-void runConversion(std::string_view programFileName, std::string_view languageCode) {
+// takes its place when the pass ends normally, when step 18 commits it or,
+// after the stop marker, the ending does. On every other way the pass ends,
+// the writer goes unwinding before its commit and the old one stays as it
+// was.
+int runConversion(std::string_view programFileName, std::string_view languageCode) {
   std::optional<ProgramConverter> converter;  // its translator prepared once the table is loaded
+  std::optional<InputFile> program;
+  std::optional<LineWriter> output;
 
   armSkipOnFailure();  // 1
 
@@ -105,27 +110,33 @@ void runConversion(std::string_view programFileName, std::string_view languageCo
     }
   });
 
-  runStep(PassStep::OpenProgram, [&] { openFile(kProgramChannel, programFileName, FileMode::LineInput); });
+  runStep(PassStep::OpenProgram, [&] { program.emplace(InputFile::open(programFileName)); });
 
   runStep(PassStep::LoadTable, [&] {
     converter.emplace(loadCommandTable(languageCode),
                       ConversionChoice{translatorModeFrom(std::getenv(kPlainRuleVariable))});
   });
 
-  runStep(PassStep::CreateOutput, [] {
-    openFile(kOutputChannel, kOutputFileName, FileMode::LineOutput, Creation::ReplaceOnClose, NameRule::AsGiven);
+  runStep(PassStep::CreateOutput, [&] {
+    output.emplace(OutputFile::open(findOutputTarget(std::string(kOutputFileName), OutputNaming::OwnName)));
   });
 
-  if (translateProgram(*converter) == PassEnding::StopMarker) {
-    endProgram();  // 14: the ending closes "temp.txt", which replaces the old one, and the program file
+  // From the rename of the new "temp.txt" on, the ending signals wait for
+  // the exit, so a run that has replaced it ends with its own status.
+  const CommitOptions lastOutput{.endsRun = true};
+  if (translateProgram(*converter, *program, output) == PassEnding::StopMarker) {
+    // 14: the ending closes the program file and puts "temp.txt" in place.
+    runStep(EndingStep::CloseFiles, [&] {
+      program.reset();
+      output->commit(lastOutput);
+    });
+    return 0;
   }
 
-  // The new "temp.txt" in place; from its rename on, the ending signals wait
-  // for the exit, so a run that has replaced it ends with its own status.
-  runStep(PassStep::CloseOutput, [] { closeFile(kOutputChannel, RunAfterOutput::Ends); });
-  runStep(PassStep::CloseProgram, [] { closeFile(kProgramChannel); });
+  runStep(PassStep::CloseOutput, [&] { output->commit(lastOutput); });
+  runStep(PassStep::CloseProgram, [&] { program->close(); });
   runStep(PassStep::PrintDone, [] { printLine("Done. No errors reported."); });
-  endProgram();  // 21
+  return 0;  // 21
 }
 
 }  // namespace wordswap

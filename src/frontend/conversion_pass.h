@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "runtime/failures/endings.h"
+#include "runtime/files/input_file.h"
+#include "runtime/files/line_writer.h"
 
 namespace wordswap {
 
@@ -82,12 +84,11 @@ class ProgramConverter;
 // writes the converted program to, in the current folder.
 inline constexpr std::string_view kOutputFileName = "temp.txt";
 
-// The channels of the pass: the program file, and its converted program.
-inline constexpr int kProgramChannel = 1;
-inline constexpr int kOutputChannel = 2;
-
-// Converts the program file with the language's table and ends the run.
-[[noreturn]] void runConversion(std::string_view programFileName, std::string_view languageCode);
+// Converts the program file with the language's table into "temp.txt",
+// which takes the place of the old one as the pass ends normally. Returns
+// the exit status of the normal ending, 0; a failure that no step skips
+// is raised (endings.h), and the files the pass holds go as it unwinds.
+int runConversion(std::string_view programFileName, std::string_view languageCode);
 
 // How the lines of a program file ended: with the file, or with the stop
 // marker, which is written; or nothing was written, as the header's check
@@ -101,13 +102,14 @@ enum class PassEnding { EndOfFile, StopMarker, Refused };
 // and opens its output only then.
 using HeaderCheck = std::function<bool(std::size_t lines)>;
 
-// The pass's steps 6 to 17 for one program file: its bytes read from the
-// program channel through the converter to the output channel: its header
-// read whole, then, where `headerRead` (if given) allows, copied, a line
-// missing from a short file written as another copy of the last one read;
-// its body translated. The program channel is open, and the output
-// channel once `headerRead` returns. Raises the failures the steps do not
+// The pass's steps 6 to 17 for one program file: its bytes read from
+// `program` through the converter to `output`: its header read whole,
+// then, where `headerRead` (if given) allows, copied, a line missing from
+// a short file written as another copy of the last one read; its body
+// translated. `output` holds the writer from the start, or once
+// `headerRead` has returned true. Raises the failures the steps do not
 // skip.
-PassEnding translateProgram(ProgramConverter& converter, const HeaderCheck& headerRead = {});
+PassEnding translateProgram(ProgramConverter& converter, InputFile& program, std::optional<LineWriter>& output,
+                            const HeaderCheck& headerRead = {});
 
 }  // namespace wordswap

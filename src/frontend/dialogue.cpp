@@ -31,20 +31,23 @@ void showMenu() {
 
 }  // namespace
 
-void runDialogue(const CommandLine& line) {
+int runDialogue(const CommandLine& line) {
   const std::string_view commandLine = line.text;
+  bool shown = false;  // the help screen or the version, which end the run
   runStep(DialogueStep::Switches, [&] {
     if (isHelpSwitch(commandLine)) {
       for (const std::string_view line : kHelpScreen) {
         printLine(line);
       }
-      endProgram();
-    }
-    if (isVersionSwitch(commandLine)) {
+      shown = true;
+    } else if (isVersionSwitch(commandLine)) {
       outputText(versionLine("wordswap"));
-      endProgram();
+      shown = true;
     }
   });
+  if (shown) {
+    return 0;
+  }
 
   std::string programFileName = line.asTyped;
   runStep(DialogueStep::AskFileName, [&] {
@@ -67,8 +70,8 @@ void runDialogue(const CommandLine& line) {
     printStay("Getting English commands...");
   });
 
-  // The pass runs its own numbered steps and ends the run.
-  runConversion(programFileName, languageCode);
+  // The pass runs its own numbered steps.
+  return runConversion(programFileName, languageCode);
 }
 
 }  // namespace wordswap

@@ -16,7 +16,7 @@ namespace wordswap {
 // failure report shows (0101:0005 for AskLanguage). Every failure ends the
 // run with the report: the mode is not armed yet.
 enum class DialogueStep : std::uint16_t {
-  Switches = 2,      // the help screen or the version, which end the run
+  Switches = 2,      // the help screen or the version, after which the run ends
   AskFileName = 3,   // when the command line names no file
   ShowMenu = 4,
   AskLanguage = 5,
@@ -53,7 +53,9 @@ inline constexpr std::array<std::string_view, 11> kHelpScreen{
 };
 
 // Runs the dialogue from the command line and hands over to the conversion
-// pass, or ends the run after the help screen or the version.
-[[noreturn]] void runDialogue(const CommandLine& commandLine);
+// pass, or shows the help screen or the version. Returns the exit status
+// of the normal ending, 0; a failure that no step skips is raised
+// (endings.h).
+int runDialogue(const CommandLine& commandLine);
 
 }  // namespace wordswap

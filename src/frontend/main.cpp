@@ -1,4 +1,4 @@
-// Program entry: the command line, the dialogue, and the exit status of the run.
+// Program entry and the one exit: the command line, the run it asks for, and the exit status of the run.
 #include <new>
 #include <string_view>
 #include <vector>
@@ -7,9 +7,31 @@
 #include "frontend/dialogue.h"
 #include "frontend/script_command_line.h"
 #include "frontend/script_run.h"
+#include "runtime/console/terminal.h"
 #include "runtime/failures/ending_signals.h"
 #include "runtime/failures/endings.h"
 #include "runtime/failures/run_error.h"
+
+namespace {
+
+// The dialogue's run to its end, whichever way it takes (endings.h): its
+// own status, the report of a failure that no step skipped, or the break
+// key's ending. Each way reaches this point only once the run has unwound
+// and the files it held are closed, a new output that was to replace a
+// file removed.
+int dialogueStatus(const wordswap::CommandLine& commandLine) {
+  try {
+    return wordswap::runDialogue(commandLine);
+  } catch (const wordswap::RunError& error) {
+    return wordswap::reportRunError(error);
+  } catch (const std::bad_alloc&) {
+    return wordswap::reportRunError(wordswap::RunError(wordswap::err::OutOfMemory));
+  } catch (const wordswap::RunEnded& ended) {
+    return wordswap::endAfterBreak(ended);
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // A closed pipe and the file-size limit are failed writes, SIGINT is the
@@ -19,15 +41,10 @@ int main(int argc, char** argv) {
   // A command line with an argument that begins with "-" (other than "-"
   // alone) is one of options, --help and --version among them; any other
   // is the dialogue's, /? and /help its help screen.
-  if (wordswap::asksForOptions(arguments)) {
-    return wordswap::runScript(arguments);
-  }
-  // The dialogue's run ends in one of the endings, which end the process.
-  try {
-    wordswap::runDialogue(wordswap::commandLineOf(argc, argv));
-  } catch (const wordswap::RunError& error) {
-    wordswap::reportRunError(error);
-  } catch (const std::bad_alloc&) {
-    wordswap::reportRunError(wordswap::RunError(wordswap::err::OutOfMemory));
-  }
+  const int status = wordswap::asksForOptions(arguments) ? wordswap::runScript(arguments)
+                                                          : dialogueStatus(wordswap::commandLineOf(argc, argv));
+  // The terminal as the run found it, on every way out but the signals,
+  // which put it back themselves.
+  wordswap::restoreTerminal();
+  return status;
 }

@@ -23,8 +23,9 @@
 #include "runtime/failures/ending_signals.h"
 #include "runtime/failures/endings.h"
 #include "runtime/failures/run_error.h"
-#include "runtime/files/file_channels.h"
 #include "runtime/files/host_file.h"
+#include "runtime/files/input_file.h"
+#include "runtime/files/line_writer.h"
 #include "runtime/files/output_file.h"
 
 namespace wordswap {
@@ -80,13 +81,32 @@ int makeFolders(const std::string& folder) {
 enum class Outcome { Converted, Failed, EndsRun };
 
 // Whether a conversion that failed had handed any of its lines to the
-// output: not when it failed at opening the program file (step 3), reading
-// its header (7) or opening the output (5), which come first.
+// output: not when it failed at opening the program file, reading its
+// header or opening the output, which come first.
 bool wroteToOutput(const RunError& error) {
-  switch (error.location().offset) {
-    case 3: case 5: case 7: return false;
-    default: return true;
+  switch (static_cast<PassStep>(error.location().offset)) {
+    case PassStep::OpenProgram:
+    case PassStep::CreateOutput:
+    case PassStep::ReadHeaderLine:
+      return false;
+    default:
+      return true;
   }
+}
+
+// The program file of files[k]: standard input for "-", any other name
+// taken as given.
+InputFile openProgram(const std::string& file) {
+  return file == "-" ? InputFile::standardInput() : InputFile::open(file, NameRule::AsGiven);
+}
+
+// The output's writer; a descriptor of the run that holds a folder is
+// refused as a folder opened for writing is.
+LineWriter openOutput(const OutputTarget& target) {
+  if (target.kind == OutputKind::Descriptor && S_ISDIR(target.status.st_mode)) {
+    throw RunError(err::PathFileAccessError, EISDIR, target.named);
+  }
+  return LineWriter(OutputFile::open(target));
 }
 
 class ScriptRun {
@@ -108,7 +128,6 @@ class ScriptRun {
       }
     }
     armSkipOnFailure();  // a short header is made up as the dialogue's pass makes it up
-    setNewFileFlush(NewFileFlush::NewOnesTogether);
     bool failed = false;
     for (std::size_t k = 0; k < options_.files.size(); ++k) {
       const Outcome outcome = convert(k);
@@ -116,7 +135,7 @@ class ScriptRun {
       failed = failed || outcome == Outcome::Failed;
     }
     try {
-      flushNewFiles();
+      unflushed_.flush();
     } catch (const RunError& error) {
       tell(Message::FileFailed, {shownName(error.path()), systemWords(error)});
       failed = true;
@@ -200,30 +219,37 @@ class ScriptRun {
       writeStandardError(*refused);
       return Outcome::Failed;
     }
-    // The last file's output is the run's last change: from its rename on,
-    // the ending signals wait for the exit.
-    const RunAfterOutput after = k + 1 == options_.files.size() ? RunAfterOutput::Ends : RunAfterOutput::GoesOn;
+    // New files that replace none are flushed together at the end. The
+    // last file's output is the run's last change: from its rename on, the
+    // ending signals wait for the exit.
+    const CommitOptions commit{.flushNew = false, .endsRun = k + 1 == options_.files.size()};
     toDescriptor_ = target.kind == OutputKind::Descriptor;
     outputDescriptor_ = target.descriptor;
     outputStart_ = toDescriptor_ ? placeOf(outputDescriptor_) : std::nullopt;
     try {
-      runStep(PassStep::OpenProgram, [&] { openProgram(file); });
+      // Both go before the catch below: a new output that was to replace a
+      // file is removed, and the file stays.
+      std::optional<InputFile> program;
+      std::optional<LineWriter> writer;
+      runStep(PassStep::OpenProgram, [&] { program.emplace(openProgram(file)); });
       // The output is opened once the header is read: a program shorter
       // than its header is refused with its output as it was.
       std::optional<Outcome> refused;
-      const auto openOutput = [&](std::size_t lines) {
+      const auto openOutputOnce = [&](std::size_t lines) {
         if (lines < kHeaderLines) {
           refused = refuseShortProgram(file, lines);
         } else if (!makeFolder()) {
           refused = Outcome::EndsRun;
         } else {
-          runStep(PassStep::CreateOutput, [&] { openOutputChannel(kOutputChannel, OutputFile::open(target)); });
+          runStep(PassStep::CreateOutput, [&] { writer.emplace(openOutput(target)); });
         }
         return !refused;
       };
-      if (translateProgram(*converter_, openOutput) == PassEnding::Refused) return *refused;
-      runStep(PassStep::CloseOutput, [after] { closeFile(kOutputChannel, after); });
-      runStep(PassStep::CloseProgram, [] { closeFile(kProgramChannel); });
+      if (translateProgram(*converter_, *program, writer, openOutputOnce) == PassEnding::Refused) return *refused;
+      runStep(PassStep::CloseOutput, [&] {
+        if (writer->commit(commit)) unflushed_.add(writer->output());
+      });
+      runStep(PassStep::CloseProgram, [&] { program->close(); });
     } catch (const RunError& error) {
       return failed(error, file, output);
     } catch (const std::bad_alloc&) {
@@ -234,7 +260,6 @@ class ScriptRun {
   }
 
   static Outcome refuseShortProgram(const std::string& file, std::size_t lines) {
-    closeEverything();
     const std::string count = std::to_string(lines) + (lines == 1 ? " line" : " lines");
     tell(Message::ShortProgram, {inputName(file), count});
     return Outcome::Failed;
@@ -245,7 +270,6 @@ class ScriptRun {
   bool makeFolder() {
     if (!options_.directory || folderMade_) return true;
     if (const int error = makeFolders(*options_.directory)) {
-      closeEverything();
       tell(Message::FileFailed, {shownName(*options_.directory), std::strerror(error)});
       return false;
     }
@@ -253,26 +277,10 @@ class ScriptRun {
     return true;
   }
 
-  static void openProgram(const std::string& file) {
-    if (file == "-") {
-      openStandardStream(kProgramChannel, FileMode::LineInput);
-    } else {
-      openFile(kProgramChannel, file, FileMode::LineInput, Creation::ExistingOnly, NameRule::AsGiven);
-    }
-  }
-
-  // Every channel of the file closed, its new output removed.
-  static void closeEverything() noexcept {
-    try {
-      closeAllFiles(OutputFate::Discard);
-    } catch (const RunError&) {
-    }
-  }
-
-  // Every channel of the file closed, its new output removed, and the line
-  // that says what happened; a closed standard output says nothing.
+  // The line that says what happened, once the file's program file and
+  // output have gone (a new output removed); a closed standard output says
+  // nothing.
   Outcome failed(const RunError& error, const std::string& file, const std::string& output) const {
-    closeEverything();
     const bool aboutTheOutput = concernsTheOutput(error);
     if (aboutTheOutput && toDescriptor_ && error.errnoValue() == EPIPE) return Outcome::EndsRun;
     const std::string name = aboutTheOutput ? outputName(output) : inputName(file);
@@ -295,6 +303,7 @@ class ScriptRun {
   std::optional<FileIdentity> table_;
   std::optional<ProgramConverter> converter_;
   std::vector<Input> inputs_;
+  NewFilesToFlush unflushed_;
   bool folderMade_ = false;
   // An output written to a descriptor of the run (-, /dev/stdout): which
   // one, and where it stood as its conversion began.

@@ -7,7 +7,7 @@
 #include "runtime/console/console_output.h"
 #include "runtime/failures/endings.h"
 #include "runtime/failures/run_error.h"
-#include "runtime/files/file_channels.h"
+#include "runtime/files/input_file.h"
 #include "runtime/files/host_file.h"
 #include "runtime/files/table_folders.h"
 #include "tables/command_table.h"

@@ -24,7 +24,7 @@ constexpr std::array<std::pair<int, std::string_view>, 25> kErrorTexts{{
     {27, "Out of paper"},
     {err::BadFileNameOrNumber, "Bad file name or number"},
     {err::FileNotFound, "File not found"},
-    {err::BadFileMode, "Bad file mode"},
+    {54, "Bad file mode"},
     {err::FileAlreadyOpen, "File already open"},
     {err::DeviceIoError, "Device I/O error"},
     {err::BadRecordLength, "Bad record length"},

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "runtime/files/file_channels.h"
 #include "tables/command_table.h"
+#include "tables/table_file.h"
 
 namespace wordswap::testing {
 namespace {
@@ -12,7 +12,7 @@ void appendRecord(std::string& file, const std::string& word) {
   if (word.empty() || word.size() > kMaxWordLength) {
     throw std::invalid_argument("table word of bad length");
   }
-  std::string record(kRecordSize, '\0');
+  std::string record(kTableRecordSize, '\0');
   record[0] = static_cast<char>(word.size() & 0xFF);
   record[1] = static_cast<char>(word.size() >> 8);
   record.replace(2, word.size(), word);
@@ -38,7 +38,7 @@ std::string tableFileBytes(const Entries& entries) {
 }
 
 void setRecordLength(std::string& bytes, std::size_t record, unsigned length) {
-  const std::size_t start = (record - 1) * kRecordSize;
+  const std::size_t start = (record - 1) * kTableRecordSize;
   bytes[start] = static_cast<char>(length & 0xFF);
   bytes[start + 1] = static_cast<char>(length >> 8);
 }

@@ -11,7 +11,7 @@ namespace wordswap {
 // text, asking again after "Redo from start" until one answer is given.
 // The end of redirected input raises 62 "Input past end of file"; the break
 // key (Ctrl-C, Ctrl-Break, the byte 3, or SIGINT while the answer is read)
-// ends the run through breakProgram.
+// ends the run through breakProgram, which throws RunEnded (endings.h).
 std::string askText(std::string_view prompt);
 
 // The same, with the answer read as a single-precision number; "Overflow"

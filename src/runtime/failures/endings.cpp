@@ -1,34 +1,24 @@
 #include "runtime/failures/endings.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "runtime/console/console_output.h"
 #include "runtime/console/terminal.h"
-#include "runtime/files/file_channels.h"
 
 namespace wordswap {
 namespace {
 
 bool skipOnFailure = false;
 
-// Closes every channel as part of an ending. A failure here (buffered output
-// that cannot be written out) is reported; the report closes what is left.
-// Only a normal ending keeps new output: the others leave an old file that
-// new output was to replace as it was. The run ends: from the rename of a
-// kept output on, the ending signals wait for the exit.
-void closeChannelsForEnding(OutputFate fate) {
-  runStep(EndingStep::CloseFiles, [fate] { closeAllFiles(fate, RunAfterOutput::Ends); });
-}
-
 // Console output while a run ends: a console that cannot be written to any
-// more must not keep the run from ending.
+// more, or no memory for the text, must not keep the run from ending.
 template <class Output>
 void outputWhileEnding(Output&& output) noexcept {
   try {
     output();
   } catch (const RunError&) {
+  } catch (const std::bad_alloc&) {
   }
 }
 
@@ -49,23 +39,13 @@ void keyWait() noexcept {
   outputWhileEnding([] { outputLineBreak(); });
 }
 
-// Ends the process with `status`, the terminal put back as it was. Nothing
-// is unwound: every ending has closed the channels by then, and a throw
-// caught by the program entry instead makes a 20 KB run about 6% slower
-// (its unwinding tables are read for the first time; medians of 3 x 400
-// interleaved runs, 2026-12-26).
-[[noreturn]] void exitRun(int status) {
-  restoreTerminal();
-  std::exit(status);
-}
-
 }  // namespace
 
 void armSkipOnFailure() noexcept { skipOnFailure = true; }
 
 void settleStepFailure(RunError& error, Operation operation, int number, OnFailure rule) {
   error.stampLocation({static_cast<std::uint16_t>(operation), static_cast<std::uint16_t>(number)});
-  if (rule == OnFailure::Skip && skipOnFailure && error.isOrdinary()) {
+  if (rule == OnFailure::Skip && skipOnFailure) {
     return;
   }
   throw error;
@@ -81,45 +61,25 @@ std::string formatRunErrorReport(const RunError& error) {
   return report;
 }
 
-void endProgram() {
-  skipOnFailure = false;
-  try {
-    closeChannelsForEnding(OutputFate::Keep);
-  } catch (const RunError& error) {
-    reportRunError(error);
-  }
-  exitRun(0);
-}
-
-void reportRunError(const RunError& error) {
+int reportRunError(const RunError& error) noexcept {
   outputWhileEnding([&error] {
     outputLineBreak();
     outputText(formatRunErrorReport(error));
     outputLineBreak();
   });
-  skipOnFailure = false;
-  // closeAllFiles closes every channel even when one of them fails; that
-  // failure cannot be reported any more, the run already ends with a report.
-  // The run did not complete: new output does not replace the old.
-  try {
-    closeAllFiles(OutputFate::Discard);
-  } catch (const RunError&) {
-  }
   keyWait();
-  exitRun(255);
+  return 255;
 }
 
 void breakProgram() {
   discardTypeAhead();
   outputWhileEnding([] { outputText("*Break*"); });
-  skipOnFailure = false;
-  try {
-    closeChannelsForEnding(OutputFate::Discard);
-  } catch (const RunError& error) {
-    reportRunError(error);
-  }
+  throw RunEnded{0};
+}
+
+int endAfterBreak(const RunEnded& ended) noexcept {
   keyWait();
-  exitRun(0);
+  return ended.status;
 }
 
 }  // namespace wordswap

@@ -1,4 +1,4 @@
-// How failures are handled and how a run ends: the skip-on-failure switch, numbered steps, the three endings.
+// How failures are handled and how a run ends: the skip-on-failure switch, numbered steps, the failure report and the break key.
 #pragma once
 
 #include <cstdint>
@@ -18,12 +18,12 @@ enum class Operation : std::uint16_t {
   Dialogue = 0x0101,         // the front end's steps
   LoadCommandTable = 0x0201, // reading the language table
   RunConversion = 0x0302,    // the conversion pass
-  Ending = 0x0403,           // closing the channels at an ending
+  Ending = 0x0403,           // closing the files as the run ends after the stop marker
 };
 
 // What a step's failure does.
 enum class OnFailure : std::uint8_t {
-  Skip,           // once the mode is armed, an ordinary failure abandons the step silently
+  Skip,           // once the mode is armed, a failure abandons the step silently
   Report,         // the failure always ends the run with the report
 };
 
@@ -36,7 +36,7 @@ void settleStepFailure(RunError& error, Operation operation, int number, OnFailu
 
 // Runs one numbered step. A RunError (or exhausted memory, as 7 "Out of
 // memory") raised inside it is stamped with the step's location, then either
-// skipped (mode armed, an ordinary failure that the rule skips) or passed on.
+// skipped (the mode armed, and the rule skips) or passed on.
 template <class Body>
 void runStep(Operation operation, int number, OnFailure rule, Body&& body) {
   try {
@@ -59,7 +59,8 @@ void runStep(Step step, Body&& body) {
   runStep(operationOf(step), static_cast<int>(step), *onFailureOf(step), std::forward<Body>(body));
 }
 
-// The ending's one step: closing the channels.
+// The ending's one step: after the stop marker, the program file closed
+// and the converted program put in place.
 enum class EndingStep : std::uint16_t { CloseFiles = 2 };
 constexpr Operation operationOf(EndingStep) { return Operation::Ending; }
 constexpr std::optional<OnFailure> onFailureOf(EndingStep step) {
@@ -70,16 +71,37 @@ constexpr std::optional<OnFailure> onFailureOf(EndingStep step) {
   return std::nullopt;  // a number that names no step
 }
 
-// The normal ending: switch the mode off, close every channel, exit status 0.
-[[noreturn]] void endProgram();
+// A run ends in main, its one exit (main.cpp), in one of three ways. The
+// normal ending returns the exit status, 0, to main, and throws nothing: a
+// throw caught by main made a whole run of a 20 KB program about 6% slower
+// (the unwinding tables read for the first time; medians of 3 x 400
+// interleaved runs, 2026-12-26). A failure that no
+// step skips reaches main as the RunError, which it gives to
+// reportRunError; the break key at a prompt reaches main as RunEnded. On
+// both ways the steps left are abandoned and the files the run holds go as
+// the stack unwinds: a new output that was to replace a file is removed and
+// the old one stays as it was. The signals that end a run are the one other
+// way out (ending_signals.h).
 
-// The failure report: the text and its location on standard output, every
-// channel closed, the key wait when both streams are the terminal, exit 255.
-[[noreturn]] void reportRunError(const RunError& error);
+// The failure report: a line end, the text and its location, a line end
+// on standard output, then the key wait when both standard streams are the
+// terminal. Returns the exit status, 255.
+int reportRunError(const RunError& error) noexcept;
 
-// The ending after the break key: "*Break*" at the cursor, channels closed,
-// the key wait, exit status 0.
+// What the break key throws, once "*Break*" is on the screen: no step
+// catches it, as it is no RunError; main does, and ends the run with
+// endAfterBreak.
+struct RunEnded {
+  int status = 0;
+};
+
+// The ending after the break key, called where the key was read: the keys
+// typed ahead dropped, "*Break*" at the cursor, and RunEnded thrown.
 [[noreturn]] void breakProgram();
+
+// The rest of that ending, once the run has unwound: the key wait when
+// both streams are the terminal. Returns the exit status, 0.
+int endAfterBreak(const RunEnded& ended) noexcept;
 
 // The one line of a failure report, between its two line ends, e.g.
 // "File not found in line 0 of module WORDSWAP at address 0302:0003".

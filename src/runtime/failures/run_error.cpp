@@ -4,12 +4,6 @@
 #include <utility>
 
 namespace wordswap {
-namespace {
-
-constexpr std::string_view kStringSpaceCorrupt = "String space corrupt";
-constexpr std::string_view kOutOfStackSpace = "Out of stack space";
-
-}  // namespace
 
 RunError::RunError(int number) noexcept : number_(number) {}
 
@@ -25,19 +19,7 @@ RunError::RunError(int number, int errnoValue, std::string_view path) noexcept
   }
 }
 
-RunError::RunError(InternalFailure failure) noexcept : internal_(failure) {}
-
-std::string_view RunError::text() const noexcept {
-  switch (internal_) {
-    case InternalFailure::StringSpaceCorrupt:
-      return kStringSpaceCorrupt;
-    case InternalFailure::OutOfStackSpace:
-      return kOutOfStackSpace;
-    case InternalFailure::None:
-      break;
-  }
-  return errorText(number_);
-}
+std::string_view RunError::text() const noexcept { return errorText(number_); }
 
 const char* RunError::what() const noexcept {
   // Every text is a literal, so its data is NUL-terminated.

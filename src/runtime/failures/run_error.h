@@ -11,9 +11,6 @@
 
 namespace wordswap {
 
-// The two failures that are never skipped and carry no number.
-enum class InternalFailure : std::uint8_t { None, StringSpaceCorrupt, OutOfStackSpace };
-
 // Where a failure happened: the operation (segment) and its numbered step
 // (offset), printed as SSSS:OOOO in a report.
 struct CodeLocation {
@@ -22,23 +19,20 @@ struct CodeLocation {
   friend bool operator==(const CodeLocation&, const CodeLocation&) = default;
 };
 
-// A failure: its error number (which decides its text and whether it is
-// skipped) and, for one that a host call on a named file met, the errno of
-// that call and the path the call was given.
+// A failure: its error number (which decides its text) and, for one that
+// a host call on a named file met, the errno of that call and the path the
+// call was given.
 class RunError : public std::exception {
  public:
-  // An ordinary failure, number 1 to 255, that no host call gave.
+  // A failure, number 1 to 255, that no host call gave.
   explicit RunError(int number) noexcept;
-  // An ordinary failure that a host call met with `errnoValue`; `path` is
+  // A failure that a host call met with `errnoValue`; `path` is
   // the path the call was given, empty when it was given none (a read of an
   // open descriptor carries the path the file was opened by). Should the
   // path not fit into memory, the failure is raised without it.
   RunError(int number, int errnoValue, std::string_view path) noexcept;
-  // One of the two internal failures.
-  explicit RunError(InternalFailure failure) noexcept;
 
-  bool isOrdinary() const noexcept { return internal_ == InternalFailure::None; }
-  int number() const noexcept { return number_; }  // 0 for an internal failure
+  int number() const noexcept { return number_; }
   int errnoValue() const noexcept { return errnoValue_; }  // 0 when no host call failed
   std::string_view path() const noexcept { return path_ ? std::string_view(*path_) : std::string_view(); }
   std::string_view text() const noexcept;
@@ -53,7 +47,6 @@ class RunError : public std::exception {
   int errnoValue_ = 0;
   // Shared, so that copying a failure while it is thrown cannot fail.
   std::shared_ptr<const std::string> path_;
-  InternalFailure internal_ = InternalFailure::None;
   bool hasLocation_ = false;
   CodeLocation location_{};
 };

@@ -1,18 +1,16 @@
-// A channel's block of bytes, taken without filling it first: every byte of it is written before it is read.
+// A file's buffer of bytes, taken without filling it first: every byte of it is written before it is read.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <memory>
-#include <span>
 
 namespace wordswap {
 
-// The buffers of the line reader and the line writer are 64 KiB each (the
-// record reader's 8 KiB) while a real program is a few dozen: filling them
-// with zeros first would give the process every page of them, most of
-// which a run never writes. The bytes past what the channel has put there hold
-// whatever they held, and nothing reads them.
+// The buffers of an input file and of a line writer are 64 KiB each while
+// a real program is a few dozen: filling them with zeros first would give
+// the process every page of them, most of which a run never writes. The
+// bytes past what the file's reader or writer has put there hold whatever
+// they held, and nothing reads them.
 class ByteBuffer {
  public:
   explicit ByteBuffer(std::size_t size) : bytes_(std::make_unique_for_overwrite<char[]>(size)), size_(size) {}
@@ -22,15 +20,6 @@ class ByteBuffer {
   std::size_t size() const noexcept { return size_; }
   char& operator[](std::size_t at) noexcept { return bytes_[at]; }
   char operator[](std::size_t at) const noexcept { return bytes_[at]; }
-  std::span<char> span() noexcept { return {bytes_.get(), size_}; }
-
-  // A larger buffer of `size` bytes that starts with the bytes of this one.
-  void growTo(std::size_t size) {
-    std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(size);
-    std::copy_n(bytes_.get(), std::min(size_, size), larger.get());
-    bytes_ = std::move(larger);
-    size_ = size;
-  }
 
  private:
   std::unique_ptr<char[]> bytes_;

@@ -234,4 +234,20 @@ HostName resolveHostName(std::string_view name) {
   return result;
 }
 
+HostName hostNameFor(std::string_view name, NameRule rule) {
+  return rule == NameRule::Program ? resolveHostName(name) : hostNameAsGiven(name);
+}
+
+std::string resolveFileName(std::string_view name) { return resolveHostName(name).path(); }
+
+bool namesSameFile(std::string_view first, std::string_view second, NameRule secondRule) noexcept {
+  try {
+    const std::string secondPath = secondRule == NameRule::Program ? resolveFileName(second) : std::string(second);
+    const std::optional<FileIdentity> a = identityOfPath(resolveFileName(first));
+    return a && a == identityOfPath(secondPath);
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace wordswap

@@ -33,6 +33,19 @@ HostName resolveHostName(std::string_view name);
 // component (empty when the path ends with "/").
 HostName hostNameAsGiven(std::string_view path);
 
+// How a name stands for a host file: by the program's name rule above
+// (resolveHostName), or as a host path exactly as given (hostNameAsGiven).
+enum class NameRule { Program, AsGiven };
+
+HostName hostNameFor(std::string_view name, NameRule rule);
+
+// The host path that a name stands for, by the program's name rule.
+std::string resolveFileName(std::string_view name);
+
+// True when both names stand for existing files that are the same host
+// file (same device and inode, so also through a link); raises nothing.
+bool namesSameFile(std::string_view first, std::string_view second, NameRule secondRule = NameRule::Program) noexcept;
+
 // The entry of `directory` ("" for the root) that `component` names: the
 // component itself when it exists as spelled, else the first entry in byte
 // order that matches it without regard to letter case; nothing when none

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "runtime/failures/run_error.h"
@@ -53,10 +54,14 @@ inline void copyBytes(char* to, const char* from, std::size_t size) noexcept {
 
 }  // namespace
 
-// Hands bytes to the host, raising what it refused.
+// Hands bytes to the host, raising what it refused; the output is
+// discarded then, and what waits with it.
 void LineWriter::writeToFile(const char* data, std::size_t size) {
   if (const int error = writeAll(output_.descriptor(), std::span(data, size))) {
-    raiseHostError(error, FileAction::Write, output_.path());
+    end_ = 0;
+    const std::string path = output_.path();
+    output_.discard();
+    raiseHostError(error, FileAction::Write, path);
   }
 }
 
@@ -88,7 +93,15 @@ void LineWriter::putBytes(const char* data, std::size_t size) {
   putBytes(kTerminator, sizeof kTerminator);
 }
 
-LineWriter::LineWriter() : buffer_(kBlockSize) {}
+LineWriter::LineWriter(OutputFile output) : output_(std::move(output)), buffer_(kBlockSize) {}
+
+LineWriter::~LineWriter() {
+  if (end_ > 0 && output_.isOpen() && !output_.replaces()) {
+    (void)writeAll(output_.descriptor(), std::span(buffer_.data(), end_));
+  }
+  // output_ goes next: a new file of it is removed, the file it would
+  // replace stays.
+}
 
 void LineWriter::writeLine(std::string_view text) {
   if (end_ + text.size() + sizeof kTerminator < kBlockSize) {  // the buffer does not fill up
@@ -117,16 +130,10 @@ void LineWriter::writeLines(std::string_view lines) {
   writeToFile(lines.data(), lines.size());
 }
 
-bool LineWriter::close(OutputFate fate, CommitOptions options) {
-  if (fate == OutputFate::Discard && output_.replaces()) {
-    output_.discard();  // the old file stays
-    return false;
-  }
+bool LineWriter::commit(CommitOptions options) {
   if (end_ > 0) {
-    if (const int error = writeAll(output_.descriptor(), std::span(buffer_.data(), end_))) {
-      output_.discard();
-      raiseHostError(error, FileAction::Write, output_.path());
-    }
+    const std::size_t waiting = std::exchange(end_, 0);
+    writeToFile(buffer_.data(), waiting);
   }
   return output_.commit(options);
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 #include <utility>
@@ -238,6 +239,28 @@ bool OutputFile::commit(CommitOptions options) {
 void OutputFile::discard() noexcept {
   replacement_.discard();
   file_.close();
+}
+
+void NewFilesToFlush::add(const OutputFile& output) {
+  if (std::find(folders_.begin(), folders_.end(), output.folder()) == folders_.end()) {
+    folders_.push_back(output.folder());
+  }
+}
+
+void NewFilesToFlush::flush() {
+  std::vector<std::string> folders;
+  folders.swap(folders_);
+#ifdef __linux__
+  for (const std::string& folder : folders) {
+    int error = 0;
+    const HostFile opened = openHostFile(folder.empty() ? std::string("/") : folder, O_RDONLY | O_DIRECTORY, error);
+    if (!opened.isOpen() || ::syncfs(opened.descriptor()) != 0) {
+      raiseHostError(opened.isOpen() ? errno : error, FileAction::Write, folder);
+    }
+  }
+#else
+  if (!folders.empty()) ::sync();
+#endif
 }
 
 }  // namespace wordswap

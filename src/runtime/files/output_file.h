@@ -1,4 +1,4 @@
-// Outputs: what an output's name leads to, links followed or not, and the move-only file that writes it, put in place by one explicit commit.
+// Outputs: where an output's name leads, the move-only file that writes it, put in place by one explicit commit, and new files flushed together.
 #pragma once
 
 #include <sys/stat.h>
@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "runtime/files/host_file.h"
 #include "runtime/files/replacement_file.h"
@@ -124,6 +125,23 @@ class OutputFile {
   // Declared after file_: a new file is removed before file_ closes.
   ReplacementFile replacement_;
   std::string folder_;
+};
+
+// The folders of the new files put in place without a flush of their own
+// (CommitOptions::flushNew false), for a run that converts many files and
+// flushes them all together at its end.
+class NewFilesToFlush {
+ public:
+  // Notes the folder of an output whose commit put it in place unflushed.
+  void add(const OutputFile& output);
+
+  // One flush of each file system the folders lie on (syncfs where the
+  // host has it, else sync); the folders are forgotten. Raises RunError
+  // with the folder concerned.
+  void flush();
+
+ private:
+  std::vector<std::string> folders_;
 };
 
 }  // namespace wordswap

@@ -1,4 +1,4 @@
-// Test support for file channels: a scratch folder as the current folder, and the error number an operation raises.
+// Test support for files: a scratch folder as the current folder, the error an operation raises, and a file's bytes read back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,7 +10,9 @@
 #include <string_view>
 
 #include "runtime/failures/run_error.h"
-#include "runtime/files/file_channels.h"
+#include "runtime/files/input_file.h"
+#include "runtime/files/line_writer.h"
+#include "runtime/files/output_file.h"
 #include "support/process.h"
 
 namespace wordswap::testing {
@@ -37,8 +39,13 @@ std::optional<RunError> raisedError(Operation&& operation) {
   return std::nullopt;
 }
 
-// Runs each test in a fresh scratch folder as the current folder and
-// closes every channel afterwards.
+// A writer of the output `name`, taken as an output's name is (OwnName as
+// temp.txt is, Named as -o's), committed by the caller.
+inline LineWriter writerTo(const std::string& name, OutputNaming naming = OutputNaming::OwnName) {
+  return LineWriter(OutputFile::open(findOutputTarget(name, naming)));
+}
+
+// Runs each test in a fresh scratch folder as the current folder.
 class InScratchFolder : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -52,25 +59,18 @@ class InScratchFolder : public ::testing::Test {
     here = current;
     std::free(current);
   }
-  void TearDown() override {
-    try {
-      closeAllFiles();
-    } catch (const RunError&) {
-    }
-    EXPECT_EQ(::chdir(previous_.c_str()), 0);
-  }
+  void TearDown() override { EXPECT_EQ(::chdir(previous_.c_str()), 0); }
 
-  // The bytes of the file `name` read on channel 1 a block at a time until
-  // the end is reported, which a read after it reports again.
-  std::string readAllBytes(const std::string& name) {
-    openFile(1, name, FileMode::LineInput);
+  // The bytes of the file `name` read as an input file a block at a time
+  // until the end is reported, which a read after it reports again.
+  static std::string readAllBytes(const std::string& name) {
+    InputFile input = InputFile::open(name);
     std::string bytes;
-    for (std::string_view block; !(block = readBlock(1)).empty();) {
+    for (std::string_view block; !(block = input.readBlock()).empty();) {
       EXPECT_LE(block.size(), 65536u);
       bytes += block;
     }
-    EXPECT_TRUE(readBlock(1).empty());
-    closeFile(1);
+    EXPECT_TRUE(input.readBlock().empty());
     return bytes;
   }
 
