@@ -3,6 +3,7 @@
 
 #include "runtime/failures/endings.h"
 #include "runtime/failures/run_error.h"
+#include "tables/table_file.h"
 
 namespace wordswap {
 namespace {
@@ -28,6 +29,12 @@ TEST(ErrorTexts, EveryNumberTheProgramRaisesHasItsTextAndOthersAreUnprintable) {
     EXPECT_EQ(RunError(number).text(), text) << number;
     EXPECT_STREQ(RunError(number).what(), std::string(text).c_str());
   }
+  // The table format names the two failures of a refused record by the
+  // same numbers and texts.
+  EXPECT_EQ(kBadRecordLength, err::BadRecordLength);
+  EXPECT_EQ(kInputPastEndOfFile, err::InputPastEndOfFile);
+  EXPECT_EQ(recordFailureText(kBadRecordLength), errorText(err::BadRecordLength));
+  EXPECT_EQ(recordFailureText(kInputPastEndOfFile), errorText(err::InputPastEndOfFile));
 }
 
 TEST(FailureReport, LineNamesTextModuleAndTheFailingStepInUpperCaseHex) {

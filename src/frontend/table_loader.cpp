@@ -14,6 +14,9 @@
 #include "tables/table_file.h"
 
 namespace wordswap {
+
+// A refused record raises the failure whose number the table format gives it.
+static_assert(kBadRecordLength == err::BadRecordLength && kInputPastEndOfFile == err::InputPastEndOfFile);
 namespace {
 
 // Opens the table from the first folder of the table search that holds

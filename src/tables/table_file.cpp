@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "tables/error_numbers.h"
 
 namespace wordswap {
 namespace {
@@ -17,7 +16,7 @@ unsigned byteAt(std::string_view inFile, std::size_t at) {
 // What is wrong with a refused record, e.g. "length 0, but a word needs 1
 // to 126 bytes".
 std::string faultText(const RecordWord& read, std::size_t inFile) {
-  if (read.errorNumber == err::InputPastEndOfFile) {
+  if (read.errorNumber == kInputPastEndOfFile) {
     return "the file ends before the word is complete";
   }
   std::string text = "length " + std::to_string(read.length);
@@ -31,7 +30,7 @@ std::string faultText(const RecordWord& read, std::size_t inFile) {
 // 255 (at most 126)".
 std::string refusalOf(const RecordWord& read, std::size_t inFile, std::size_t record) {
   const std::string number = std::to_string(record);
-  if (read.errorNumber == err::InputPastEndOfFile) {
+  if (read.errorNumber == kInputPastEndOfFile) {
     return inFile == 0 ? "the file ends before record " + number : "the file ends inside record " + number;
   }
   return "record " + number + " has length " + std::to_string(read.length) +
@@ -39,6 +38,10 @@ std::string refusalOf(const RecordWord& read, std::size_t inFile, std::size_t re
 }
 
 }  // namespace
+
+std::string_view recordFailureText(int number) {
+  return number == kBadRecordLength ? "Bad record length" : "Input past end of file";
+}
 
 std::string encodeTable(const CommandTable& table) {
   std::string bytes(kTableFileSize, '\0');
@@ -63,9 +66,9 @@ RecordWord decodeRecord(std::string_view inFile) {
   // length of 0 only when the file holds the length field whole.
   const bool cutShort = inFile.size() < kLengthBytes + read.length;
   if (read.length > kMaxWordLength || (read.length == 0 && !cutShort)) {
-    read.errorNumber = err::BadRecordLength;
+    read.errorNumber = kBadRecordLength;
   } else if (cutShort) {
-    read.errorNumber = err::InputPastEndOfFile;
+    read.errorNumber = kInputPastEndOfFile;
   } else {
     read.word = inFile.substr(kLengthBytes, read.length);
   }
@@ -93,7 +96,7 @@ DecodedTable decodeTable(std::string_view bytes) {
     std::string message = recordName(record) + ": " + faultText(read, inFile.size());
     if (decoded.faults.empty()) {
       message += "; the converter stops with " + std::to_string(read.errorNumber) + " \"" +
-                 std::string(errorText(read.errorNumber)) + "\"";
+                 std::string(recordFailureText(read.errorNumber)) + "\"";
     } else {
       message += "; the converter stops before it, at record " + std::to_string(decoded.faults.front().record);
     }

@@ -22,6 +22,14 @@ inline constexpr std::size_t kTableFileSize = kTableRecordCount * kTableRecordSi
 // Every word must hold 1 to 126 bytes (std::invalid_argument otherwise).
 std::string encodeTable(const CommandTable& table);
 
+// The two failures the converter meets at a record it refuses, by the
+// numbers and texts its reports give them (the run's table of error texts
+// holds the same, which a test holds them to).
+inline constexpr int kBadRecordLength = 59;
+inline constexpr int kInputPastEndOfFile = 62;
+// "Bad record length" for 59, "Input past end of file" for 62.
+std::string_view recordFailureText(int number);
+
 // What the converter makes of one record, given the bytes of it that lie in
 // the file (at most 128; the bytes missing after them read as zero bytes).
 // The converter takes only a whole word of 1 to 126 bytes:

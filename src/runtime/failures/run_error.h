@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "tables/error_numbers.h"
+#include "runtime/failures/error_numbers.h"
 
 namespace wordswap {
 

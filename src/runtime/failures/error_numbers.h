@@ -1,4 +1,4 @@
-// The program's error numbers and the fixed text each is reported with, shared by a table's faults and every RunError.
+// The program's error numbers and the fixed text each is reported with, which every RunError carries; no I/O.
 #pragma once
 
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "tables/error_numbers.h"
+#include "runtime/failures/error_numbers.h"
 
 #include <algorithm>
 #include <array>
