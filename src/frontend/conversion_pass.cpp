@@ -1,8 +1,8 @@
 #include "frontend/conversion_pass.h"
 
 #include <cstdlib>
-#include <string>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "conversion/program_converter.h"
@@ -31,6 +31,61 @@ void writePiece(LineWriter& output, const ConvertedPiece& piece) {
   }
 }
 
+// The next piece of the converted program, in the step of its part.
+std::optional<ConvertedPiece> nextPiece(ProgramConverter& converter) {
+  std::optional<ConvertedPiece> piece;
+  runStep(converter.inHeader() ? PassStep::ReadHeaderLine : PassStep::TranslateLines,
+          [&] { piece = converter.next(); });
+  return piece;
+}
+
+// Gives the converter the program's next block of bytes, or tells it that
+// there are no more, in the step of the read: a header line's, one that
+// goes on a line begun, or one where no line has begun.
+void feedNextBlock(ProgramConverter& converter, InputFile& program) {
+  const PassStep read = converter.inHeader()       ? PassStep::ReadHeaderLine
+                        : converter.holdsPartLine() ? PassStep::ReadLines
+                                                    : PassStep::TestEndOfFile;
+  std::string_view bytes;
+  runStep(read, [&] { bytes = program.readBlock(); });
+  if (bytes.empty()) {
+    converter.finish();
+  } else {
+    converter.feed(bytes);
+  }
+}
+
+// A program's header lines, held until the header is whole or the program
+// has ended before it, then written once the caller allows it.
+class HeldHeader {
+ public:
+  HeldHeader(const ProgramConverter& converter, std::optional<LineWriter>& output, const HeaderCheck& allows)
+      : converter_(converter), output_(output), allows_(allows) {}
+
+  void hold(std::string_view lines) { lines_ += lines; }
+  bool written() const { return written_; }
+
+  // Writes the lines held, and for a short program another copy of the
+  // last one read (an empty line when none was) for each line it lacks;
+  // false, with nothing written, when the caller refuses the program.
+  bool write() {
+    written_ = true;
+    if (allows_ && !allows_(converter_.lines())) return false;
+    runStep(PassStep::WriteHeaderLine, [&] { output_->writeLines(lines_); });
+    for (std::size_t line = converter_.lines(); line < kHeaderLines; ++line) {
+      runStep(PassStep::WriteHeaderLine, [&] { output_->writeLine(converter_.lastHeaderLine()); });
+    }
+    return true;
+  }
+
+ private:
+  const ProgramConverter& converter_;
+  std::optional<LineWriter>& output_;
+  const HeaderCheck& allows_;
+  std::string lines_;  // with their ends
+  bool written_ = false;
+};
+
 }  // namespace
 
 // The bytes are read a block at a time and the converter gives what they
@@ -43,45 +98,20 @@ void writePiece(LineWriter& output, const ConvertedPiece& piece) {
 PassEnding translateProgram(ProgramConverter& converter, InputFile& program, std::optional<LineWriter>& output,
                             const HeaderCheck& headerRead) {
   converter.restart();
-  std::string header;  // the header lines read, with their ends
-  bool headerWritten = false;
-  const auto writeHeader = [&] {
-    headerWritten = true;
-    if (headerRead && !headerRead(converter.lines())) return false;
-    runStep(PassStep::WriteHeaderLine, [&] { output->writeLines(header); });
-    // A header line missing from a short file is written as another copy
-    // of the last one read (an empty line when none was).
-    for (std::size_t line = converter.lines(); line < kHeaderLines; ++line) {
-      runStep(PassStep::WriteHeaderLine, [&] { output->writeLine(converter.lastHeaderLine()); });
-    }
-    return true;
-  };
+  HeldHeader header(converter, output, headerRead);
   for (;;) {
-    for (;;) {
-      std::optional<ConvertedPiece> piece;
-      runStep(converter.inHeader() ? PassStep::ReadHeaderLine : PassStep::TranslateLines,
-              [&] { piece = converter.next(); });
-      if (!piece) break;
-      if (piece->part == ProgramPart::HeaderLine) {
-        header += piece->bytes;
-        if (!converter.inHeader() && !writeHeader()) return PassEnding::Refused;
+    while (const std::optional<ConvertedPiece> piece = nextPiece(converter)) {
+      if (piece->part != ProgramPart::HeaderLine) {
+        writePiece(*output, *piece);
         continue;
       }
-      writePiece(*output, *piece);
+      header.hold(piece->bytes);
+      if (!converter.inHeader() && !header.write()) return PassEnding::Refused;
     }
     if (converter.ended()) break;
-    const PassStep read = converter.inHeader()       ? PassStep::ReadHeaderLine
-                          : converter.holdsPartLine() ? PassStep::ReadLines
-                                                      : PassStep::TestEndOfFile;
-    std::string_view bytes;
-    runStep(read, [&] { bytes = program.readBlock(); });
-    if (bytes.empty()) {
-      converter.finish();
-    } else {
-      converter.feed(bytes);
-    }
+    feedNextBlock(converter, program);
   }  // 17
-  if (!headerWritten && !writeHeader()) return PassEnding::Refused;
+  if (!header.written() && !header.write()) return PassEnding::Refused;
   return converter.stopped() ? PassEnding::StopMarker : PassEnding::EndOfFile;
 }
 
