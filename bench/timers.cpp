@@ -180,41 +180,21 @@ struct Preparation {
   long totalFaults = 0;
 };
 
-// Builds a translator and translates `lines` with it as the conversion
+// Builds a translator of type `Translator` (LineTranslator or
+// WholeWordTranslator) and translates `lines` with it as the conversion
 // pass does: the lines' text expected at once, then the lines put into the
 // room of the output's buffer.
+template <typename Translator>
 Preparation prepareOnce(const wordswap::CommandTable& table, std::span<const std::string_view> lines,
                         std::span<char> room) {
   Preparation made;
   const long faults = minorFaults();
   const double start = now();
-  wordswap::LineTranslator translator(table);
+  Translator translator(table);
   const double built = now();
   const long builtFaults = minorFaults();
   while (!lines.empty()) {
-    const wordswap::LineTranslator::Block block = translator.translateLines(lines, "\r\n");
-    lines = lines.subspan(block.lines);
-    if (!block.text.empty()) room[0] = block.text[0];
-  }
-  const double end = now();
-  made.buildNs = (built - start) * 1e9;
-  made.totalNs = (end - start) * 1e9;
-  made.buildFaults = builtFaults - faults;
-  made.totalFaults = minorFaults() - faults;
-  return made;
-}
-
-// As prepareOnce, with the translator of whole words.
-Preparation prepareWholeWordsOnce(const wordswap::CommandTable& table, std::span<const std::string_view> lines,
-                                  std::span<char> room) {
-  Preparation made;
-  const long faults = minorFaults();
-  const double start = now();
-  wordswap::WholeWordTranslator translator(table);
-  const double built = now();
-  const long builtFaults = minorFaults();
-  while (!lines.empty()) {
-    const wordswap::WholeWordTranslator::Block block = translator.translateLines(lines, "\r\n");
+    const wordswap::TranslatedLines block = translator.translateLines(lines, "\r\n");
     lines = lines.subspan(block.lines);
     if (!block.text.empty()) room[0] = block.text[0];
   }
@@ -232,7 +212,8 @@ Preparation prepareWholeWordsOnce(const wordswap::CommandTable& table, std::span
 // first preparation and a warm one, printed as one line of numbers.
 int prepareInThisProcess(const char* tableFile, const char* programFile, unsigned long lineCount,
                          wordswap::WordRule rule) {
-  const auto prepareFor = rule == wordswap::WordRule::WholeWords ? prepareWholeWordsOnce : prepareOnce;
+  const auto prepareFor = rule == wordswap::WordRule::WholeWords ? prepareOnce<wordswap::WholeWordTranslator>
+                                                                 : prepareOnce<wordswap::LineTranslator>;
   // The names as strings, kept to the end: a long name takes a block of
   // memory, and one given back before the timing would leave the allocator
   // a free block that a run does not have.

@@ -1,7 +1,6 @@
 // The line translator: which path takes a line, and the block of lines translated one after another.
 #include "conversion/line_translator.h"
 
-#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <functional>
@@ -14,6 +13,7 @@
 #include "conversion/fast/foreign_word_edges.h"
 #include "conversion/fast/one_pass_builder.h"
 #include "conversion/fast/word_prefilter.h"
+#include "conversion/translated_block.h"
 #include "conversion/translation_rule.h"
 
 namespace wordswap {
@@ -22,12 +22,6 @@ namespace {
 
 static_assert(OnePassBuilder::kMostLine == LineTranslator::kLongestLineBuiltAtOnce);
 
-// A block ends with the first line that reaches this size: more than the
-// lines of a 64 KiB read buffer make, unless their words grow far more
-// than real words do, so that such a buffer is looked through once.
-constexpr std::size_t kBlockTarget = std::size_t{256} * 1024;
-// The block's size when it is first made.
-constexpr std::size_t kFirstBlockCapacity = std::size_t{96} * 1024;
 // The most bytes a line the builder makes may take.
 constexpr std::size_t kBuiltCapacity = OnePassBuilder::kMostLine + OnePassBuilder::kMostGrowth + kCopyOverrun;
 
@@ -58,8 +52,6 @@ struct LineTranslator::Parts {
   Block translateLines(std::span<const std::string_view> lines, std::string_view lineEnd);
   void putMatchedLine(std::string_view buffer, std::string_view line, std::size_t& next, std::string_view lineEnd);
   void putLine(std::string_view line, std::string_view lineEnd);
-  char* spaceAtEnd(std::size_t size);
-  void growBlock(std::size_t size);
 
   TranslatorMode mode;
   std::string words;  // the words of the entries, one after another
@@ -71,10 +63,7 @@ struct LineTranslator::Parts {
   BufferMatches matches;
   std::unique_ptr<char[]> built;  // a line the builder made
   std::string working;            // a line the rewriter made
-  // The block of translateLines: block[0, blockSize) of blockCapacity.
-  std::unique_ptr<char[]> block;
-  std::size_t blockSize = 0;
-  std::size_t blockCapacity = 0;
+  TranslatedBlock block;          // the lines of translateLines
 };
 
 LineTranslator::LineTranslator(const CommandTable& table, TranslatorMode mode)
@@ -118,7 +107,7 @@ LineTranslator::Block LineTranslator::Parts::translateLines(std::span<const std:
                                                             std::string_view lineEnd) {
   assert(lieOneAfterAnother(lines));
   Block result;
-  blockSize = 0;
+  block.clear();
   if (lines.empty()) return result;
   const std::string_view buffer(lines.front().data(),
                                 static_cast<std::size_t>(lines.back().data() - lines.front().data()) +
@@ -130,7 +119,7 @@ LineTranslator::Block LineTranslator::Parts::translateLines(std::span<const std:
                        buffer.size() / lines.size() <= OnePassBuilder::kMostLine && matches.match(prefilter, buffer);
   std::size_t next = 0;  // the first match not handed out
   for (const std::string_view line : lines) {
-    if (result.lines > 0 && blockSize >= kBlockTarget) break;
+    if (result.lines > 0 && block.full()) break;
     if (matched && line.size() <= OnePassBuilder::kMostLine) {
       putMatchedLine(buffer, line, next, lineEnd);
     } else {
@@ -138,7 +127,7 @@ LineTranslator::Block LineTranslator::Parts::translateLines(std::span<const std:
     }
     ++result.lines;
   }
-  result.text = {block.get(), blockSize};
+  result.text = block.text();
   return result;
 }
 
@@ -157,7 +146,7 @@ void LineTranslator::Parts::putMatchedLine(std::string_view buffer, std::string_
   // goes on far enough after it: with memcpy instead, typical lines take
   // 6% more instructions (callgrind, 2026-12-26).
   const bool readPast = buffer.size() - (lineStart + line.size()) >= kCopyOverrun;
-  char* const out = spaceAtEnd(line.size() + OnePassBuilder::kMostGrowth + lineEnd.size() + kCopyOverrun);
+  char* const out = block.spaceAtEnd(line.size() + OnePassBuilder::kMostGrowth + lineEnd.size() + kCopyOverrun);
   OnePassBuilder::Result built{OnePassBuilder::Outcome::Unchanged};
   if (count != 0) built = builder.build(line, found, count, out, readPast);
   std::size_t size = line.size();
@@ -174,28 +163,14 @@ void LineTranslator::Parts::putMatchedLine(std::string_view buffer, std::string_
       return;
   }
   std::memcpy(out + size, lineEnd.data(), lineEnd.size());
-  blockSize += size + lineEnd.size();
+  block.advance(size + lineEnd.size());
 }
 
 void LineTranslator::Parts::putLine(std::string_view line, std::string_view lineEnd) {
-  char* const out = spaceAtEnd(line.size() + lineEnd.size());
+  char* const out = block.spaceAtEnd(line.size() + lineEnd.size());
   if (!line.empty()) std::memcpy(out, line.data(), line.size());
   if (!lineEnd.empty()) std::memcpy(out + line.size(), lineEnd.data(), lineEnd.size());
-  blockSize += line.size() + lineEnd.size();
-}
-
-// The end of the block, with room for `size` bytes after it.
-inline char* LineTranslator::Parts::spaceAtEnd(std::size_t size) {
-  if (blockCapacity - blockSize < size) [[unlikely]] growBlock(size);
-  return block.get() + blockSize;
-}
-
-void LineTranslator::Parts::growBlock(std::size_t size) {
-  const std::size_t capacity = std::max({2 * blockCapacity, blockSize + size, kFirstBlockCapacity});
-  std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(capacity);
-  if (blockSize != 0) std::memcpy(larger.get(), block.get(), blockSize);
-  block = std::move(larger);
-  blockCapacity = capacity;
+  block.advance(line.size() + lineEnd.size());
 }
 
 }  // namespace wordswap

@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "conversion/translated_block.h"
 #include "tables/command_table.h"
 
 namespace wordswap {
@@ -57,10 +58,7 @@ class LineTranslator {
   // after the end of the one before it, and the bytes between them may be
   // read (a word that runs from one line into the next belongs to
   // neither). Debug builds check it.
-  struct Block {
-    std::size_t lines = 0;  // how many of `lines` it holds
-    std::string_view text;
-  };
+  using Block = TranslatedLines;
   Block translateLines(std::span<const std::string_view> lines, std::string_view lineEnd);
 
  private:

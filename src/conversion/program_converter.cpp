@@ -91,20 +91,11 @@ void ProgramConverter::findStopMarker() {
   // The lines before the marker go to the translator together, a block of
   // them at a time.
   const std::span<const std::string_view> lines(run + runNext_, runStop_ - runNext_);
-  std::size_t taken = 0;
-  std::string_view text;
-  if (translator_) {
-    const LineTranslator::Block block = translator_->translateLines(lines, kConvertedLineEnd);
-    taken = block.lines;
-    text = block.text;
-  } else {
-    const WholeWordTranslator::Block block = wholeWords_->translateLines(lines, kConvertedLineEnd);
-    taken = block.lines;
-    text = block.text;
-  }
-  runNext_ += taken;
-  linesConverted_ += taken;
-  return ConvertedPiece{ProgramPart::BodyLines, text};
+  const TranslatedLines block = translator_ ? translator_->translateLines(lines, kConvertedLineEnd)
+                                            : wholeWords_->translateLines(lines, kConvertedLineEnd);
+  runNext_ += block.lines;
+  linesConverted_ += block.lines;
+  return ConvertedPiece{ProgramPart::BodyLines, block.text};
 }
 
 ConvertedProgram convertProgram(const CommandTable& table, std::string_view program, const ConversionChoice& choice) {

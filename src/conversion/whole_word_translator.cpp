@@ -1,18 +1,13 @@
 // The whole-words translator: the replacements of a line put between its unchanged pieces.
 #include "conversion/whole_word_translator.h"
 
-#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 namespace wordswap {
 
 namespace {
-
-// As LineTranslator's block: a block ends with the first line that reaches
-// this size, and it is this large when first made.
-constexpr std::size_t kBlockTarget = std::size_t{256} * 1024;
-constexpr std::size_t kFirstBlockCapacity = std::size_t{96} * 1024;
 
 // How far a copy of a piece may read and write past it.
 constexpr std::size_t kOverrun = WholeWordLookup::kForeignOverrun;
@@ -62,46 +57,38 @@ std::string_view WholeWordTranslator::translate(std::string_view line) {
 WholeWordTranslator::Block WholeWordTranslator::translateLines(std::span<const std::string_view> lines,
                                                                std::string_view lineEnd) {
   Block block;
-  blockSize_ = 0;
+  // The block is a local while the lines go in: as the member, the address
+  // its growth is called with stayed on the stack for every line (a whole
+  // run of 100,000 typical lines took 1.8% more instructions; callgrind,
+  // 2026-12-31).
+  TranslatedBlock local = std::exchange(block_, {});
+  local.clear();
   // The lines lie one after another in one buffer: each may be read up to
   // the end of the last.
   const char* const end = lines.empty() ? nullptr : lines.back().data() + lines.back().size();
   for (const std::string_view line : lines) {
-    if (block.lines > 0 && blockSize_ >= kBlockTarget) break;
+    if (block.lines > 0 && local.full()) break;
     const std::size_t readable = readableAfter(line, lines.front(), end);
     WholeWordLookup::Replacement found;
     std::size_t done = 0;  // the bytes of the line that are in the block
     for (std::size_t from = 0; lookup_.next(line, from, found, readable); from = done) {
       const std::size_t piece = found.at - done;
-      char* const out = spaceAtEnd(piece + found.foreign.size() + kOverrun);
+      char* const out = local.spaceAtEnd(piece + found.foreign.size() + kOverrun);
       copyPiece(out, line.data() + done, piece, found.at + kOverrun <= readable);
       copyPiece(out + piece, found.foreign.data(), found.foreign.size(), true);
-      blockSize_ += piece + found.foreign.size();
+      local.advance(piece + found.foreign.size());
       done = found.at + found.size;
     }
     const std::size_t rest = line.size() - done;
-    char* const out = spaceAtEnd(rest + lineEnd.size() + kOverrun);
+    char* const out = local.spaceAtEnd(rest + lineEnd.size() + kOverrun);
     copyPiece(out, line.data() + done, rest, line.size() + kOverrun <= readable);
     for (std::size_t k = 0; k < lineEnd.size(); ++k) out[rest + k] = lineEnd[k];
-    blockSize_ += rest + lineEnd.size();
+    local.advance(rest + lineEnd.size());
     ++block.lines;
   }
-  block.text = {block_.get(), blockSize_};
+  block_ = std::move(local);
+  block.text = block_.text();
   return block;
-}
-
-// The end of the block, with room for `size` bytes after it.
-inline char* WholeWordTranslator::spaceAtEnd(std::size_t size) {
-  if (blockCapacity_ - blockSize_ < size) [[unlikely]] growBlock(size);
-  return block_.get() + blockSize_;
-}
-
-void WholeWordTranslator::growBlock(std::size_t size) {
-  const std::size_t capacity = std::max({2 * blockCapacity_, blockSize_ + size, kFirstBlockCapacity});
-  std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(capacity);
-  if (blockSize_ != 0) std::memcpy(larger.get(), block_.get(), blockSize_);
-  block_ = std::move(larger);
-  blockCapacity_ = capacity;
 }
 
 }  // namespace wordswap

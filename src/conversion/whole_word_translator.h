@@ -2,11 +2,11 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "conversion/translated_block.h"
 #include "conversion/whole_word_rule.h"
 #include "tables/command_table.h"
 
@@ -31,22 +31,13 @@ class WholeWordTranslator {
   // fit in a block of about 256 KiB, and one at least (when there is one).
   // The lines lie one after another in one buffer, as a file's lines in
   // its read buffer. The text is valid until the next call.
-  struct Block {
-    std::size_t lines = 0;  // how many of `lines` it holds
-    std::string_view text;
-  };
+  using Block = TranslatedLines;
   Block translateLines(std::span<const std::string_view> lines, std::string_view lineEnd);
 
  private:
-  char* spaceAtEnd(std::size_t size);
-  void growBlock(std::size_t size);
-
   WholeWordLookup lookup_;
-  std::string working_;  // the line translate made
-  // The block of translateLines: block_[0, blockSize_) of blockCapacity_.
-  std::unique_ptr<char[]> block_;
-  std::size_t blockSize_ = 0;
-  std::size_t blockCapacity_ = 0;
+  std::string working_;    // the line translate made
+  TranslatedBlock block_;  // the lines of translateLines
 };
 
 }  // namespace wordswap
