@@ -142,27 +142,11 @@ std::size_t ProgramLines::nextSpecialByte(std::size_t from) noexcept {
 // ran out first (the line so far is kept for the next bytes) or no line is
 // left. Kept out of line so that the common case stays small.
 [[gnu::noinline]] bool ProgramLines::takeOtherLine() {
-  const auto complete = [this] {
-    lineBegun_ = afterCr_ = false;
-    return true;
-  };
-  if (afterCr_) {  // a CR ended the bytes before: an LF that starts these belongs to it
-    if (begin_ == size_ && !finished_) return false;
-    if (begin_ < size_ && data_[begin_] == kLineFeed) ++begin_;
-    return complete();
-  }
-  if (!lineBegun_) {
-    if (atCtrlZ_ || begin_ == size_) return false;
-    if (data_[begin_] == kCtrlZ) {
-      atCtrlZ_ = true;
-      return false;
-    }
-    line_.clear();
-    lineBegun_ = true;
-  }
+  if (afterCr_) return takeLineFeedAfterCr();
+  if (!lineBegun_ && !beginLine()) return false;
   for (;;) {
     if (begin_ == size_) {
-      return finished_ && complete();  // a last line without its end
+      return finished_ && completeLine();  // a last line without its end
     }
     const std::size_t stop = nextSpecialByte(begin_);
     line_.append(data_ + begin_, stop - begin_);
@@ -174,10 +158,10 @@ std::size_t ProgramLines::nextSpecialByte(std::size_t from) noexcept {
         break;
       case kCtrlZ:
         atCtrlZ_ = true;  // left where it is: the data ends here
-        return complete();
+        return completeLine();
       case kLineFeed:
         ++begin_;  // no CR before it: a CR takes its LF below
-        return complete();
+        return completeLine();
       default:  // a CR
         ++begin_;
         if (begin_ == size_ && !finished_) {
@@ -185,9 +169,34 @@ std::size_t ProgramLines::nextSpecialByte(std::size_t from) noexcept {
           return false;
         }
         if (begin_ < size_ && data_[begin_] == kLineFeed) ++begin_;
-        return complete();
+        return completeLine();
     }
   }
+}
+
+// A CR ended the bytes before: an LF that starts these belongs to it.
+bool ProgramLines::takeLineFeedAfterCr() {
+  if (begin_ == size_ && !finished_) return false;
+  if (begin_ < size_ && data_[begin_] == kLineFeed) ++begin_;
+  return completeLine();
+}
+
+// Begins a line where the bytes stand; false where none begins: they are
+// used up, or a Ctrl-Z has ended the data.
+bool ProgramLines::beginLine() {
+  if (atCtrlZ_ || begin_ == size_) return false;
+  if (data_[begin_] == kCtrlZ) {
+    atCtrlZ_ = true;
+    return false;
+  }
+  line_.clear();
+  lineBegun_ = true;
+  return true;
+}
+
+bool ProgramLines::completeLine() {
+  lineBegun_ = afterCr_ = false;
+  return true;
 }
 
 std::size_t ProgramLines::take(std::span<std::string_view> lines) {

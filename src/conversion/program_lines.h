@@ -58,6 +58,9 @@ class ProgramLines {
   std::size_t nextZeroOrCtrlZ(std::size_t from) const noexcept;
   std::size_t nextSpecialByte(std::size_t from) noexcept;
   bool takeOtherLine();
+  bool takeLineFeedAfterCr();
+  bool beginLine();
+  bool completeLine();
 
   // The bytes fed last: data_[begin_, size_) are still to be looked at.
   const char* data_ = nullptr;
