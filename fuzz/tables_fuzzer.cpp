@@ -6,6 +6,7 @@
 // the hazard check takes every table, and converts the line of each hazard
 // as the converter does.
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -62,10 +63,12 @@ void checkFindings(const CommandTable& table) {
       FUZZ_CHECK(finding.other == 0 || (finding.other > finding.entry && finding.other <= wordswap::kCommandCount));
       FUZZ_CHECK(!finding.message.empty());
       if (finding.example.empty()) continue;
+      const bool grows = finding.message.ends_with(" becomes more than 65536 bytes");
       if (converted.insert(finding.example).second) {
-        FUZZ_CHECK(wordswap::applyEntries(finding.example, entries) == finding.converted);
+        const std::optional<std::string> made = wordswap::applyEntriesWithin(finding.example, entries, 65536);
+        FUZZ_CHECK(made ? *made == finding.converted && !grows : finding.converted.empty() && grows);
       }
-      FUZZ_CHECK(finding.converted.size() > 200 ||
+      FUZZ_CHECK(grows || finding.converted.size() > 200 ||
                  finding.message.ends_with("\" becomes \"" + wordswap::escapeWord(finding.converted) + "\""));
     }
   }

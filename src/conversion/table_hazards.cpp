@@ -133,6 +133,10 @@ Tail foreignHoldsLater(const CommandPair& earlier, const CommandPair& later) {
 // whose entries change their own foreign words again and again makes a
 // longer one of one word.
 constexpr std::size_t kMostBytesShown = 200;
+// The most bytes a line is converted to before the look gives up on it,
+// its finding saying only that it becomes more: such a table makes a
+// line of one word grow from entry to entry without bound.
+constexpr std::size_t kMostBytesConverted = 65536;
 
 // The findings of a table, each with its line (one command word and its
 // tail) and what the table's entries make of it. A table of many findings
@@ -145,9 +149,12 @@ class Findings {
     TableFinding finding{first + 1, second + 1, std::move(message), joined({":", word, tail}), ""};
     auto line = lines_.find(finding.example);
     if (line == lines_.end()) {
-      std::string converted = applyEntries(finding.example, entries_);
+      std::optional<std::string> made = applyEntriesWithin(finding.example, entries_, kMostBytesConverted);
+      std::string converted = made ? std::move(*made) : std::string();
       std::string shown = joined({": ", quoted(finding.example), " becomes "});
-      if (converted.size() <= kMostBytesShown) {
+      if (!made) {
+        shown += "more than " + std::to_string(kMostBytesConverted) + " bytes";
+      } else if (converted.size() <= kMostBytesShown) {
         shown += quoted(converted);
       } else {
         shown += joined({"\"", escapeWord(std::string_view(converted).substr(0, kMostBytesShown)), "...\" (",

@@ -22,7 +22,8 @@ struct TableFinding {
   std::size_t other = 0;
   std::string message;    // e.g. "entries 30 and 40: ..."
   std::string example;    // for a hazard, that line, e.g. ":EndIf"
-  std::string converted;  // and what the table makes of it, e.g. ":EndSI"
+  std::string converted;  // and what the table makes of it, e.g. ":EndSI"; empty where
+                          // that grows past 65,536 bytes, as the message says
 };
 
 // Whether the converter applies an entry (entryApplies) of a table it

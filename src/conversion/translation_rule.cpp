@@ -141,6 +141,19 @@ std::string applyEntries(std::string_view line, std::span<const Entry> entries) 
   return translated;
 }
 
+std::optional<std::string> applyEntriesWithin(std::string_view line, std::span<const Entry> entries,
+                                              std::size_t most) {
+  GapBuffer working;
+  working.load(line);
+  for (const Entry& entry : entries) {
+    applyEntry(entry, working);
+    if (working.size() > most) return std::nullopt;
+  }
+  std::string translated;
+  working.copyTo(translated);
+  return translated;
+}
+
 std::string translateLine(std::string_view line, const CommandTable& table) {
   std::string words;
   const std::vector<Entry> entries = entriesThatApply(table, words);

@@ -128,6 +128,13 @@ std::size_t applyEntry(const Entry& entry, GapBuffer& line, MayHaveFormed&& mayH
 // The working line after `entries`, applied in their order to `line`.
 std::string applyEntries(std::string_view line, std::span<const Entry> entries);
 
+// The same, or nothing once the line has grown past `most` bytes after an
+// entry: entries that each multiply what earlier ones put in (D to DDDD,
+// then DD to DDDDDD, ...) make a line of one word grow without bound, and
+// a look at such a table must end.
+std::optional<std::string> applyEntriesWithin(std::string_view line, std::span<const Entry> entries,
+                                              std::size_t most);
+
 // The line translated with the table.
 std::string translateLine(std::string_view line, const CommandTable& table);
 
