@@ -63,9 +63,10 @@ void checkFindings(const CommandTable& table) {
       FUZZ_CHECK(finding.other == 0 || (finding.other > finding.entry && finding.other <= wordswap::kCommandCount));
       FUZZ_CHECK(!finding.message.empty());
       if (finding.example.empty()) continue;
-      const bool grows = finding.message.ends_with(" becomes more than 65536 bytes");
+      const bool grows =
+          finding.message.ends_with(" becomes more than " + std::to_string(wordswap::kMostBytesConverted) + " bytes");
       if (converted.insert(finding.example).second) {
-        const std::optional<std::string> made = wordswap::applyEntriesWithin(finding.example, entries, 65536);
+        const std::optional<std::string> made = wordswap::applyEntriesWithin(finding.example, entries, wordswap::kMostBytesConverted);
         FUZZ_CHECK(made ? *made == finding.converted && !grows : finding.converted.empty() && grows);
       }
       FUZZ_CHECK(grows || finding.converted.size() > 200 ||

@@ -175,8 +175,8 @@ TEST(TableHazards, AForeignWordHoldingALaterWordIsAHazardUnlessProtectedThere) {
 }
 
 // Entries that each multiply what the one before put in make a line of one
-// word grow without bound: the check gives up on the line past 65,536
-// bytes and says so, instead of converting it to the end.
+// word grow without bound: the check gives up on the line past
+// kMostBytesConverted and says so, instead of converting it to the end.
 TEST(TableHazards, ALineThatGrowsWithoutBoundIsSaidToBecomeMore) {
   const CommandTable table = tableWith({{1, {"Pause", "BBBBBBBBBB"}}, {2, {"B", "CCCCCCCCCC"}}, {3, {"C", "DDDDDDDDDD"}},
                                         {4, {"D", "EEEEEEEEEE"}},     {5, {"E", "FFFFFFFFFF"}}, {6, {"F", "GGGGGGGGGG"}}});
@@ -184,11 +184,11 @@ TEST(TableHazards, ALineThatGrowsWithoutBoundIsSaidToBecomeMore) {
   const auto first = std::find_if(findings.begin(), findings.end(),
                                   [](const TableFinding& finding) { return finding.entry == 1 && finding.other == 2; });
   ASSERT_NE(first, findings.end());
-  EXPECT_TRUE(first->message.ends_with("\":Pause\" becomes more than 65536 bytes")) << first->message;
+  EXPECT_TRUE(first->message.ends_with("\":Pause\" becomes more than 4096 bytes")) << first->message;
   EXPECT_EQ(first->converted, "");
   std::string words;
   const std::vector<Entry> entries = entriesThatApply(table, words);
-  EXPECT_FALSE(applyEntriesWithin(":Pause", entries, 65536).has_value());
+  EXPECT_FALSE(applyEntriesWithin(":Pause", entries, kMostBytesConverted).has_value());
   const std::optional<std::string> whole = applyEntriesWithin(":Pause", entries, 2000000);
   ASSERT_TRUE(whole.has_value());
   EXPECT_TRUE(*whole == applyEntries(":Pause", entries));  // ":" and 1,000,000 G

@@ -133,10 +133,6 @@ Tail foreignHoldsLater(const CommandPair& earlier, const CommandPair& later) {
 // whose entries change their own foreign words again and again makes a
 // longer one of one word.
 constexpr std::size_t kMostBytesShown = 200;
-// The most bytes a line is converted to before the look gives up on it,
-// its finding saying only that it becomes more: such a table makes a
-// line of one word grow from entry to entry without bound.
-constexpr std::size_t kMostBytesConverted = 65536;
 
 // The findings of a table, each with its line (one command word and its
 // tail) and what the table's entries make of it. A table of many findings

@@ -17,13 +17,20 @@ namespace wordswap {
 // one command word that the table harms and what the conversion makes of
 // it (`: ":EndIf" becomes ":EndSI"`; of a converted line over 200 bytes,
 // its first 200 and its size).
+// The most bytes a finding's line is converted to before the check gives
+// up on it, the finding saying only that it "becomes more than 4096
+// bytes": entries that multiply what earlier ones put in make a line of
+// one word grow from entry to entry without bound. A command word of a
+// real table becomes a few dozen bytes.
+inline constexpr std::size_t kMostBytesConverted = 4096;
+
 struct TableFinding {
   std::size_t entry = 0;
   std::size_t other = 0;
   std::string message;    // e.g. "entries 30 and 40: ..."
   std::string example;    // for a hazard, that line, e.g. ":EndIf"
   std::string converted;  // and what the table makes of it, e.g. ":EndSI"; empty where
-                          // that grows past 65,536 bytes, as the message says
+                          // that grows past kMostBytesConverted, as the message says
 };
 
 // Whether the converter applies an entry (entryApplies) of a table it
