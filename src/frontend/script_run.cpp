@@ -223,9 +223,8 @@ class ScriptRun {
     // last file's output is the run's last change: from its rename on, the
     // ending signals wait for the exit.
     const CommitOptions commit{.flushNew = false, .endsRun = k + 1 == options_.files.size()};
-    toDescriptor_ = target.kind == OutputKind::Descriptor;
-    outputDescriptor_ = target.descriptor;
-    outputStart_ = toDescriptor_ ? placeOf(outputDescriptor_) : std::nullopt;
+    outputDescriptor_ = target.kind == OutputKind::Descriptor ? target.descriptor : -1;
+    outputStart_ = toDescriptor() ? placeOf(outputDescriptor_) : std::nullopt;
     try {
       // Both go before the catch below: a new output that was to replace a
       // file is removed, and the file stays.
@@ -282,9 +281,9 @@ class ScriptRun {
   // nothing.
   Outcome failed(const RunError& error, const std::string& file, const std::string& output) const {
     const bool aboutTheOutput = concernsTheOutput(error);
-    if (aboutTheOutput && toDescriptor_ && error.errnoValue() == EPIPE) return Outcome::EndsRun;
+    if (aboutTheOutput && toDescriptor() && error.errnoValue() == EPIPE) return Outcome::EndsRun;
     const std::string name = aboutTheOutput ? outputName(output) : inputName(file);
-    const bool part = toDescriptor_ && someWritten(error);
+    const bool part = toDescriptor() && someWritten(error);
     tell(part ? Message::PartOfConversionOnly : Message::FileFailed, {name, systemWords(error)});
     return Outcome::Failed;
   }
@@ -307,8 +306,8 @@ class ScriptRun {
   bool folderMade_ = false;
   // An output written to a descriptor of the run (-, /dev/stdout): which
   // one, and where it stood as its conversion began.
-  bool toDescriptor_ = false;
-  int outputDescriptor_ = -1;
+  int outputDescriptor_ = -1;  // -1 for an output of its own
+  bool toDescriptor() const { return outputDescriptor_ >= 0; }
   std::optional<off_t> outputStart_;
 };
 
