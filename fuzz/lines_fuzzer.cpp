@@ -16,6 +16,7 @@
 #include "conversion/program_converter.h"
 #include "conversion/program_lines.h"
 #include "fuzz/check.h"
+#include "fuzz/fuzzer_signals.h"
 #include "fuzz/scratch_file.h"
 #include "runtime/files/line_writer.h"
 #include "runtime/files/output_file.h"
@@ -30,6 +31,11 @@ std::size_t pieceSize(std::string_view bytes, std::size_t k) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  wordswap::fuzzing::keepFuzzerSignalHandlers();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -73,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The same lines written out: each unchanged, then CR LF.
   wordswap::fuzzing::enterScratchFolder();
-  wordswap::LineWriter writer(wordswap::OutputFile::open(
-      wordswap::findOutputTarget("output.txt", wordswap::OutputNaming::OwnName)));
+  wordswap::LineWriter writer(
+      wordswap::OutputFile::open(wordswap::findOutputTarget("output.txt", wordswap::OutputNaming::OwnName)));
   std::string written;
   for (const std::string& each : lines) {
     writer.writeLine(each);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzz target for a bounded time, each from its seed corpus in
 # fuzz/corpus/<target>/; fails on the first finding (crash, leak, sanitizer
-# report, timeout). New corpus entries and findings stay in the build folder.
+# report, timeout), printing its cause and the input (base64) so that a CI
+# log shows it. New corpus entries and findings stay in the build folder.
 # usage: fuzz/run.sh BUILD_DIR SECONDS
 # (By hand, give a target absolute corpus paths: the file targets work in a
 # scratch folder of their own as the current folder.)
@@ -37,7 +38,7 @@ for target in "${targets[@]}"; do
   grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+ *DONE)' "$log" | sed "s/^/   /"
   if ((status != 0)); then
     echo "   FAILED (exit $status); log: $log"
-    grep -E 'ERROR|SUMMARY|Test unit written|deadly signal|timeout' "$log" | head -20 | sed "s/^/   /"
+    grep -E 'ERROR|SUMMARY|Test unit written|deadly signal|timeout|check failed|terminate called|what\(\)|^Base64' "$log" | head -20 | sed "s/^/   /"
     failed+=("$name")
   fi
 done
