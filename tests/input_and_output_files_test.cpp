@@ -1,8 +1,12 @@
 // Input files and line writers: a file's bytes read as they are, how lines become bytes on writing, and an output put in place by its commit only.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -68,6 +72,30 @@ TEST_F(InputAndOutputFiles, AnOutputTakesTheNameOnlyByItsCommit) {
   writerTo("fresh.txt").commit();
   EXPECT_EQ(dir.read("fresh.txt"), "");
   EXPECT_EQ(namesIn(here), Names{"fresh.txt"});
+}
+
+// An output named by a symbolic link leads where the link's whole target
+// says, however long, whatever size lstat gives the link: /proc gives 64
+// to each link of /proc/PID/fd. Here a process other than the run holds a
+// file of a long path open.
+TEST_F(InputAndOutputFiles, AnOutputNamedByALinkLeadsToItsWholeTarget) {
+  const std::string folder = std::string(120, 'd');
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  const std::string file = here + "/" + folder + "/out.txt";
+  const int held = ::open(file.c_str(), O_WRONLY | O_CREAT, 0644);  // inherited by the holder
+  ASSERT_GE(held, 0);
+  char sleep[] = "sleep";
+  char seconds[] = "30";
+  char* const argv[] = {sleep, seconds, nullptr};
+  pid_t holder = 0;
+  ASSERT_EQ(::posix_spawnp(&holder, "sleep", nullptr, nullptr, argv, environ), 0);
+  ::close(held);
+  const std::string link = "/proc/" + std::to_string(holder) + "/fd/" + std::to_string(held);
+  const OutputTarget target = findOutputTarget(link, OutputNaming::Named);
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  EXPECT_EQ(target.kind, OutputKind::RegularFile) << std::strerror(target.error);
+  EXPECT_EQ(target.path, file);
 }
 
 // An output written in place (here a file opened as a descriptor of the

@@ -56,15 +56,28 @@ int ownDescriptorOf(const std::string& path) {
 }
 
 // The path a symbolic link at `path` leads to, its `size` as lstat gives it,
-// or nothing with `error` set.
+// or nothing with `error` set. The size is where the buffer starts, not a
+// bound: /proc gives its links a size of 64 whatever the length of what
+// they lead to, so the buffer grows until the whole target fits.
 std::optional<std::string> linkEnd(const std::string& path, off_t size, int& error) {
+  constexpr std::size_t kLongestTarget = 1 << 16;
   std::string link(static_cast<std::size_t>(size > 0 ? size : 255) + 1, '\0');
-  const ssize_t got = ::readlink(path.c_str(), link.data(), link.size());
-  if (got < 0 || static_cast<std::size_t>(got) >= link.size()) {
-    error = got < 0 ? errno : ENAMETOOLONG;
-    return std::nullopt;
+  for (;;) {
+    const ssize_t got = ::readlink(path.c_str(), link.data(), link.size());
+    if (got < 0) {
+      error = errno;
+      return std::nullopt;
+    }
+    if (static_cast<std::size_t>(got) < link.size()) {
+      link.resize(static_cast<std::size_t>(got));
+      break;
+    }
+    if (link.size() > kLongestTarget) {
+      error = ENAMETOOLONG;
+      return std::nullopt;
+    }
+    link.resize(link.size() * 2);
   }
-  link.resize(static_cast<std::size_t>(got));
   const std::string_view folder = folderOf(path);
   if (link.starts_with('/') || folder.empty()) return link;
   return std::string(folder) + (folder == "/" ? "" : "/") + link;
