@@ -465,13 +465,19 @@ TEST_F(ScriptMode, StandardOutputClosedFullOrCutShortSaysOnlyWhatReachedIt) {
   result = redirected(">>out.txt", toOutput, limited);
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.errors, "wordswap: standard output: File too large\n");
+  // Another descriptor of the run, named as the output, is named as given.
+  result = redirected("7>out7.txt", {"-lfr", "-o", "/dev/fd/7", "PROG.TXT"}, limited);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.errors,
+            "wordswap: /dev/fd/7: File too large; /dev/fd/7 holds the first part of its conversion only\n");
+  EXPECT_EQ(dir_.read("out7.txt"), converted.substr(0, 1000));
   // Standard input closed.
   ProcessOptions noInput;
   noInput.closedInput = true;
   result = script({"-lfr", "-"}, noInput);
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.errors, "wordswap: standard input: Bad file descriptor\n");
-  EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "out.txt"}));
+  EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"FRENCH.bin", "PROG.TXT", "out.txt", "out7.txt"}));
 }
 
 // Ctrl-C ends a run for scripts as SIGTERM does: the new file goes, the

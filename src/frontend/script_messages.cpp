@@ -34,7 +34,7 @@ constexpr std::array kMessages{
     MessageText{Message::SameOutputInFolder, "{} and {} would both convert to {}"},
     MessageText{Message::TryHelp, "Try 'wordswap --help'."},
     MessageText{Message::FileFailed, "{}: {}"},
-    MessageText{Message::PartOfConversionOnly, "{}: {}; standard output holds the first part of its conversion only"},
+    MessageText{Message::PartOfConversionOnly, "{}: {}; {} holds the first part of its conversion only"},
     MessageText{Message::TableNotFound, "{}: table not found (looked in: {})"},
     MessageText{Message::CannotOpenTable, "{}: cannot open the table: {}"},
     MessageText{Message::DamagedTable, "{}: damaged table: {}"},

@@ -31,7 +31,7 @@ enum class Message : std::uint8_t {
   TryHelp,                // the line after each of the above
   // A failure (exit status 1), "NAME: what".
   FileFailed,             // the file, the system's words
-  PartOfConversionOnly,   // the file, the system's words; on standard output
+  PartOfConversionOnly,   // the file, the system's words, the output (a descriptor)
   TableNotFound,          // the table's file name, the folders looked in
   CannotOpenTable,        // the table, the system's words
   DamagedTable,           // the table, why

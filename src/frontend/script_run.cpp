@@ -283,14 +283,17 @@ class ScriptRun {
     const bool aboutTheOutput = concernsTheOutput(error);
     if (aboutTheOutput && toDescriptor() && error.errnoValue() == EPIPE) return Outcome::EndsRun;
     const std::string name = aboutTheOutput ? outputName(output) : inputName(file);
-    const bool part = toDescriptor() && someWritten(error);
-    tell(part ? Message::PartOfConversionOnly : Message::FileFailed, {name, systemWords(error)});
+    if (toDescriptor() && someWritten(error)) {
+      tell(Message::PartOfConversionOnly, {name, systemWords(error), outputName(output)});
+    } else {
+      tell(Message::FileFailed, {name, systemWords(error)});
+    }
     return Outcome::Failed;
   }
 
-  // Whether any of a failed conversion reached standard output: seen from
-  // where it stands where it has a place (a file, a device), else judged by
-  // how far the conversion got.
+  // Whether any of a failed conversion reached the output's descriptor:
+  // seen from where it stands where it has a place (a file, a device), else
+  // judged by how far the conversion got.
   bool someWritten(const RunError& error) const {
     const std::optional<off_t> place = placeOf(outputDescriptor_);
     if (outputStart_ && place) return *place != *outputStart_;
