@@ -96,5 +96,20 @@ TEST(TableToolStreams, StandardOutputThatIsTheFileReadIsRefusedAndAnAppendAppend
   EXPECT_EQ(folder.read("log"), "log\n" + table);
 }
 
+// A failed write to standard output is one line, worded alike by every
+// command that writes there.
+TEST(TableToolStreams, AFailedWriteToStandardOutputIsWordedAlikeByEachCommand) {
+  const ScratchDir folder;
+  folder.write("T.bin", encodeTable(plainTable()));
+  folder.write("T.txt", formatTableText(plainTable()));
+  const std::vector<std::string> cases[] = {{"dump", "T.bin"}, {"build", "T.txt", "-"}, {"reverse", "T.bin", "-"}};
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(args[0]);
+    const ProcessResult result = tool(folder, args, "", "/dev/full");
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.errors, "wordswap-table: standard output: cannot write: No space left on device\n");
+  }
+}
+
 }  // namespace
 }  // namespace wordswap

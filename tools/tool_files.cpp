@@ -146,7 +146,7 @@ bool writeTable(const OutputTarget& target, std::string_view bytes) {
 
 bool writeOutput(std::string_view bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
-    complain(systemError("standard output"));
+    complain(systemError("standard output", "cannot write"));
     return false;
   }
   return true;
