@@ -21,7 +21,7 @@ const page = {
   programs: [],          // {name, bytes} of the files last chosen
   back: false,           // the last conversion was back to English
   table: null,           // {label, file, text}: the table in use
-  tableError: '',        // why the table last chosen cannot be used
+  choice: '',            // the Language choice of the table in use ('own': a table file)
   chosenAt: 0,
 };
 
@@ -49,7 +49,7 @@ function useLanguage(code) {
   const problem = page.bench.useTable(language.text, $('table-' + code).textContent);
   if (problem) throw new Error(problem);  // the sample tables are sound: the build checks them
   page.table = {label: language.name + ' (sample table)', file: language.file, text: language.text};
-  page.tableError = '';
+  page.choice = code;
   removeTableOption();
   $('problems').replaceChildren();
 }
@@ -59,30 +59,36 @@ function removeTableOption() {
   if (option) option.remove();
 }
 
-// A table file chosen: taken for use, or refused with the reason, which
-// also takes away every result converted before.
+// A table file chosen: taken for use, or refused with the reason. A
+// refused one takes away every result converted before, and the table in
+// use stays what it was, its edits and its Language choice with it, so that
+// what is edited and saved is always the table that the status names.
 async function useTableFile(file) {
   const bytes = await bytesOfFile(file);
   const problem = page.bench.useTable(file.name, bytes);
+  if (problem) {
+    clearResults();
+    showProblem(file.name + ': ' + problem.split('\n').join('; '));
+    $('table-file').value = '';  // so that the file, once mended, can be chosen again
+    return;
+  }
   removeTableOption();
   const option = document.createElement('option');
   option.value = 'own';
   option.textContent = 'Table file: ' + file.name;
   $('language').appendChild(option);
   $('language').value = 'own';
-  if (problem) {
-    page.tableError = file.name + ': ' + problem.split('\n').join('; ');
-    clearResults();
-    showProblem(page.tableError);
-    page.table = {label: file.name + ' (refused)', file: file.name, text: file.name};
-    setStatus();
-    return;
-  }
+  page.choice = 'own';
   const base = file.name.replace(/\.(bin|txt)$/i, '');
   page.table = {label: file.name, file: base + '.bin', text: base + '.txt'};
-  page.tableError = '';
   $('problems').replaceChildren();
   tableChanged();
+}
+
+// Whether the table in use may give way to `what`: yes, unless it holds
+// edits not saved and the user says no.
+function mayReplaceTable(what) {
+  return !page.editor.unsaved || confirm('The edited table is not saved. Take ' + what + ' instead?');
 }
 
 function tableChanged() {
@@ -95,10 +101,6 @@ function tableChanged() {
 function convertAll() {
   if (page.programs.length === 0) return;
   clearResults();
-  if (page.tableError) {
-    showProblem(page.tableError);
-    return;
-  }
   const problem = page.editor.problem();
   if (problem) {
     showProblem('The edited table cannot be used: ' + problem);
@@ -185,15 +187,21 @@ function wireControls() {
   });
   $('language').addEventListener('change', (event) => {
     if (event.target.value === 'own') return;
-    if (page.editor.unsaved && !confirm('The edited table is not saved. Take the ' +
-        kLanguages[event.target.value].name + ' sample table instead?')) {
+    if (!mayReplaceTable('the ' + kLanguages[event.target.value].name + ' sample table')) {
+      event.target.value = page.choice;
       return;
     }
     useLanguage(event.target.value);
     tableChanged();
   });
   $('table-file').addEventListener('change', (event) => {
-    if (event.target.files.length > 0) useTableFile(event.target.files[0]);
+    const file = event.target.files[0];
+    if (!file) return;
+    if (!mayReplaceTable('the table ' + file.name)) {
+      event.target.value = '';
+      return;
+    }
+    useTableFile(file);
   });
   $('whole-words').addEventListener('change', (event) => {
     page.editor.wholeWords = event.target.checked;

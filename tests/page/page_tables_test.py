@@ -4,7 +4,8 @@ the reversed table, and a table edited, checked live, saved, and then used by th
 import subprocess
 
 from selenium.webdriver.common.by import By
-from selenium.webdriver.support.ui import WebDriverWait
+from selenium.webdriver.support import expected_conditions
+from selenium.webdriver.support.ui import Select, WebDriverWait
 
 import page_support
 from page_support import TABLES, WORDSWAP_TABLE, PageTestCase, command_line
@@ -32,6 +33,14 @@ class Tables(PageTestCase):
         WebDriverWait(self.driver, 60).until(lambda d: self.problems())
         self.assertEqual(self.problems(), errors[len("wordswap: "):].strip())
         self.assertEqual(self.download_links(), [], "an earlier result's Download goes too")
+        # The table in use stays what it was: what is edited and saved is the table the status names.
+        self.assertEqual(self.element("table-in-use").text, "Table in use: French (sample table)")
+        self.assertEqual(Select(self.element("language")).first_selected_option.get_attribute("value"), "FRENCH")
+        self.element("edit").click()
+        self.assertEqual(self.entry_inputs(1)[1].get_attribute("value"), self.french_foreign(1))
+        self.element("save").click()
+        saved = [link.get_attribute("download") for link in self.element("saved").find_elements(By.TAG_NAME, "a")]
+        self.assertEqual(saved, ["FRENCH.bin", "FRENCH.txt"])
         # Another table chosen is used again.
         self.until_converted(lambda: self.choose_language("GERMAN"))
         self.assertEqual(self.problems(), "")
@@ -87,6 +96,10 @@ class Tables(PageTestCase):
         row = self.element("entry-%d" % entry)
         return row.find_elements(By.TAG_NAME, "input")
 
+    def french_foreign(self, entry):
+        lines = [l for l in FRENCH_TEXT.read_text().splitlines() if l and not l.startswith("#")]
+        return lines[entry - 1].split("\t")[1]
+
     def entry_of(self, english):
         for line_number, line in enumerate(l for l in FRENCH_TEXT.read_text().splitlines()
                                            if l and not l.startswith("#")):
@@ -136,6 +149,32 @@ class Tables(PageTestCase):
         shown = [item.text for item in self.element("findings").find_elements(By.CSS_SELECTOR, "li a")]
         self.assertEqual(shown, expected_findings)
         self.assertIn(expected_findings[0], notes)
+
+    def test_an_edited_table_gives_way_to_another_only_when_the_user_says_so(self):
+        self.element("edit").click()
+        _, foreign = self.entry_inputs(1)
+        foreign.send_keys("X")
+        WebDriverWait(self.driver, 60).until(lambda d: "edited" in self.element("table-in-use").text)
+        own = self.write("OWN.txt", FRENCH_TEXT.read_bytes())
+        language = Select(self.element("language"))
+        for answer_yes in (False, True):
+            language.select_by_value("GERMAN")
+            question = WebDriverWait(self.driver, 60).until(expected_conditions.alert_is_present())
+            self.assertEqual(question.text, "The edited table is not saved. Take the German sample table instead?")
+            if answer_yes:
+                question.accept()
+                WebDriverWait(self.driver, 60).until(lambda d: "German" in self.element("table-in-use").text)
+                break
+            question.dismiss()
+            self.assertEqual(language.first_selected_option.get_attribute("value"), "FRENCH", "the choice shown stays")
+            self.assertEqual(self.element("table-in-use").text, "Table in use: French (sample table), edited")
+            self.element("table-file").send_keys(str(own))
+            question = WebDriverWait(self.driver, 60).until(expected_conditions.alert_is_present())
+            self.assertEqual(question.text, "The edited table is not saved. Take the table OWN.txt instead?")
+            question.dismiss()
+            self.assertEqual(self.element("table-in-use").text, "Table in use: French (sample table), edited")
+            self.assertEqual(foreign.get_attribute("value"), self.french_foreign(1) + "X", "the edit stays")
+        self.assertEqual(self.element("table-in-use").text, "Table in use: German (sample table)")
 
     def test_leaving_with_unsaved_edits_asks_first(self):
         # Headless Chromium answers the question itself; its DevTools events
