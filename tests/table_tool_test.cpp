@@ -357,7 +357,8 @@ TEST(TableTool, CheckFindsControlBytesBytesAfterTheTableAndPairsOfEntries) {
   EXPECT_EQ(result.output, "BAD.TXT: line 2: the text ends after 1 entry; a table holds exactly 273\n");
 }
 
-// The synopsis names -w, which check and reverse take.
+// The synopsis names -w, which check and reverse take; any other option is
+// unknown, and after "--" every argument is a file.
 TEST(TableTool, UsageAndHelpWithTheWholeWordsOption) {
   ScratchDir folder;
   const std::string synopsis =
@@ -378,7 +379,12 @@ TEST(TableTool, UsageAndHelpWithTheWholeWordsOption) {
       {{"reverse", "a", "b", "c"}, "wordswap-table: reverse: wrong number of arguments\n"},
       {{"check", "-w"}, "wordswap-table: check: wrong number of arguments\n"},
       {{"reverse", "--whole-words", "a"}, "wordswap-table: reverse: wrong number of arguments\n"},
-      {{"build", "-w", "a", "b"}, "wordswap-table: build: wrong number of arguments\n"},
+      // An argument that begins with "-" is an option, up to a "--".
+      {{"build", "-w", "a", "b"}, "wordswap-table: build: unknown option \"-w\"\n"},
+      {{"check", "-x", "a"}, "wordswap-table: check: unknown option \"-x\"\n"},
+      {{"check", "--whole-words=x", "a"}, "wordswap-table: check: unknown option \"--whole-words=x\"\n"},
+      {{"frob", "-x"}, "wordswap-table: unknown command \"frob\"\n"},
+      {{"check", "-w", "--", "-w", "a"}, "wordswap-table: check: wrong number of arguments\n"},
   };
   for (const auto& c : cases) {
     const ProcessResult result = runTableTool(folder, c.args);

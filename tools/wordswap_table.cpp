@@ -95,14 +95,25 @@ int main(int argc, char** argv) {
   // An interrupt ends the tool as the other ending signals do, removing a
   // new table not yet in place.
   alsoEndOnInterrupt();
-  // check and reverse take -w (--whole-words) among their operands.
+  if (command != "dump" && command != "build" && command != "check" && command != "reverse") {
+    return usageError("unknown command \"" + command + "\"");
+  }
+  // check and reverse take -w (--whole-words) among their files. Any other
+  // argument that begins with "-" and is longer than "-" is an option
+  // unknown, up to a "--", after which every argument is a file.
   WordRule rule = WordRule::Table;
   std::vector<std::string> files;
+  bool optionsEnded = false;
   for (std::size_t k = 1; k < args.size(); ++k) {
-    if ((command == "check" || command == "reverse") && (args[k] == "-w" || args[k] == "--whole-words")) {
+    const std::string& arg = args[k];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      files.push_back(arg);
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if ((command == "check" || command == "reverse") && (arg == "-w" || arg == "--whole-words")) {
       rule = WordRule::WholeWords;
     } else {
-      files.push_back(args[k]);
+      return usageError(command + ": unknown option \"" + arg + "\"");
     }
   }
   const std::size_t operands = files.size();
@@ -118,8 +129,5 @@ int main(int argc, char** argv) {
   if (command == "reverse" && operands == 2) {
     return reverse(files[0], files[1], rule);
   }
-  if (command == "dump" || command == "build" || command == "check" || command == "reverse") {
-    return usageError(command + ": wrong number of arguments");
-  }
-  return usageError("unknown command \"" + command + "\"");
+  return usageError(command + ": wrong number of arguments");
 }
