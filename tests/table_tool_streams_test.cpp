@@ -1,4 +1,4 @@
-// wordswap-table's "-": standard input for what dump, check, build and reverse read, standard output for the OUT of build and reverse.
+// wordswap-table's names of files: "-" as standard input for what dump, check, build and reverse read and as standard output for the OUT of build and reverse, and odd names quoted as the shell reads them back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -94,6 +94,20 @@ TEST(TableToolStreams, StandardOutputThatIsTheFileReadIsRefusedAndAnAppendAppend
   result = tool(folder, {"build", "T.txt", "-"}, "", folder / "log");
   EXPECT_EQ(result.exitStatus, 0) << result.errors;
   EXPECT_EQ(folder.read("log"), "log\n" + table);
+}
+
+// An empty name and one with a control byte are quoted as wordswap quotes
+// them, so each line names one file on one line.
+TEST(TableToolStreams, AnEmptyNameOrOneWithAControlByteIsQuoted) {
+  const ScratchDir folder;
+  const struct {
+    std::string name, shown;
+  } cases[] = {{"", "''"}, {"a\nb.bin", "$'a\\nb.bin'"}, {"a b.bin", "a b.bin"}};
+  for (const auto& c : cases) {
+    const ProcessResult result = tool(folder, {"check", c.name});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.errors, "wordswap-table: " + c.shown + ": No such file or directory\n");
+  }
 }
 
 // A failed write to standard output is one line, worded alike by every

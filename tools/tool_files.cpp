@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frontend/script_messages.h"
 #include "runtime/failures/run_error.h"
 #include "runtime/files/host_file.h"
 
@@ -61,11 +62,11 @@ std::string systemError(std::string_view file, std::string_view what) {
 }
 
 std::string shownInput(const std::string& name) {
-  return name == kStandardStream ? std::string("standard input") : name;
+  return name == kStandardStream ? std::string(kStandardInputName) : shownName(name);
 }
 
 std::string shownOutput(const std::string& name) {
-  return name == kStandardStream ? std::string("standard output") : name;
+  return name == kStandardStream ? std::string(kStandardOutputName) : shownName(name);
 }
 
 std::optional<std::string> readFile(const std::string& name, std::size_t limit, std::size_t& size) {

@@ -24,7 +24,9 @@ void complainAbout(std::string_view file, std::string_view message);
 std::string systemError(std::string_view file, std::string_view what = "");
 
 // How a file the tool reads, and one it writes, is named in its messages:
-// "-" is standard input, and standard output.
+// "-" is standard input, and standard output; any other name as wordswap
+// shows it (an empty one as '', one with a control byte as $'...'), so that
+// each message stays one line.
 std::string shownInput(const std::string& name);
 std::string shownOutput(const std::string& name);
 
