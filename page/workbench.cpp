@@ -14,15 +14,6 @@
 namespace wordswap::page {
 namespace {
 
-// A name ending in ".txt", in any letter case, names a table text.
-bool namesTableText(std::string_view name) {
-  constexpr std::string_view kSuffix = ".txt";
-  if (name.size() < kSuffix.size()) return false;
-  const std::string_view end = name.substr(name.size() - kSuffix.size());
-  return std::equal(end.begin(), end.end(), kSuffix.begin(),
-                    [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
-}
-
 // What is wrong with one word of an entry, as a table text says it, or "".
 std::string wordProblem(const std::string& word, std::string_view side) {
   if (word.empty()) return "empty " + std::string(side) + " word";

@@ -1,6 +1,5 @@
 #include "tool_commands.h"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -9,7 +8,6 @@
 
 #include "conversion/table_hazards.h"
 #include "conversion/table_order.h"
-#include "runtime/ascii_case.h"
 #include "conversion/whole_word_hazards.h"
 #include "tables/table_file.h"
 #include "tables/table_text.h"
@@ -54,17 +52,6 @@ std::optional<ParsedText> readTableText(const std::string& name) {
     complainAbout(shownInput(name), "note: the UTF-8 byte order mark at the start is skipped");
   }
   return parsed;
-}
-
-// A name ending in ".txt", in any letter case, names a table text.
-bool namesTableText(std::string_view name) {
-  constexpr std::string_view kSuffix = ".txt";
-  if (name.size() < kSuffix.size()) {
-    return false;
-  }
-  const std::string_view end = name.substr(name.size() - kSuffix.size());
-  return std::equal(end.begin(), end.end(), kSuffix.begin(),
-                    [](char a, char b) { return lowerAscii(a) == b; });
 }
 
 // What would damage programs converted by `rule`, one message each; with

@@ -24,15 +24,6 @@ std::string joined(std::initializer_list<std::string_view> pieces) {
 
 bool differ(const CommandPair& pair) { return !pair.english.empty() && pair.english != pair.foreign; }
 
-bool equalInAnyCase(std::string_view a, std::string_view b) {
-  const auto lowered = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
-  if (a.size() != b.size()) return false;
-  for (std::size_t k = 0; k < a.size(); ++k) {
-    if (lowered(a[k]) != lowered(b[k])) return false;
-  }
-  return true;
-}
-
 // What in `word` changes how the rest of a line is read, or "".
 std::string_view readingChange(std::string_view word) {
   if (word.find('"') != std::string_view::npos) return "a quotation mark";

@@ -13,13 +13,11 @@ namespace {
 constexpr std::string_view kOperatorEscapes[] = {"\\->\\", "\\<=\\", "\\>=\\", "\\/=\\"};
 constexpr std::size_t kEscapeSize = 4;
 
-// ASCII letters in lower case; every other byte as it is.
-char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-// Whether the two texts of `size` bytes are equal in any ASCII case.
+// Whether `text` of `size` bytes, in any ASCII case, is `lower`, a word
+// already in lower case.
 bool equalInAnyCase(const char* text, const char* lower, std::size_t size) {
   for (std::size_t k = 0; k < size; ++k) {
-    if (lowered(text[k]) != lower[k]) return false;
+    if (lowerCaseLetter(text[k]) != lower[k]) return false;
   }
   return true;
 }
@@ -163,7 +161,7 @@ void WholeWordLookup::add(std::string_view english, std::string_view foreign) {
   word.english = offset();
   words_ += english;
   word.lowered = offset();
-  for (const char c : english) words_ += lowered(c);
+  for (const char c : english) words_ += lowerCaseLetter(c);
   word.foreign = offset();
   word.foreignSize = static_cast<std::uint32_t>(foreign.size());
   words_ += foreign;
@@ -179,7 +177,7 @@ void WholeWordLookup::add(std::string_view english, std::string_view foreign) {
     if (std::find(otherLengths_.begin(), otherLengths_.end(), size) == otherLengths_.end()) {
       otherLengths_.insert(std::upper_bound(otherLengths_.begin(), otherLengths_.end(), size, std::greater<>()), size);
     }
-    otherFirstBytes_[static_cast<unsigned char>(lowered(english.front()))] = true;
+    otherFirstBytes_[static_cast<unsigned char>(lowerCaseLetter(english.front()))] = true;
   }
 }
 
@@ -240,7 +238,7 @@ inline bool WholeWordLookup::atName(std::string_view line, std::size_t start, st
 // '"' and no A9, so it lies in code wherever its first byte does.
 bool WholeWordLookup::withOtherBytes(std::string_view line, std::size_t at, std::size_t longerThan,
                                      Replacement& found) const {
-  if (!otherFirstBytes_[static_cast<unsigned char>(lowered(line[at]))]) return false;
+  if (!otherFirstBytes_[static_cast<unsigned char>(lowerCaseLetter(line[at]))]) return false;
   for (const std::uint32_t size : otherLengths_) {
     if (size <= longerThan) break;
     if (size > line.size() - at) continue;

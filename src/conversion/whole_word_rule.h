@@ -76,6 +76,19 @@ inline constexpr std::array<ByteKind, 256> kByteKinds = [] {
 inline ByteKind kindOf(char c) { return kByteKinds[static_cast<unsigned char>(c)]; }
 inline bool isNameByte(char c) { return kindOf(c) >= ByteKind::Digit; }
 
+// A byte as the rule compares letters (item 4): A-Z as a-z, every other
+// byte as it is.
+constexpr char lowerCaseLetter(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+// Whether two words are one in any ASCII letter case (item 4).
+inline bool equalInAnyCase(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (lowerCaseLetter(a[k]) != lowerCaseLetter(b[k])) return false;
+  }
+  return true;
+}
+
 // Whether an English word can ever be replaced (item 5 above).
 bool canMatchWholeWord(std::string_view english);
 

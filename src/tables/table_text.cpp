@@ -1,5 +1,6 @@
 #include "tables/table_text.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace wordswap {
@@ -206,6 +207,14 @@ ParsedText parseTableText(std::string_view text) {
         {lineNumber + 1, "the text ends after " + entryCount(entries) + "; a table holds exactly 273"});
   }
   return parsed;
+}
+
+bool namesTableText(std::string_view name) {
+  constexpr std::string_view kSuffix = ".txt";
+  if (name.size() < kSuffix.size()) return false;
+  const std::string_view end = name.substr(name.size() - kSuffix.size());
+  return std::equal(end.begin(), end.end(), kSuffix.begin(),
+                    [](char a, char b) { return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b; });
 }
 
 }  // namespace wordswap

@@ -44,4 +44,8 @@ struct ParsedText {
 };
 ParsedText parseTableText(std::string_view text);
 
+// Whether a file of this name is taken as a table text rather than a table
+// file: its name ends in ".txt", in any letter case.
+bool namesTableText(std::string_view name);
+
 }  // namespace wordswap
