@@ -120,16 +120,24 @@ class PageTestCase(unittest.TestCase):
         return self.element("problems").text
 
     def download(self, link, timeout=60):
-        """Clicks a Download link and gives the bytes of the file it saved, which it then removes."""
+        """Clicks a Download link and gives the bytes of the file it saved, which it then removes.
+
+        A click that a loaded machine's browser drops (nothing at all arrives
+        in the folder for a while) is made once more; a download that has
+        begun is waited for."""
         folder = pathlib.Path(tempfile.mkdtemp(dir=self.downloads))
         self.driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": str(folder)})
         name = link.get_attribute("download")
         link.click()
         target = folder / name
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
+        started = time.monotonic()
+        clicked_again = False
+        while time.monotonic() < started + timeout:
             if target.exists() and not list(folder.glob("*.crdownload")):
                 return target.read_bytes()
+            if not clicked_again and time.monotonic() > started + timeout / 3 and not os.listdir(folder):
+                link.click()
+                clicked_again = True
             time.sleep(0.05)
         self.fail("no download of %s in %s: %s" % (name, folder, os.listdir(folder)))
 
