@@ -4,46 +4,15 @@
 #include <exception>
 
 #include "conversion/program_converter.h"
-#include "conversion/table_hazards.h"
-#include "conversion/table_order.h"
+#include "conversion/table_check.h"
 #include "conversion/word_rule.h"
 #include "tables/table_file.h"
 #include "tables/table_text.h"
-#include "conversion/whole_word_hazards.h"
 
 namespace wordswap::page {
 namespace {
 
-// What is wrong with one word of an entry, as a table text says it, or "".
-std::string wordProblem(const std::string& word, std::string_view side) {
-  if (word.empty()) return "empty " + std::string(side) + " word";
-  if (word.size() > kMaxWordLength) {
-    return std::string(side) + " word of " + std::to_string(word.size()) + " bytes; a record holds at most 126";
-  }
-  return "";
-}
-
-std::string entryProblem(const CommandPair& pair) {
-  std::string problem = wordProblem(pair.english, "English");
-  return problem.empty() ? wordProblem(pair.foreign, "foreign") : problem;
-}
-
-// The check's findings of a table the converter takes, in its order: the
-// hazards under the rule chosen (check -w for whole words).
-std::vector<TableFinding> checkFindings(const CommandTable& table, bool wholeWords) {
-  std::vector<TableFinding> findings = findControlBytes(table);
-  std::vector<TableFinding> hazards = wholeWords ? findWholeWordHazards(table) : findTableHazards(table);
-  findings.insert(findings.end(), std::make_move_iterator(hazards.begin()), std::make_move_iterator(hazards.end()));
-  return findings;
-}
-
-// The table that turns the language back into English, as reverse (-w)
-// makes it: under whole words the words swapped in place, which need no
-// order.
-CommandTable reversedFor(const CommandTable& table, bool wholeWords) {
-  if (wholeWords) return swappedWords(table);
-  return reversedTable(table);
-}
+WordRule ruleOf(bool wholeWords) { return wholeWords ? WordRule::WholeWords : WordRule::Table; }
 
 bool validEntry(int entry) { return entry >= 1 && entry <= static_cast<int>(kCommandCount); }
 
@@ -56,7 +25,7 @@ std::string Workbench::useTable(const std::string& name, const std::string& byte
     if (!parsed.errors.empty()) {
       std::string problems;
       for (const TextError& error : parsed.errors) {
-        problems += "line " + std::to_string(error.line) + ": " + error.message + "\n";
+        problems += describeTextError(error) + "\n";
       }
       problems.pop_back();
       return problems;
@@ -80,7 +49,7 @@ std::string Workbench::setEntry(int entry, const std::string& english, const std
   CommandPair& pair = table_[entry - 1];
   pair.english = english;
   pair.foreign = foreign;
-  entryProblems_[entry - 1] = entryProblem(pair);
+  entryProblems_[entry - 1] = entryWordsProblem(pair);
   return entryProblems_[entry - 1];
 }
 
@@ -93,7 +62,7 @@ std::string Workbench::tableProblem() const {
 
 std::vector<Finding> Workbench::findings(bool wholeWords) const {
   std::vector<Finding> found;
-  for (TableFinding& finding : checkFindings(table_, wholeWords)) {
+  for (TableFinding& finding : checkTable(table_, ruleOf(wholeWords))) {
     found.push_back({static_cast<int>(finding.entry), static_cast<int>(finding.other), std::move(finding.message)});
   }
   return found;
@@ -101,7 +70,8 @@ std::vector<Finding> Workbench::findings(bool wholeWords) const {
 
 std::vector<std::string> Workbench::reversedFindings(bool wholeWords) const {
   std::vector<std::string> found;
-  for (TableFinding& finding : checkFindings(reversedFor(table_, wholeWords), wholeWords)) {
+  const WordRule rule = ruleOf(wholeWords);
+  for (TableFinding& finding : checkTable(reversedUnder(table_, rule), rule)) {
     found.push_back(std::move(finding.message));
   }
   return found;
@@ -124,10 +94,10 @@ ConversionSummary Workbench::convert(const std::string& program, bool wholeWords
 }
 
 ConversionSummary Workbench::convertWith(const std::string& program, bool wholeWords, bool back) {
-  const CommandTable reversed = back ? reversedFor(table_, wholeWords) : CommandTable();
-  const CommandTable& table = back ? reversed : table_;
   ConversionChoice choice;
-  choice.rule = wholeWords ? WordRule::WholeWords : WordRule::Table;
+  choice.rule = ruleOf(wholeWords);
+  const CommandTable reversed = back ? reversedUnder(table_, choice.rule) : CommandTable();
+  const CommandTable& table = back ? reversed : table_;
   ConvertedProgram converted = convertProgram(table, program, choice);
   if (converted.lines < kHeaderLines) {
     return {"not a TI-89 text program: it has " + std::to_string(converted.lines) +

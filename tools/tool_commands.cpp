@@ -6,9 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "conversion/table_hazards.h"
-#include "conversion/table_order.h"
-#include "conversion/whole_word_hazards.h"
+#include "conversion/table_check.h"
 #include "tables/table_file.h"
 #include "tables/table_text.h"
 #include "tool_files.h"
@@ -69,11 +67,7 @@ std::vector<std::string> findingsOf(const CommandTable& table, const std::array<
     return "lines " + first + " and " + std::to_string((*lines)[finding.other - 1]) + ": " + finding.message;
   };
   std::vector<std::string> messages;
-  for (const TableFinding& finding : findControlBytes(table)) {
-    messages.push_back(atLines(finding));
-  }
-  for (const TableFinding& finding :
-       rule == WordRule::WholeWords ? findWholeWordHazards(table) : findTableHazards(table)) {
+  for (const TableFinding& finding : checkTable(table, rule)) {
     messages.push_back(atLines(finding));
   }
   return messages;
@@ -83,7 +77,7 @@ std::vector<std::string> findingsOf(const CommandTable& table, const std::array<
 std::vector<std::string> textErrors(const ParsedText& parsed) {
   std::vector<std::string> messages;
   for (const TextError& error : parsed.errors) {
-    messages.push_back("line " + std::to_string(error.line) + ": " + error.message);
+    messages.push_back(describeTextError(error));
   }
   return messages;
 }
@@ -207,8 +201,7 @@ int reverse(const std::string& tableFile, const std::string& outFile, WordRule r
   if (!table) {
     return kFailed;
   }
-  // Whole words need no order: the words swapped stand where they stood.
-  const CommandTable reversed = rule == WordRule::WholeWords ? swappedWords(*table) : reversedTable(*table);
+  const CommandTable reversed = reversedUnder(*table, rule);
   const std::vector<std::string> findings = findingsOf(reversed, nullptr, rule);
   for (const std::string& finding : findings) {
     complainAbout(shownOutput(outFile), finding);

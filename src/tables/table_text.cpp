@@ -94,6 +94,16 @@ std::optional<std::string> findTabError(std::string_view line, std::size_t tab) 
   return std::nullopt;
 }
 
+// What keeps one word of an entry from a table, or "": it must be 1 to 126
+// bytes long.
+std::string wordLengthProblem(std::string_view word, std::string_view side) {
+  if (word.empty()) return "empty " + std::string(side) + " word";
+  if (word.size() > kMaxWordLength) {
+    return std::string(side) + " word of " + std::to_string(word.size()) + " bytes; a record holds at most 126";
+  }
+  return "";
+}
+
 // The word that one side of an entry line stands for: 1 to 126 bytes once
 // unescaped; otherwise nothing and the error message.
 std::optional<std::string> readWord(std::string_view escaped, std::string_view side, std::string& error) {
@@ -101,12 +111,8 @@ std::optional<std::string> readWord(std::string_view escaped, std::string_view s
   if (!word) {
     return std::nullopt;
   }
-  if (word->empty()) {
-    error = "empty " + std::string(side) + " word";
-    return std::nullopt;
-  }
-  if (word->size() > kMaxWordLength) {
-    error = std::string(side) + " word of " + std::to_string(word->size()) + " bytes; a record holds at most 126";
+  error = wordLengthProblem(*word, side);
+  if (!error.empty()) {
     return std::nullopt;
   }
   return word;
@@ -207,6 +213,15 @@ ParsedText parseTableText(std::string_view text) {
         {lineNumber + 1, "the text ends after " + entryCount(entries) + "; a table holds exactly 273"});
   }
   return parsed;
+}
+
+std::string entryWordsProblem(const CommandPair& pair) {
+  std::string problem = wordLengthProblem(pair.english, "English");
+  return problem.empty() ? wordLengthProblem(pair.foreign, "foreign") : problem;
+}
+
+std::string describeTextError(const TextError& error) {
+  return "line " + std::to_string(error.line) + ": " + error.message;
 }
 
 bool namesTableText(std::string_view name) {

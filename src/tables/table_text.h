@@ -44,6 +44,14 @@ struct ParsedText {
 };
 ParsedText parseTableText(std::string_view text);
 
+// A line of a text that cannot be read, as "line N: message".
+std::string describeTextError(const TextError& error);
+
+// What keeps the words of an entry from a table, as a text's line says it
+// ("empty English word", "foreign word of 130 bytes; a record holds at most
+// 126"), the English word's first; "" when both are 1 to 126 bytes long.
+std::string entryWordsProblem(const CommandPair& pair);
+
 // Whether a file of this name is taken as a table text rather than a table
 // file: its name ends in ".txt", in any letter case.
 bool namesTableText(std::string_view name);
