@@ -39,14 +39,12 @@ void addMarks(const TracedLine& traced, std::size_t start, ProgramMarks& marks) 
       const LineSpan& span = traced.replaced[r++];
       marks.spans.insert(marks.spans.end(), {static_cast<std::uint32_t>(start + span.start),
                                              static_cast<std::uint32_t>(start + span.end), 0U});
-      ++marks.replaced;
     } else {
       const KeptWord& word = traced.kept[w++];
       marks.reasons.push_back(word.reason);
       marks.spans.insert(marks.spans.end(), {static_cast<std::uint32_t>(start + word.span.start),
                                              static_cast<std::uint32_t>(start + word.span.end),
                                              static_cast<std::uint32_t>(marks.reasons.size())});
-      ++marks.kept;
     }
   }
 }
@@ -76,15 +74,15 @@ ProgramMarks marksOfProgram(const CommandTable& table, std::string_view program,
   ProgramMarks marks;
   const std::optional<WholeWordLookup> lookup =
       rule == WordRule::WholeWords ? std::optional<WholeWordLookup>(table) : std::nullopt;
-  const auto traceLine = [&](const LineTracer& tracer, std::string_view line) {
+  std::string words;
+  const std::vector<Entry> entries = lookup ? std::vector<Entry>() : entriesThatApply(table, words);
+  const LineTracer tracer(entries);
+  const auto traceLine = [&](std::string_view line) {
     return lookup ? traceWholeWords(*lookup, line) : tracer.trace(line);
   };
   const std::vector<std::string_view> made = linesOf(converted);
   // The body: the lines after the header, the stop marker's left out.
   const std::size_t bodyEnd = stopped && !made.empty() ? made.size() - 1 : made.size();
-  std::string words;
-  const std::vector<Entry> entries = entriesThatApply(table, words);
-  const LineTracer tracer(entries);
   ProgramLines lines;
   lines.feed(program);
   lines.finish();
@@ -98,20 +96,20 @@ ProgramMarks marksOfProgram(const CommandTable& table, std::string_view program,
       const std::size_t start = lineStart;
       lineStart += made[k].size() + kConvertedLineEnd.size();
       if (k < kHeaderLines) continue;
-      const TracedLine traced = traceLine(tracer, taken[i]);
-      if (traced.text != made[k]) {
-        ++marks.unmarkedLines;
-        continue;
-      }
-      addMarks(traced, start, marks);
+      // A line whose trace is not what the conversion made (none, while the
+      // two agree) is left unmarked rather than marked wrongly.
+      const TracedLine traced = traceLine(taken[i]);
+      if (traced.text == made[k]) addMarks(traced, start, marks);
     }
   }
   return marks;
 }
 
 std::string countLine(const ProgramMarks& marks, bool guardRows) {
-  std::string line = std::to_string(marks.replaced) + (marks.replaced == 1 ? " word replaced" : " words replaced");
-  if (guardRows) line += ", " + std::to_string(marks.kept) + (marks.kept == 1 ? " kept by a guard row" : " kept by guard rows");
+  const std::size_t replaced = marks.replaced();
+  const std::size_t kept = marks.kept();
+  std::string line = std::to_string(replaced) + (replaced == 1 ? " word replaced" : " words replaced");
+  if (guardRows) line += ", " + std::to_string(kept) + (kept == 1 ? " kept by a guard row" : " kept by guard rows");
   return line;
 }
 

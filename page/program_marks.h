@@ -16,13 +16,14 @@ namespace wordswap::page {
 // The marks of a converted program, in the order of their places, none
 // overlapping another. `spans` holds three numbers a mark: its start and
 // end in the converted bytes, and 0 for a replaced span or, for a kept
-// word, 1 plus the number of its reason.
+// word, 1 plus the number of its reason; each kept word has a reason of
+// its own.
 struct ProgramMarks {
   std::vector<std::uint32_t> spans;
   std::vector<std::string> reasons;
-  std::size_t replaced = 0;  // spans replacements made
-  std::size_t kept = 0;      // words guard rows kept
-  std::size_t unmarkedLines = 0;  // lines whose trace differs from the conversion (none, if they agree)
+
+  std::size_t kept() const noexcept { return reasons.size(); }
+  std::size_t replaced() const noexcept { return spans.size() / 3 - kept(); }
 };
 
 // The marks of `converted`, the bytes that convertProgram made of `program`
