@@ -9,6 +9,7 @@
 
 #include "conversion/table_order.h"
 #include "support/process.h"
+#include "support/table_tool.h"
 #include "support/table_fixture.h"
 #include "tables/table_file.h"
 #include "tables/table_text.h"
@@ -19,21 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::namesIn;
 using testing::plainTable;
-using testing::ProcessOptions;
+using testing::runTableTool;
 using testing::ProcessResult;
 using testing::ScratchDir;
-
-// The tool in `folder` with `args`, standard input `input`, standard output
-// a pipe or, with `appendedTo`, that file opened for appending.
-ProcessResult tool(const ScratchDir& folder, std::vector<std::string> args, const std::string& input = "",
-                   std::optional<fs::path> appendedTo = std::nullopt) {
-  ProcessOptions options;
-  options.args = std::move(args);
-  options.workingDir = folder.path();
-  options.input = input;
-  options.outputAppendedTo = std::move(appendedTo);
-  return testing::runProcess(WORDSWAP_TABLE_EXE, options);
-}
 
 TEST(TableToolStreams, DashIsStandardInputForWhatIsReadAndStandardOutputForOut) {
   const ScratchDir folder;
@@ -56,7 +45,7 @@ TEST(TableToolStreams, DashIsStandardInputForWhatIsReadAndStandardOutputForOut) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    const ProcessResult result = tool(folder, c.args, c.input);
+    const ProcessResult result = runTableTool(folder, c.args, c.input);
     EXPECT_EQ(result.exitStatus, 0) << result.errors;
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.output, c.output);
@@ -67,7 +56,7 @@ TEST(TableToolStreams, DashIsStandardInputForWhatIsReadAndStandardOutputForOut) 
     EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"T.bin", "T.txt"}));
   }
   // What standard input holds is named as such.
-  const ProcessResult bad = tool(folder, {"dump", "-"}, table.substr(0, 1000));
+  const ProcessResult bad = runTableTool(folder, {"dump", "-"}, table.substr(0, 1000));
   EXPECT_EQ(bad.exitStatus, 2);
   EXPECT_EQ(bad.errors.substr(0, 39), "wordswap-table: standard input: record ");
 }
@@ -81,17 +70,17 @@ TEST(TableToolStreams, StandardOutputThatIsTheFileReadIsRefusedAndAnAppendAppend
   const std::string text = formatTableText(plainTable());
   folder.write("T.bin", table);
   folder.write("T.txt", text);
-  ProcessResult result = tool(folder, {"build", "T.txt", "-"}, "", folder / "T.txt");
+  ProcessResult result = runTableTool(folder, {"build", "T.txt", "-"}, "", folder / "T.txt");
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_EQ(result.errors, "wordswap-table: standard output: is the text the table is built from; it is left as it is\n");
-  result = tool(folder, {"reverse", "T.bin", "-"}, "", folder / "T.bin");
+  result = runTableTool(folder, {"reverse", "T.bin", "-"}, "", folder / "T.bin");
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_EQ(result.errors, "wordswap-table: standard output: is the table to reverse; nothing is written\n");
   EXPECT_EQ(folder.read("T.txt"), text);
   EXPECT_EQ(folder.read("T.bin"), table);
 
   folder.write("log", "log\n");
-  result = tool(folder, {"build", "T.txt", "-"}, "", folder / "log");
+  result = runTableTool(folder, {"build", "T.txt", "-"}, "", folder / "log");
   EXPECT_EQ(result.exitStatus, 0) << result.errors;
   EXPECT_EQ(folder.read("log"), "log\n" + table);
 }
@@ -104,7 +93,7 @@ TEST(TableToolStreams, AnEmptyNameOrOneWithAControlByteIsQuoted) {
     std::string name, shown;
   } cases[] = {{"", "''"}, {"a\nb.bin", "$'a\\nb.bin'"}, {"a b.bin", "a b.bin"}};
   for (const auto& c : cases) {
-    const ProcessResult result = tool(folder, {"check", c.name});
+    const ProcessResult result = runTableTool(folder, {"check", c.name});
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(result.errors, "wordswap-table: " + c.shown + ": No such file or directory\n");
   }
@@ -119,7 +108,7 @@ TEST(TableToolStreams, AFailedWriteToStandardOutputIsWordedAlikeByEachCommand) {
   const std::vector<std::string> cases[] = {{"dump", "T.bin"}, {"build", "T.txt", "-"}, {"reverse", "T.bin", "-"}};
   for (const std::vector<std::string>& args : cases) {
     SCOPED_TRACE(args[0]);
-    const ProcessResult result = tool(folder, args, "", "/dev/full");
+    const ProcessResult result = runTableTool(folder, args, "", "/dev/full");
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(result.errors, "wordswap-table: standard output: cannot write: No space left on device\n");
   }

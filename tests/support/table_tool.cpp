@@ -5,10 +5,13 @@
 
 namespace wordswap::testing {
 
-ProcessResult runTableTool(const ScratchDir& folder, std::vector<std::string> args) {
+ProcessResult runTableTool(const ScratchDir& folder, std::vector<std::string> args, const std::string& input,
+                           std::optional<std::filesystem::path> appendedTo) {
   ProcessOptions options;
   options.args = std::move(args);
   options.workingDir = folder.path();
+  options.input = input;
+  options.outputAppendedTo = std::move(appendedTo);
   return runProcess(WORDSWAP_TABLE_EXE, options);
 }
 
