@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "conversion/table_check.h"
+#include "frontend/script_messages.h"
 #include "tables/table_file.h"
 #include "tables/table_text.h"
 #include "tool_files.h"

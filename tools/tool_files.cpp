@@ -12,6 +12,7 @@
 #include "frontend/script_messages.h"
 #include "runtime/failures/run_error.h"
 #include "runtime/files/host_file.h"
+#include "runtime/files/input_file.h"
 
 namespace wordswap::tool {
 namespace {
@@ -59,14 +60,6 @@ std::string systemError(std::string_view file, std::string_view what) {
   }
   message += std::strerror(errno);
   return message;
-}
-
-std::string shownInput(const std::string& name) {
-  return name == kStandardStream ? std::string(kStandardInputName) : shownName(name);
-}
-
-std::string shownOutput(const std::string& name) {
-  return name == kStandardStream ? std::string(kStandardOutputName) : shownName(name);
 }
 
 std::optional<std::string> readFile(const std::string& name, std::size_t limit, std::size_t& size) {
@@ -131,10 +124,12 @@ bool writeTable(const OutputTarget& target, std::string_view bytes) {
                                     : "cannot create a temporary file next to it"));
     return false;
   }
+  if (const int error = writeAll(output.descriptor(), bytes)) {
+    errno = error;
+    complain(systemError(shown, "cannot write"));
+    return false;  // the new file, if any, goes with `output`
+  }
   try {
-    if (const int error = writeAll(output.descriptor(), bytes)) {
-      raiseHostError(error, FileAction::Write, output.path());
-    }
     // The tool's last act: a signal from the rename on waits for the exit.
     output.commit({.flushNew = true, .endsRun = true});
   } catch (const RunError& error) {
@@ -155,10 +150,7 @@ bool writeOutput(std::string_view bytes) {
 
 bool isInput(const std::string& input, const OutputTarget& output) {
   const std::optional<FileIdentity> written = output.identity();
-  if (!written) return false;
-  if (input != kStandardStream) return identityOfPath(input) == written;
-  struct stat status {};
-  return ::fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode) && identityOf(status) == *written;
+  return written && (input == kStandardStream ? identityOfStandardInput() : identityOfPath(input)) == written;
 }
 
 }  // namespace wordswap::tool

@@ -23,13 +23,6 @@ void complainAbout(std::string_view file, std::string_view message);
 // "FILE: WHAT: " (when `what` is given) and the text of errno.
 std::string systemError(std::string_view file, std::string_view what = "");
 
-// How a file the tool reads, and one it writes, is named in its messages:
-// "-" is standard input, and standard output; any other name as wordswap
-// shows it (an empty one as '', one with a control byte as $'...'), so that
-// each message stays one line.
-std::string shownInput(const std::string& name);
-std::string shownOutput(const std::string& name);
-
 // At most `limit` bytes of the file ("-": standard input); `size` is the
 // file's size (at least limit + 1 when there are more bytes than that).
 // Nothing after a complaint.

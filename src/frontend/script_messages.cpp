@@ -129,6 +129,14 @@ std::string shownName(std::string_view name) {
   return cQuoted(name);
 }
 
+std::string shownInput(std::string_view name) {
+  return name == "-" ? std::string(kStandardInputName) : shownName(name);
+}
+
+std::string shownOutput(std::string_view name) {
+  return name == "-" ? std::string(kStandardOutputName) : shownName(name);
+}
+
 std::string quoted(std::string_view text) {
   if (std::any_of(text.begin(), text.end(), isControlByte)) return cQuoted(text);
   std::string quoted = "'";

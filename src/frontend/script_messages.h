@@ -79,6 +79,11 @@ inline constexpr std::string_view kStandardOutputName = "standard output";
 // \ooo for any other control byte) for the others.
 std::string shownName(std::string_view name);
 
+// A file read and a file written as the lines name them: "-" as standard
+// input and standard output, any other name as shownName shows it.
+std::string shownInput(std::string_view name);
+std::string shownOutput(std::string_view name);
+
 // A value, always quoted: 'as it is' ('\'' for a quote inside), or $'...'
 // as shownName quotes one with a control byte.
 std::string quoted(std::string_view text);

@@ -52,13 +52,6 @@ void tell(Message message, std::initializer_list<std::string_view> values) noexc
   }
 }
 
-// A program file and an output as the lines name them.
-std::string inputName(std::string_view file) {
-  return file == "-" ? std::string(kStandardInputName) : shownName(file);
-}
-std::string outputName(std::string_view output) {
-  return output == "-" ? std::string(kStandardOutputName) : shownName(output);
-}
 
 // Makes `folder` and the folders above it that are missing; 0 or errno.
 // std::filesystem::create_directories would do as much, but linking it
@@ -116,15 +109,11 @@ class ScriptRun {
   int run() {
     if (!loadTable()) return kSomeFailed;
     for (const std::string& file : options_.files) {
-      if (file != "-") {
-        if (const std::optional<FileIdentity> identity = identityOfPath(file)) inputs_.push_back({*identity, shownName(file)});
-        continue;
-      }
       // Standard input that is a regular file may not be written either
       // (`-o X - < X`, `-o - - < X >> X`); a terminal on both streams may.
-      struct stat input {};
-      if (::fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode)) {
-        inputs_.push_back({identityOf(input), std::string("on ") + std::string(kStandardInputName)});
+      const bool standardInput = file == "-";
+      if (const std::optional<FileIdentity> identity = standardInput ? identityOfStandardInput() : identityOfPath(file)) {
+        inputs_.push_back({*identity, standardInput ? "on " + std::string(kStandardInputName) : shownName(file)});
       }
     }
     armSkipOnFailure();  // a short header is made up as the dialogue's pass makes it up
@@ -188,7 +177,7 @@ class ScriptRun {
   // nothing: it is a folder or a link to nothing, or one of the program
   // files or the table itself.
   std::optional<std::string> refusalOf(const OutputTarget& target, const std::string& output) const {
-    const std::string name = outputName(output);
+    const std::string name = shownOutput(output);
     if (target.kind == OutputKind::Folder) return messageLine(Message::FileFailed, {name, std::strerror(EISDIR)});
     if (target.kind == OutputKind::DanglingLink) {
       return messageLine(Message::OutputIsDanglingLink, {name, shownName(target.path)});
@@ -254,13 +243,13 @@ class ScriptRun {
     } catch (const std::bad_alloc&) {
       return failed(RunError(err::OutOfMemory), file, output);
     }
-    if (options_.verbose) tell(Message::Converted, {inputName(file), outputName(output)});
+    if (options_.verbose) tell(Message::Converted, {shownInput(file), shownOutput(output)});
     return Outcome::Converted;
   }
 
   static Outcome refuseShortProgram(const std::string& file, std::size_t lines) {
     const std::string count = std::to_string(lines) + (lines == 1 ? " line" : " lines");
-    tell(Message::ShortProgram, {inputName(file), count});
+    tell(Message::ShortProgram, {shownInput(file), count});
     return Outcome::Failed;
   }
 
@@ -282,9 +271,9 @@ class ScriptRun {
   Outcome failed(const RunError& error, const std::string& file, const std::string& output) const {
     const bool aboutTheOutput = concernsTheOutput(error);
     if (aboutTheOutput && toDescriptor() && error.errnoValue() == EPIPE) return Outcome::EndsRun;
-    const std::string name = aboutTheOutput ? outputName(output) : inputName(file);
+    const std::string name = aboutTheOutput ? shownOutput(output) : shownInput(file);
     if (toDescriptor() && someWritten(error)) {
-      tell(Message::PartOfConversionOnly, {name, systemWords(error), outputName(output)});
+      tell(Message::PartOfConversionOnly, {name, systemWords(error), shownOutput(output)});
     } else {
       tell(Message::FileFailed, {name, systemWords(error)});
     }

@@ -57,6 +57,12 @@ InputFile InputFile::open(std::string_view name, NameRule rule) {
   return input;
 }
 
+std::optional<FileIdentity> identityOfStandardInput() noexcept {
+  struct stat status {};
+  if (::fstat(STDIN_FILENO, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return identityOf(status);
+}
+
 InputFile InputFile::standardInput() {
   InputFile input;
   const std::string name = "-";

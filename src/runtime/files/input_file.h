@@ -1,6 +1,7 @@
 // Files the program reads: opened by name or as standard input, and the move-only file whose bytes are read a block at a time.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,10 @@ namespace wordswap {
 // (EISDIR) for a folder; any other failure of the host by its errno
 // (host_file.h). Nothing is ever created.
 HostFile openForReading(std::string_view name, NameRule rule = NameRule::Program);
+
+// The file that standard input reads when it is a regular file, which an
+// output could replace; nothing for a terminal, a pipe or a closed stream.
+std::optional<FileIdentity> identityOfStandardInput() noexcept;
 
 // One file being read, a value like fmt's file: move-only, closed when it
 // goes, its bytes read as the file holds them, a block at a time into a
