@@ -16,19 +16,11 @@
 namespace wordswap {
 namespace {
 
-// Writes a piece of the converted program in the step that writes its part.
-void writePiece(LineWriter& output, const ConvertedPiece& piece) {
-  switch (piece.part) {
-    case ProgramPart::HeaderLine:
-      runStep(PassStep::WriteHeaderLine, [&] { output.writeLines(piece.bytes); });
-      break;
-    case ProgramPart::StopMarker:
-      runStep(PassStep::WriteStopMarker, [&] { output.writeLines(piece.bytes); });
-      break;
-    case ProgramPart::BodyLines:
-      runStep(PassStep::WriteLines, [&] { output.writeLines(piece.bytes); });
-      break;
-  }
+// Writes a piece of the body, lines or the stop marker, in the step that
+// writes its part (the header's lines are held and written by HeldHeader).
+void writeBodyPiece(LineWriter& output, const ConvertedPiece& piece) {
+  const PassStep step = piece.part == ProgramPart::StopMarker ? PassStep::WriteStopMarker : PassStep::WriteLines;
+  runStep(step, [&] { output.writeLines(piece.bytes); });
 }
 
 // The next piece of the converted program, in the step of its part.
@@ -102,7 +94,7 @@ PassEnding translateProgram(ProgramConverter& converter, InputFile& program, std
   for (;;) {
     while (const std::optional<ConvertedPiece> piece = nextPiece(converter)) {
       if (piece->part != ProgramPart::HeaderLine) {
-        writePiece(*output, *piece);
+        writeBodyPiece(*output, *piece);
         continue;
       }
       header.hold(piece->bytes);
