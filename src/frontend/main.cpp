@@ -26,8 +26,8 @@ int dialogueStatus(const wordswap::CommandLine& commandLine) {
     return wordswap::reportRunError(error);
   } catch (const std::bad_alloc&) {
     return wordswap::reportRunError(wordswap::RunError(wordswap::err::OutOfMemory));
-  } catch (const wordswap::RunEnded& ended) {
-    return wordswap::endAfterBreak(ended);
+  } catch (const wordswap::RunEnded&) {
+    return wordswap::endAfterBreak();
   }
 }
 

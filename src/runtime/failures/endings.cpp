@@ -74,12 +74,12 @@ int reportRunError(const RunError& error) noexcept {
 void breakProgram() {
   discardTypeAhead();
   outputWhileEnding([] { outputText("*Break*"); });
-  throw RunEnded{0};
+  throw RunEnded{};
 }
 
-int endAfterBreak(const RunEnded& ended) noexcept {
+int endAfterBreak() noexcept {
   keyWait();
-  return ended.status;
+  return 0;
 }
 
 }  // namespace wordswap

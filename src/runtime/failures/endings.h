@@ -91,9 +91,7 @@ int reportRunError(const RunError& error) noexcept;
 // What the break key throws, once "*Break*" is on the screen: no step
 // catches it, as it is no RunError; main does, and ends the run with
 // endAfterBreak.
-struct RunEnded {
-  int status = 0;
-};
+struct RunEnded {};
 
 // The ending after the break key, called where the key was read: the keys
 // typed ahead dropped, "*Break*" at the cursor, and RunEnded thrown.
@@ -101,7 +99,7 @@ struct RunEnded {
 
 // The rest of that ending, once the run has unwound: the key wait when
 // both streams are the terminal. Returns the exit status, 0.
-int endAfterBreak(const RunEnded& ended) noexcept;
+int endAfterBreak() noexcept;
 
 // The one line of a failure report, between its two line ends, e.g.
 // "File not found in line 0 of module WORDSWAP at address 0302:0003".
