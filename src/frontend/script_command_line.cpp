@@ -103,7 +103,7 @@ std::string optionName(int value, std::string_view argument) {
 // (the option in optopt), or a long name that no option or several begin
 // with (optopt 0, `argument` the whole argument).
 UsageError refusedOption(int unknown, std::string_view argument) {
-  if (unknown == 'v' || unknown == 'w' || unknown == 'h' || unknown == kVersionOption) {
+  if (const option* known = longOptionOf(unknown); known->name != nullptr && known->has_arg == no_argument) {
     return {Message::TakesNoValue, {quoted(optionName(unknown, "--"))}};
   }
   if (unknown != 0) return {Message::UnknownOption, {quoted("-" + std::string(1, static_cast<char>(unknown)))}};
