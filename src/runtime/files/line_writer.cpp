@@ -59,9 +59,16 @@ inline void copyBytes(char* to, const char* from, std::size_t size) noexcept {
 void LineWriter::writeToFile(const char* data, std::size_t size) {
   if (const int error = writeAll(output_.descriptor(), std::span(data, size))) {
     end_ = 0;
-    const std::string path = output_.path();
-    output_.discard();
-    raiseHostError(error, FileAction::Write, path);
+    output_.discard();  // closed, it keeps its path
+    raiseHostError(error, FileAction::Write, output_.path());
+  }
+}
+
+// Hands the bytes that wait in the buffer to the host.
+void LineWriter::writeWaiting() {
+  if (end_ > 0) {
+    const std::size_t waiting = std::exchange(end_, 0);
+    writeToFile(buffer_.data(), waiting);
   }
 }
 
@@ -123,18 +130,12 @@ void LineWriter::writeLines(std::string_view lines) {
     end_ += lines.size();
     return;
   }
-  if (end_ > 0) {
-    const std::size_t waiting = std::exchange(end_, 0);
-    writeToFile(buffer_.data(), waiting);
-  }
+  writeWaiting();
   writeToFile(lines.data(), lines.size());
 }
 
 bool LineWriter::commit(CommitOptions options) {
-  if (end_ > 0) {
-    const std::size_t waiting = std::exchange(end_, 0);
-    writeToFile(buffer_.data(), waiting);
-  }
+  writeWaiting();
   return output_.commit(options);
 }
 

@@ -49,6 +49,7 @@ class LineWriter {
 
  private:
   void writeToFile(const char* data, std::size_t size);
+  void writeWaiting();
   void putBytes(const char* data, std::size_t size);
   void writeFillingLine(std::string_view text);
 
