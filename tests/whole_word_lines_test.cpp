@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/table_order.h"
 #include "conversion/whole_word_hazards.h"
 #include "conversion/whole_word_translator.h"
 #include "support/process.h"

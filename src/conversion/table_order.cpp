@@ -135,11 +135,14 @@ std::vector<std::size_t> harmlessOrder(const CommandTable& table) {
   return order;
 }
 
-CommandTable reversedTable(const CommandTable& table) {
+CommandTable swappedWords(const CommandTable& table) {
   CommandTable swapped;
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    swapped[i] = {table[i].foreign, table[i].english};
-  }
+  for (std::size_t i = 0; i < table.size(); ++i) swapped[i] = {table[i].foreign, table[i].english};
+  return swapped;
+}
+
+CommandTable reversedTable(const CommandTable& table) {
+  const CommandTable swapped = swappedWords(table);
   CommandTable reversed;
   const std::vector<std::size_t> order = harmlessOrder(swapped);
   for (std::size_t place = 0; place < order.size(); ++place) {

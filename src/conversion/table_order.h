@@ -21,8 +21,13 @@ namespace wordswap {
 // harm.
 std::vector<std::size_t> harmlessOrder(const CommandTable& table);
 
-// The table that turns the language back into English: every entry's two
-// words swapped, in harmlessOrder of the swapped entries.
+// Every entry's two words swapped, in table order: the table that turns
+// the language back into English under the whole-words rule, where the
+// first of two entries still wins and no other order matters.
+CommandTable swappedWords(const CommandTable& table);
+
+// The table that turns the language back into English under the table's
+// rule: swappedWords in harmlessOrder of the swapped entries.
 CommandTable reversedTable(const CommandTable& table);
 
 }  // namespace wordswap

@@ -115,10 +115,4 @@ std::vector<TableFinding> findWholeWordHazards(const CommandTable& table) {
   return findings;
 }
 
-CommandTable swappedWords(const CommandTable& table) {
-  CommandTable swapped;
-  for (std::size_t i = 0; i < table.size(); ++i) swapped[i] = {table[i].foreign, table[i].english};
-  return swapped;
-}
-
 }  // namespace wordswap

@@ -1,4 +1,4 @@
-// What in a language table would damage the programs converted with whole words, and the table that turns them back.
+// What in a language table would damage the programs converted with whole words.
 #pragma once
 
 #include <vector>
@@ -26,10 +26,5 @@ namespace wordswap {
 // The order of the entries is no hazard here: it matters only among equal
 // English words.
 std::vector<TableFinding> findWholeWordHazards(const CommandTable& table);
-
-// The table that turns the language back into English under the
-// whole-words rule: every entry's two words swapped, in table order, so
-// that the first of two entries still wins.
-CommandTable swappedWords(const CommandTable& table);
 
 }  // namespace wordswap
