@@ -8,6 +8,7 @@
 #include <span>
 #include <utility>
 
+#include "conversion/finding_text.h"
 #include "conversion/translation_rule.h"
 #include "tables/table_file.h"
 #include "tables/table_text.h"
@@ -55,19 +56,6 @@ bool unprotectedInside(std::string_view english, std::string_view word, std::str
   }
   return false;
 }
-
-std::string quoted(std::string_view word) { return "\"" + escapeWord(word) + "\""; }
-
-// The pieces one after another.
-std::string joined(std::initializer_list<std::string_view> pieces) {
-  std::string text;
-  for (const std::string_view piece : pieces) {
-    text += piece;
-  }
-  return text;
-}
-
-std::string entryNumber(std::size_t index) { return std::to_string(index + 1); }
 
 // Whether `text` holds the word, which is not empty: looked at first, as
 // most pairs of a table hold no word of one in the other.
@@ -147,11 +135,11 @@ class Findings {
     if (line == lines_.end()) {
       std::optional<std::string> made = applyEntriesWithin(finding.example, entries_, kMostBytesConverted);
       std::string converted = made ? std::move(*made) : std::string();
-      std::string shown = joined({": ", quoted(finding.example), " becomes "});
+      std::string shown = joined({": ", quotedWord(finding.example), " becomes "});
       if (!made) {
         shown += "more than " + std::to_string(kMostBytesConverted) + " bytes";
       } else if (converted.size() <= kMostBytesShown) {
-        shown += quoted(converted);
+        shown += quotedWord(converted);
       } else {
         shown += joined({"\"", escapeWord(std::string_view(converted).substr(0, kMostBytesShown)), "...\" (",
                          std::to_string(converted.size()), " bytes)"});
@@ -182,10 +170,10 @@ void addKeptWordFinding(Findings& findings, std::size_t a, const CommandPair& ap
   const std::size_t first = std::min(a, k);
   const std::size_t second = std::max(a, k);
   const std::string why = keepsItsWord(kept) ? "which that entry keeps as it is"
-                                             : joined({"which its guard row keeps as it is before ", quoted(tail)});
+                                             : joined({"which its guard row keeps as it is before ", quotedWord(tail)});
   findings.add(first, second,
-               joined({"entries ", entryNumber(first), " and ", entryNumber(second), ": ", quoted(applied.english),
-                       " (entry ", entryNumber(a), ") occurs inside ", quoted(kept.english), " (entry ",
+               joined({"entries ", entryNumber(first), " and ", entryNumber(second), ": ", quotedWord(applied.english),
+                       " (entry ", entryNumber(a), ") occurs inside ", quotedWord(kept.english), " (entry ",
                        entryNumber(k), "), ", why, ", so entry ", entryNumber(a), " would change it in any order"}),
                kept.english, tail);
 }
@@ -215,12 +203,12 @@ std::vector<TableFinding> findTableHazards(const CommandTable& table) {
       const std::string b = entryNumber(j);
       if (!earlier.english.empty() && earlier.english == later.english) {
         if (earlier.foreign == later.foreign) continue;  // the same entry twice, which harms nothing
-        findings.add(i, j, joined({"entries ", a, " and ", b, ": the same English word ", quoted(earlier.english)}),
+        findings.add(i, j, joined({"entries ", a, " and ", b, ": the same English word ", quotedWord(earlier.english)}),
                      earlier.english, whereReplaced(earlier).value_or(tailsOf(earlier.english).front()));
       } else if (const Tail tail = englishInsideLater(earlier, later)) {
         findings.add(i, j,
-                     joined({"entries ", a, " and ", b, ": ", quoted(earlier.english), " (entry ", a,
-                             ") occurs inside the later ", quoted(later.english), " (entry ", b,
+                     joined({"entries ", a, " and ", b, ": ", quotedWord(earlier.english), " (entry ", a,
+                             ") occurs inside the later ", quotedWord(later.english), " (entry ", b,
                              "), which it would change first"}),
                      later.english, *tail);
       } else if (const Tail keptEarlier = insideKeptWord(earlier, later)) {
@@ -238,8 +226,8 @@ std::vector<TableFinding> findTableHazards(const CommandTable& table) {
       if (const Tail tail = foreignHoldsLater(earlier, later)) {
         const std::string b = entryNumber(j);
         findings.add(i, j,
-                     joined({"entries ", a, " and ", b, ": the foreign word ", quoted(earlier.foreign), " (entry ", a,
-                             ") contains the later English word ", quoted(later.english), " (entry ", b,
+                     joined({"entries ", a, " and ", b, ": the foreign word ", quotedWord(earlier.foreign), " (entry ", a,
+                             ") contains the later English word ", quotedWord(later.english), " (entry ", b,
                              "), which would change it again"}),
                      earlier.english, *tail);
       }
@@ -261,7 +249,7 @@ std::vector<TableFinding> findControlBytes(const CommandTable& table) {
       continue;
     }
     const bool nul = word.find('\0') != std::string::npos;
-    std::string message = recordName(record) + ": " + quoted(word) + " holds ";
+    std::string message = recordName(record) + ": " + quotedWord(word) + " holds ";
     message += nul ? "a NUL byte (does its length, " + std::to_string(word.size()) + ", run into the record's padding?)"
                    : "the control byte " + escapeWord(std::string_view(&*control, 1));
     message += english ? "; it never matches a command of a program"

@@ -5,24 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/finding_text.h"
+#include "conversion/translation_rule.h"
 #include "conversion/whole_word_rule.h"
 #include "tables/table_text.h"
 
 namespace wordswap {
 namespace {
 
-std::string quoted(std::string_view word) { return "\"" + escapeWord(word) + "\""; }
-
-std::string entryNumber(std::size_t index) { return std::to_string(index + 1); }
-
-// The pieces one after another.
-std::string joined(std::initializer_list<std::string_view> pieces) {
-  std::string text;
-  for (const std::string_view piece : pieces) text += piece;
-  return text;
-}
-
-bool differ(const CommandPair& pair) { return !pair.english.empty() && pair.english != pair.foreign; }
+bool differ(const CommandPair& pair) { return entryApplies(pair.english, pair.foreign); }
 
 // What in `word` changes how the rest of a line is read, or "".
 std::string_view readingChange(std::string_view word) {
@@ -61,17 +52,17 @@ void entryFindings(const CommandTable& table, std::vector<TableFinding>& finding
     const std::string entry = entryNumber(i);
     if (!canMatchWholeWord(pair.english)) {
       findings.push_back(finding(i + 1, 0,
-                          joined({"entry ", entry, ": the English word ", quoted(pair.english), " ",
+                          joined({"entry ", entry, ": the English word ", quotedWord(pair.english), " ",
                                   whyNeverMatched(pair.english), "; as a whole word it never matches"})));
     }
     const std::string_view change = readingChange(pair.foreign);
     if (!change.empty()) {
       findings.push_back(finding(i + 1, 0,
-                          joined({"entry ", entry, ": the foreign word ", quoted(pair.foreign), " holds ", change,
+                          joined({"entry ", entry, ": the foreign word ", quotedWord(pair.foreign), " holds ", change,
                                   ", which changes how the calculator reads the rest of a converted line"})));
     } else if (!pair.foreign.empty() && kindOf(pair.foreign.front()) == ByteKind::Digit) {
       findings.push_back(finding(i + 1, 0,
-                          joined({"entry ", entry, ": the foreign word ", quoted(pair.foreign), kBeginsWithADigit})));
+                          joined({"entry ", entry, ": the foreign word ", quotedWord(pair.foreign), kBeginsWithADigit})));
     }
   }
 }
@@ -89,17 +80,17 @@ void pairFindings(const CommandTable& table, std::vector<TableFinding>& findings
       if ((differ(first) || differ(second)) && canMatchWholeWord(first.english) &&
           equalInAnyCase(first.english, second.english) && first.foreign != second.foreign) {
         const std::string words = first.english == second.english
-                                      ? joined({"the same English word ", quoted(first.english), ","})
-                                      : joined({"the English words ", quoted(first.english), " and ",
-                                                quoted(second.english), " are one word in any letter case,"});
+                                      ? joined({"the same English word ", quotedWord(first.english), ","})
+                                      : joined({"the English words ", quotedWord(first.english), " and ",
+                                                quotedWord(second.english), " are one word in any letter case,"});
         findings.push_back(finding(i + 1, j + 1,
                             joined({"entries ", a, " and ", b, ": ", words, " with different foreign words, ",
-                                    quoted(first.foreign), " and ", quoted(second.foreign)})));
+                                    quotedWord(first.foreign), " and ", quotedWord(second.foreign)})));
       }
       if (!first.foreign.empty() && first.foreign == second.foreign && first.english != second.english) {
         findings.push_back(finding(i + 1, j + 1,
-                            joined({"entries ", a, " and ", b, ": the same foreign word ", quoted(first.foreign),
-                                    " for ", quoted(first.english), " and ", quoted(second.english),
+                            joined({"entries ", a, " and ", b, ": the same foreign word ", quotedWord(first.foreign),
+                                    " for ", quotedWord(first.english), " and ", quotedWord(second.english),
                                     ", which the reversed table cannot tell apart"})));
       }
     }
