@@ -180,7 +180,9 @@ void addKeptWordFinding(Findings& findings, std::size_t a, const CommandPair& ap
 
 }  // namespace
 
-bool isApplied(const CommandPair& pair) { return !pair.foreign.empty() && entryOf(pair).has_value(); }
+bool isApplied(const CommandPair& pair) {
+  return !pair.foreign.empty() && entryApplies(pair.english, pair.foreign);
+}
 
 bool protectedInside(std::string_view english, std::string_view word) {
   if (english.empty() || guardRowFor(english) == nullptr || word.find(english) == npos) return false;

@@ -2,6 +2,7 @@
 #include "conversion/translation_rule.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace wordswap {
 
@@ -93,16 +94,6 @@ const GuardRow* guardRowFor(std::string_view english) {
   return nullptr;
 }
 
-std::optional<Entry> entryOf(const CommandPair& pair) {
-  if (!entryApplies(pair.english, pair.foreign)) return std::nullopt;
-  Entry entry;
-  entry.english = pair.english;
-  entry.foreign = pair.foreign;
-  entry.guard = guardRowFor(entry.english);
-  entry.replacesOnce = entry.foreign.find(entry.english) != npos;
-  return entry;
-}
-
 std::vector<Entry> entriesThatApply(const CommandTable& table, std::string& words) {
   std::size_t count = 0;
   std::size_t bytes = 0;
@@ -116,13 +107,15 @@ std::vector<Entry> entriesThatApply(const CommandTable& table, std::string& word
   std::vector<Entry> entries;
   entries.reserve(count);
   for (const CommandPair& pair : table) {
-    std::optional<Entry> entry = entryOf(pair);
-    if (!entry) continue;
-    entry->english = std::string_view(words.data() + words.size(), pair.english.size());
+    if (!entryApplies(pair.english, pair.foreign)) continue;
+    Entry entry;
+    entry.english = std::string_view(words.data() + words.size(), pair.english.size());
     words += pair.english;
-    entry->foreign = std::string_view(words.data() + words.size(), pair.foreign.size());
+    entry.foreign = std::string_view(words.data() + words.size(), pair.foreign.size());
     words += pair.foreign;
-    entries.push_back(*entry);
+    entry.guard = guardRowFor(entry.english);
+    entry.replacesOnce = entry.foreign.find(entry.english) != npos;
+    entries.push_back(entry);
   }
   return entries;
 }
@@ -133,12 +126,7 @@ std::size_t applyEntry(const Entry& entry, GapBuffer& line) {
 }
 
 std::string applyEntries(std::string_view line, std::span<const Entry> entries) {
-  GapBuffer working;
-  working.load(line);
-  for (const Entry& entry : entries) applyEntry(entry, working);
-  std::string translated;
-  working.copyTo(translated);
-  return translated;
+  return *applyEntriesWithin(line, entries, std::numeric_limits<std::size_t>::max());
 }
 
 std::optional<std::string> applyEntriesWithin(std::string_view line, std::span<const Entry> entries,

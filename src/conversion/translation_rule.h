@@ -76,10 +76,6 @@ struct Entry {
   bool replacesOnce = false;        // the foreign word holds the English word
 };
 
-// What the rule knows of one entry of a table, its words the pair's own
-// (views of them); nothing for an entry that does not apply.
-std::optional<Entry> entryOf(const CommandPair& pair);
-
 // The entries of `table` that apply, in table order, their words copied one
 // after another into `words`, which must outlive them.
 std::vector<Entry> entriesThatApply(const CommandTable& table, std::string& words);
