@@ -39,7 +39,6 @@ class SpansAroundPlace {
       after_.pop_back();
       before_.push_back({size_ - span.start, size_ - span.end, span.number});
     }
-    place_ = place;
   }
 
   // The `erased` bytes at `at` replaced by `inserted` bytes, the place
@@ -61,7 +60,6 @@ class SpansAroundPlace {
     }
     const std::size_t endAfter = end - erased + inserted;
     size_ = size_ - erased + inserted;
-    place_ = at + inserted;
     if (merge && endAfter > start) before_.push_back({start, endAfter, 0});
   }
 
@@ -81,12 +79,10 @@ class SpansAroundPlace {
     for (auto span = spans.rbegin(); span != spans.rend(); ++span) {
       after_.push_back({size_ - span->start, size_ - span->end, span->number});
     }
-    place_ = 0;
   }
 
  private:
   std::size_t size_;
-  std::size_t place_ = 0;
   std::vector<Piece> before_;  // in order
   std::vector<Piece> after_;   // distances from the end, the nearest to the place last
 };
@@ -122,17 +118,20 @@ bool overlapsAny(const std::vector<Piece>& spans, std::size_t start, std::size_t
 // The occurrences of the entry's word that its row protects in the line as
 // the entry leaves it, added to those kept before, each with its reason
 // (numbered by its place in `reasons`), unless they lie in a replaced span
-// or are kept already (two entries of one English word).
-void noteKept(const Entry& entry, const GapBuffer& line, const SpansAroundPlace& replaced, SpansAroundPlace& kept,
+// or are kept already (two entries of one English word). The line is read
+// in place, its gap moved to the start, where the next entry's search
+// begins anyway.
+void noteKept(const Entry& entry, GapBuffer& line, const SpansAroundPlace& replaced, SpansAroundPlace& kept,
               std::vector<std::string>& reasons) {
-  std::string text;
-  line.copyTo(text);
-  const std::string_view view(text);
+  line.moveGapTo(0);
+  const std::string_view view = line.afterGap();
+  std::size_t at = view.find(entry.english);
+  if (at == npos) return;
   const std::vector<Piece> replacedSpans = replaced.all();
   const std::vector<Piece> keptSpans = kept.all();
   std::vector<Piece> added;
   const std::size_t length = entry.english.size();
-  for (std::size_t at = view.find(entry.english); at != npos; at = view.find(entry.english, at + 1)) {
+  for (; at != npos; at = view.find(entry.english, at + 1)) {
     if (!rowProtects(*entry.guard, view.substr(0, at), view.substr(at + length))) continue;
     if (overlapsAny(replacedSpans, at, at + length) || overlapsAny(keptSpans, at, at + length)) continue;
     if (!added.empty() && added.back().end > at) continue;  // a word that overlaps itself
