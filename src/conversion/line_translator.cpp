@@ -139,7 +139,10 @@ void LineTranslator::Parts::putMatchedLine(std::string_view buffer, std::string_
   FoundWord found[kMostFoundWords];
   std::size_t count = 0;
   if (!matches.lineWords(lineStart, lineStart + line.size(), next, found, count)) {
-    putLine(translate(line), lineEnd);
+    // More words than the builder takes, which a look at the line alone
+    // would find again: the rewriter's line.
+    rewriter.rewrite(line, working);
+    putLine(working, lineEnd);
     return;
   }
   // The line's bytes may be copied sixteen at a time where the buffer
