@@ -11,6 +11,7 @@
 #include "conversion/translation_rule.h"
 #include "support/conversion_fixture.h"
 #include "support/process.h"
+#include "support/table_fixture.h"
 #include "support/table_tool.h"
 #include "support/transcripts.h"
 #include "tables/table_text.h"
@@ -28,8 +29,7 @@ using testing::sourceDir;
 
 // The table of a sample text, "FRENCH" for examples/tables/FRENCH.txt.
 CommandTable sampleTable(std::string_view code) {
-  const std::string text = testing::readFileBytes(sourceDir() / "examples" / "tables" / (std::string(code) + ".txt"));
-  const ParsedText parsed = parseTableText(text);
+  const ParsedText parsed = testing::parsedSampleTable(code);
   EXPECT_TRUE(parsed.errors.empty()) << code;
   return parsed.table;
 }

@@ -14,6 +14,7 @@
 #include "conversion/table_order.h"
 #include "conversion/translation_rule.h"
 #include "support/process.h"
+#include "support/table_fixture.h"
 #include "support/reference_translator.h"
 #include "tables/table_text.h"
 
@@ -30,8 +31,7 @@ const std::vector<std::string> kFunctionTails = {"(", "\\^-1\\("};
 const std::vector<std::string> kSeparators = {":", " ", ",", "+", ")"};
 
 CommandTable sampleTable(const std::string& code) {
-  const ParsedText parsed =
-      parseTableText(testing::readFileBytes(testing::sourceDir() / "examples" / "tables" / (code + ".txt")));
+  const ParsedText parsed = testing::parsedSampleTable(code);
   EXPECT_TRUE(parsed.errors.empty()) << code;
   return parsed.table;
 }

@@ -12,6 +12,7 @@
 #include "conversion/translation_rule.h"
 #include "conversion/translation_trace.h"
 #include "support/process.h"
+#include "support/table_fixture.h"
 #include "support/translator_tables.h"
 #include "tables/table_text.h"
 
@@ -181,8 +182,7 @@ TEST(TranslationTrace, GivesTheRulesResultOnRandomTablesAndLines) {
 // (A later entry may change what stands beside it: DispGraph keeps its
 // Disp, and Graph may then be replaced.)
 TEST(TranslationTrace, MarksEachForeignWordOfTheSampleTableOnce) {
-  const ParsedText parsed =
-      parseTableText(testing::readFileBytes(testing::sourceDir() / "examples" / "tables" / "FRENCH.txt"));
+  const ParsedText parsed = testing::parsedSampleTable("FRENCH");
   ASSERT_TRUE(parsed.errors.empty());
   std::vector<std::string> foreign;
   for (const CommandPair& pair : parsed.table) foreign.push_back(pair.foreign);

@@ -13,6 +13,7 @@
 #include "conversion/whole_word_hazards.h"
 #include "conversion/whole_word_translator.h"
 #include "support/process.h"
+#include "support/table_fixture.h"
 #include "support/reference_whole_words.h"
 #include "support/translator_tables.h"
 #include "tables/table_text.h"
@@ -185,8 +186,7 @@ TEST(WholeWordLines, SampleTablesKeepStringsAndCommentsAndGiveTheProgramBack) {
   std::uint32_t seed = kSeed;
   for (const std::string code : {"PORT", "FRENCH", "ITALIAN", "GERMAN", "SPANISH"}) {
     SCOPED_TRACE(code);
-    const ParsedText parsed =
-        parseTableText(testing::readFileBytes(sourceDir() / "examples" / "tables" / (code + ".txt")));
+    const ParsedText parsed = testing::parsedSampleTable(code);
     ASSERT_TRUE(parsed.errors.empty());
     EXPECT_TRUE(findWholeWordHazards(parsed.table).empty());
     WholeWordTranslator forward(parsed.table);

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "support/process.h"
 #include "tables/command_table.h"
 #include "tables/table_file.h"
 
@@ -49,6 +50,10 @@ CommandTable plainTable() {
     table[i] = {"Cmd" + std::to_string(i + 1) + "q", "Fgn" + std::to_string(i + 1) + "q"};
   }
   return table;
+}
+
+ParsedText parsedSampleTable(std::string_view code) {
+  return parseTableText(readFileBytes(sourceDir() / "examples" / "tables" / (std::string(code) + ".txt")));
 }
 
 }  // namespace wordswap::testing

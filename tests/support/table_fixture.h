@@ -1,12 +1,14 @@
-// Test support: language tables and their files built from a few entries, and a table that raises no finding.
+// Test support: language tables and their files built from a few entries, a table that raises no finding, and the sample tables.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "tables/command_table.h"
+#include "tables/table_text.h"
 
 namespace wordswap::testing {
 
@@ -22,5 +24,9 @@ void setRecordLength(std::string& bytes, std::size_t record, unsigned length);
 
 // Entries whose words hold no other entry's words: Cmd1q to Fgn1q, and on.
 CommandTable plainTable();
+
+// The sample table text of a language read and parsed, "FRENCH" for
+// examples/tables/FRENCH.txt; its errors are the caller's to look at.
+ParsedText parsedSampleTable(std::string_view code);
 
 }  // namespace wordswap::testing
