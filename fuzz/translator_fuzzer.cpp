@@ -3,9 +3,9 @@
 // any table and line; with a table that makes the literal reading run away
 // the call must still end (libFuzzer's timeout catches a hang).
 //
-// Input: the first byte is a separator; the rest, split at it, is the line
-// and then pairs of English and foreign words for entries 1, 2, ... in order
-// (words cut to 126 characters, at most 273 entries).
+// Input: a line and a table, as readLineAndTable reads them
+// (fuzz/line_and_table.h).
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -16,22 +16,13 @@
 #include "conversion/line_translator.h"
 #include "conversion/translation_rule.h"
 #include "fuzz/check.h"
+#include "fuzz/line_and_table.h"
 #include "support/reference_translator.h"
 #include "tables/command_table.h"
 
 namespace {
 
 using wordswap::CommandTable;
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-  std::vector<std::string_view> fields;
-  for (;;) {
-    const std::size_t end = text.find(separator);
-    fields.push_back(text.substr(0, end));
-    if (end == std::string_view::npos) return fields;
-    text.remove_prefix(end + 1);
-  }
-}
 
 // An entry with which the literal reading never ends: an empty English
 // word beside a non-empty foreign word is found at the start of the line
@@ -69,20 +60,10 @@ constexpr std::string_view kGuardedWords[] = {"cos", "cosh", "Cycle", "Disp", "L
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const char separator = static_cast<char>(data[0]);
-  const std::vector<std::string_view> fields =
-      split(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), separator);
-
-  const std::string line(fields[0]);
-  CommandTable table{};
-  bool endless = false;
-  for (std::size_t n = 0; n < wordswap::kCommandCount && 2 * n + 1 < fields.size(); ++n) {
-    table[n].english = std::string(fields[2 * n + 1].substr(0, wordswap::kMaxWordLength));
-    if (2 * n + 2 < fields.size()) {
-      table[n].foreign = std::string(fields[2 * n + 2].substr(0, wordswap::kMaxWordLength));
-    }
-    endless = endless || neverEnds(table[n]);
-  }
+  const wordswap::fuzzing::LineAndTable input = wordswap::fuzzing::readLineAndTable(data, size);
+  const std::string& line = input.line;
+  const wordswap::CommandTable& table = input.table;
+  const bool endless = std::any_of(table.begin(), table.end(), neverEnds);
 
   for (std::string_view word : kGuardedWords) {
     for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {

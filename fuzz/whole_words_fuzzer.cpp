@@ -3,9 +3,9 @@
 // and, for tables whose foreign words hold no '"', no comment sign A9 and
 // no backslash, the converted line's strings and comment are the line's.
 //
-// Input: the first byte is a separator; the rest, split at it, is the line
-// and then pairs of English and foreign words for entries 1, 2, ... in order
-// (words cut to 126 characters, at most 273 entries).
+// Input: a line and a table, as readLineAndTable reads them
+// (fuzz/line_and_table.h).
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,20 +13,11 @@
 
 #include "conversion/whole_word_translator.h"
 #include "fuzz/check.h"
+#include "fuzz/line_and_table.h"
 #include "support/reference_whole_words.h"
 #include "tables/command_table.h"
 
 namespace {
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-  std::vector<std::string_view> fields;
-  for (;;) {
-    const std::size_t end = text.find(separator);
-    fields.push_back(text.substr(0, end));
-    if (end == std::string_view::npos) return fields;
-    text.remove_prefix(end + 1);
-  }
-}
 
 // Whether a foreign word changes how the rest of a converted line reads.
 bool changesTheReading(std::string_view foreign) {
@@ -37,20 +28,12 @@ bool changesTheReading(std::string_view foreign) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const char separator = static_cast<char>(data[0]);
-  const std::vector<std::string_view> fields =
-      split(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), separator);
-
-  const std::string line(fields[0]);
-  wordswap::CommandTable table{};
-  bool readingKept = true;
-  for (std::size_t n = 0; n < wordswap::kCommandCount && 2 * n + 1 < fields.size(); ++n) {
-    table[n].english = std::string(fields[2 * n + 1].substr(0, wordswap::kMaxWordLength));
-    if (2 * n + 2 < fields.size()) {
-      table[n].foreign = std::string(fields[2 * n + 2].substr(0, wordswap::kMaxWordLength));
-    }
-    readingKept = readingKept && !changesTheReading(table[n].foreign);
-  }
+  const wordswap::fuzzing::LineAndTable input = wordswap::fuzzing::readLineAndTable(data, size);
+  const std::string& line = input.line;
+  const wordswap::CommandTable& table = input.table;
+  const bool readingKept = std::none_of(table.begin(), table.end(), [](const wordswap::CommandPair& pair) {
+    return changesTheReading(pair.foreign);
+  });
 
   const std::string expected = wordswap::testing::referenceWholeWords(line, table);
   wordswap::WholeWordTranslator translator(table);
