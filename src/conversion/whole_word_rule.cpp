@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 namespace wordswap {
 
@@ -12,6 +13,16 @@ namespace {
 
 constexpr std::string_view kOperatorEscapes[] = {"\\->\\", "\\<=\\", "\\>=\\", "\\/=\\"};
 constexpr std::size_t kEscapeSize = 4;
+
+// The run of name bytes that begins at `at` of the `size` bytes of `text`:
+// where its name starts, after the leading digits (a number), and its end.
+inline std::pair<std::size_t, std::size_t> nameAt(const char* text, std::size_t at, std::size_t size) {
+  std::size_t start = at;
+  while (start < size && kindOf(text[start]) == ByteKind::Digit) ++start;
+  std::size_t end = start;
+  while (end < size && isNameByte(text[end])) ++end;
+  return {start, end};
+}
 
 // Whether `text` of `size` bytes, in any ASCII case, is `lower`, a word
 // already in lower case.
@@ -259,10 +270,7 @@ bool WholeWordLookup::next(std::string_view line, std::size_t from, Replacement&
     switch (kindOf(text[at])) {
       case ByteKind::Digit:
       case ByteKind::Letter: {
-        std::size_t start = at;
-        while (start < size && kindOf(text[start]) == ByteKind::Digit) ++start;
-        std::size_t end = start;
-        while (end < size && isNameByte(text[end])) ++end;
+        const auto [start, end] = nameAt(text, at, size);
         if (start < end && atName(line, start, end, readable, found)) return true;
         at = end;
         if (otherLengths_.empty()) at = afterOthers(text, at, size);
