@@ -74,6 +74,29 @@ int usageError(std::string_view message) {
   return kFailed;
 }
 
+// The files and the rule that follow the command args[0]: check and
+// reverse take -w (--whole-words) among their files. Any other argument
+// that begins with "-" and is longer than "-" is an option unknown, up to a
+// "--", after which every argument is a file. The first unknown option, or
+// "".
+std::string readArguments(const std::vector<std::string>& args, WordRule& rule, std::vector<std::string>& files) {
+  const bool takesWholeWords = args[0] == "check" || args[0] == "reverse";
+  bool optionsEnded = false;
+  for (std::size_t k = 1; k < args.size(); ++k) {
+    const std::string& arg = args[k];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      files.push_back(arg);
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (takesWholeWords && (arg == "-w" || arg == "--whole-words")) {
+      rule = WordRule::WholeWords;
+    } else {
+      return arg;
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,23 +121,14 @@ int main(int argc, char** argv) {
   if (command != "dump" && command != "build" && command != "check" && command != "reverse") {
     return usageError("unknown command \"" + command + "\"");
   }
-  // check and reverse take -w (--whole-words) among their files. Any other
-  // argument that begins with "-" and is longer than "-" is an option
-  // unknown, up to a "--", after which every argument is a file.
   WordRule rule = WordRule::Table;
   std::vector<std::string> files;
-  bool optionsEnded = false;
-  for (std::size_t k = 1; k < args.size(); ++k) {
-    const std::string& arg = args[k];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      files.push_back(arg);
-    } else if (arg == "--") {
-      optionsEnded = true;
-    } else if ((command == "check" || command == "reverse") && (arg == "-w" || arg == "--whole-words")) {
-      rule = WordRule::WholeWords;
-    } else {
-      return usageError(command + ": unknown option \"" + arg + "\"");
-    }
+  if (const std::string unknown = readArguments(args, rule, files); !unknown.empty()) {
+    std::string message = command;
+    message += ": unknown option \"";
+    message += unknown;
+    message += '"';
+    return usageError(message);
   }
   const std::size_t operands = files.size();
   if (command == "dump" && operands == 1) {
